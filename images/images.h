@@ -1,0 +1,50 @@
+// Texture pictures: Sun Raster, JPEG through libjpeg, whole-file loading, the system's
+// picture decoders, and the three texture slots of the 3D view.
+#pragma once
+
+#include <cstdint>
+
+// Size of the last picture read: width, height, bytes per pixel (640, 480, 16 at start).
+extern int32_t w, h, d;
+
+// ---- Sun Raster ----
+
+// objviewer's variant also says "This is not picture SunRaster!" on a wrong magic.
+enum class SunRasterVariant { Polyskin, Viewer };
+
+// Reads a 24- or 32-bit Sun Raster file into a new malloc'ed RGB(A) buffer, top row first,
+// and sets w, h, d. Returns null when the file is not a readable Sun Raster picture.
+unsigned char* LoadSunRasterPPC(const char* path, SunRasterVariant variant = SunRasterVariant::Polyskin);
+
+// ---- Whole-file loading ----
+
+// The whole file in a new malloc'ed buffer, or null (message when it cannot be opened).
+unsigned char* OpenFile(const char* path);
+// The file's length in bytes, or 0 when it cannot be opened.
+long FileLen(const char* path);
+
+// ---- JPEG ----
+
+struct JpegReader;
+// 1 if the file can be opened for reading, else 0.
+int check_jpeg(const char* path);
+// A reader whose decompression has started, or null.
+JpegReader* jpeg_open(const char* path);
+// Releases a reader and everything it owns; null does nothing.
+void jpeg_close(JpegReader* reader);
+// Decodes a JPEG file into a new malloc'ed RGB buffer and sets w, h, d = 3; null on failure.
+unsigned char* LoadPictureJPEG24(const char* path);
+// Copies count 3-byte pixels unchanged.
+void RGB24_RGB24(const unsigned char* source, unsigned char* destination, int count);
+
+// ---- The system's picture decoders (Qt's image readers) ----
+
+// Reads any picture Qt can read into a new malloc'ed width x height x 3 RGB buffer, stores it
+// in *buffer, sets *width, *height and d = 3. Returns 0 on success, 1 on failure.
+int LoadDTPictureTRUE24(const char* path, unsigned char** buffer, int32_t* width, int32_t* height);
+
+// ---- Texture slots (needs a GL context) ----
+
+// Loads a picture (Sun Raster, JPEG, then the picture decoders) into texture slot 0, 1 or 2.
+// Returns 1 when uploaded, 0 otherwise.
+int TexInitPPC(const char* path, int slot);

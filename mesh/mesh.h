@@ -1,0 +1,106 @@
+// The object record shared by every reader, writer, editor and renderer,
+// and the object file formats: text, MOBJ, LightWave LWOB and LWO2, C++ export.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+struct Point3f {
+    float x, y, z;
+};
+
+struct MeshTriangle {
+    int32_t vertex[3];
+};
+
+struct UV {
+    float u, v;
+};
+
+struct TriangleUV {
+    UV corner[3];
+};
+
+// One entry of the per-point texture table that only the LWO2 reader uses while it runs.
+struct PointUV {
+    int32_t index;
+    float u, v;
+};
+
+// An indexed triangle mesh with one unit normal per triangle and one (u, v) per corner.
+// The record owns its arrays (allocated with malloc/calloc, released by CloseObj).
+struct MeshObject {
+    uint32_t point_count = 0;
+    Point3f* points = nullptr;
+    Point3f* normals = nullptr;       // triangle_count entries, one per triangle
+    PointUV* point_uvs = nullptr;     // only while the LWO2 reader runs
+    TriangleUV* triangle_uvs = nullptr;  // triangle_count entries, or absent
+    uint32_t triangle_count = 0;
+    MeshTriangle* triangles = nullptr;
+};
+
+// Releases every array of the record; the record is empty afterwards. Returns 0.
+int CloseObj(MeshObject& object);
+
+// Writes to out the cross product of (a - b) and (c - b), in single precision.
+void VecMul(const Point3f& a, const Point3f& b, const Point3f& c, Point3f& out);
+
+// Divides each component of v by minus its length (no guard against zero length).
+void Norm(Point3f& v);
+
+// Computes normals[t] for every triangle from the points, as the readers do after reading
+// the triangles. normals must hold triangle_count entries; indices must be below point_count.
+void compute_normals(MeshObject& object);
+
+// True when every vertex index of every triangle is below point_count.
+bool indices_in_range(const MeshObject& object);
+
+// ---- Big-endian fields ----
+
+// The 4 bytes at p, most significant first.
+uint32_t GetLong(const unsigned char* p);
+// The 2 bytes at p, most significant first, as 0..65535.
+uint32_t GetWord(const unsigned char* p);
+// The IEEE-754 single whose bit pattern GetLong reads at p.
+float GetFloat(const unsigned char* p);
+// Each writes one item of 2 or 4 bytes, most significant first. Returns 1 when written;
+// otherwise closes the stream and returns what closing returned.
+int WriteWORD(FILE* f, long value);
+int WriteLONG(FILE* f, long value);
+int WriteFLOAT(FILE* f, float value);
+
+// ---- Text format ----
+
+// Which program's variant of the text reader runs: objviewer's zero-fills the points,
+// computes no normals and keeps a 75-character name.
+enum class AsciiVariant { Polyskin, Viewer };
+
+// Reads a text-format object into the (empty) record. Returns 0 on success, -1 on failure;
+// a failed load leaves the record empty.
+int load_ascii(MeshObject& object, const char* path, AsciiVariant variant = AsciiVariant::Polyskin);
+// Writes the object in the text format with the points multiplied by the scale factors. Returns 0.
+int save_ascii(const char* path, const char* name, const MeshObject& object);
+
+// ---- MOBJ ----
+
+// Reads an MOBJ file. Returns 0 on success, 1 on failure (record left empty).
+int LoadMOBJObject(const char* path, MeshObject& object);
+// Writes an MOBJ file; reports the outcome through Error. Returns 0.
+int SaveMOBJObject(const char* path, const MeshObject& object);
+
+// ---- LightWave ----
+
+extern int16_t LW5PNTS, LW5POLS, LW5NORM;  // LWOB trace switches, 0
+extern int16_t FDEBUG;                     // LWO2 trace switch, 0
+
+// Reads a LightWave LWOB object. Returns 0 on success, 1 on failure (record left empty).
+int LoadLWObj(MeshObject& object, const char* path);
+// Reads a LightWave LWO2 object. Returns 0 on success, 1 on failure (record left empty).
+int LoadLW6Obj(MeshObject& object, const char* path);
+// Writes the object as LWO2 (points, triangles, per-corner TXUV VMAD). Returns 0.
+int SaveLW6Object(const char* path, const MeshObject& object);
+
+// ---- C++ export ----
+
+// Writes the object as C++ source arrays named after name. Returns 0.
+int save_cpp(const char* path, const char* name, const MeshObject& object);

@@ -1,0 +1,51 @@
+// Big-endian field helpers for the IFF object readers and writers.
+#include "mesh.h"
+
+#include <cstring>
+
+uint32_t GetLong(const unsigned char* p)
+{
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+uint32_t GetWord(const unsigned char* p)
+{
+    return (uint32_t(p[0]) << 8) | uint32_t(p[1]);
+}
+
+float GetFloat(const unsigned char* p)
+{
+    const uint32_t bits = GetLong(p);
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+// Writes one item; on failure closes the stream, as the writers expect.
+static int write_item(FILE* f, const unsigned char* bytes, size_t size)
+{
+    if (fwrite(bytes, size, 1, f) == 1)
+        return 1;
+    return fclose(f);
+}
+
+int WriteWORD(FILE* f, long value)
+{
+    const unsigned char b[2] = {static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)};
+    return write_item(f, b, 2);
+}
+
+int WriteLONG(FILE* f, long value)
+{
+    const uint32_t v = static_cast<uint32_t>(value);
+    const unsigned char b[4] = {static_cast<unsigned char>(v >> 24), static_cast<unsigned char>(v >> 16),
+                                static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)};
+    return write_item(f, b, 4);
+}
+
+int WriteFLOAT(FILE* f, float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return WriteLONG(f, static_cast<long>(bits));
+}

@@ -1,0 +1,220 @@
+// The object record, triangle normals, big-endian fields, safe saving, Error and AddPart.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+#include <filesystem>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include "mesh/mesh.h"
+#include "mesh/safe_file.h"
+#include "panel/error.h"
+
+TEST(MeshRecord, NormalFollowsCornerOrder)
+{
+    struct Case {
+        Point3f p[3];
+        Point3f n;
+    } cases[] = {
+        {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 0, 1}},
+        {{{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}, {0, 0, -1}},
+        {{{0, 0, 0}, {0, 0, 2}, {0, 3, 0}}, {-1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        MeshObject o;
+        o.point_count = 3;
+        o.points = static_cast<Point3f*>(malloc(sizeof(Point3f) * 3));
+        memcpy(o.points, c.p, sizeof c.p);
+        o.triangle_count = 1;
+        o.triangles = static_cast<MeshTriangle*>(malloc(sizeof(MeshTriangle)));
+        o.triangles[0] = {{0, 1, 2}};
+        o.normals = static_cast<Point3f*>(malloc(sizeof(Point3f)));
+        compute_normals(o);
+        EXPECT_FLOAT_EQ(o.normals[0].x, c.n.x);
+        EXPECT_FLOAT_EQ(o.normals[0].y, c.n.y);
+        EXPECT_FLOAT_EQ(o.normals[0].z, c.n.z);
+        CloseObj(o);
+    }
+}
+
+TEST(MeshRecord, DegenerateTriangleGetsNaNNormal)
+{
+    Point3f n;
+    VecMul({0, 0, 0}, {1, 1, 1}, {2, 2, 2}, n);
+    Norm(n);
+    EXPECT_TRUE(std::isnan(n.x) && std::isnan(n.y) && std::isnan(n.z));
+}
+
+TEST(MeshRecord, CloseObjEmptiesAndIsIdempotent)
+{
+    MeshObject o;
+    o.point_count = 2;
+    o.points = static_cast<Point3f*>(calloc(2, sizeof(Point3f)));
+    o.triangle_count = 1;
+    o.triangles = static_cast<MeshTriangle*>(calloc(1, sizeof(MeshTriangle)));
+    o.triangle_uvs = static_cast<TriangleUV*>(calloc(1, sizeof(TriangleUV)));
+    EXPECT_EQ(CloseObj(o), 0);
+    EXPECT_EQ(o.point_count, 0u);
+    EXPECT_EQ(o.triangle_count, 0u);
+    EXPECT_EQ(o.points, nullptr);
+    EXPECT_EQ(o.triangles, nullptr);
+    EXPECT_EQ(o.triangle_uvs, nullptr);
+    EXPECT_EQ(CloseObj(o), 0);
+}
+
+TEST(BigEndian, ReadsAnyHostOrder)
+{
+    const unsigned char form[] = {'F', 'O', 'R', 'M'};
+    EXPECT_EQ(GetLong(form), 0x464F524Du);
+    const unsigned char fffe[] = {0xFF, 0xFE};
+    EXPECT_EQ(GetWord(fffe), 65534u);
+    const unsigned char one[] = {0x3F, 0x80, 0x00, 0x00};
+    EXPECT_EQ(GetFloat(one), 1.0f);
+    // Unaligned reads assemble byte by byte.
+    const unsigned char buf[] = {0, 0x12, 0x34, 0x56, 0x78};
+    EXPECT_EQ(GetLong(buf + 1), 0x12345678u);
+}
+
+static std::string temp_dir()
+{
+    char tmpl[] = "/tmp/polyskin_base_XXXXXX";
+    return mkdtemp(tmpl);
+}
+
+static std::string slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+TEST(BigEndian, WritesMostSignificantFirst)
+{
+    const std::string path = temp_dir() + "/out.bin";
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(WriteWORD(f, 0x12345678), 1);  // only the low 16 bits
+    EXPECT_EQ(WriteLONG(f, 0x01020304), 1);
+    EXPECT_EQ(WriteFLOAT(f, 1.0f), 1);
+    fclose(f);
+    EXPECT_EQ(slurp(path), std::string("\x56\x78\x01\x02\x03\x04\x3F\x80\x00\x00", 10));
+}
+
+TEST(SafeFile, ReplacesTargetOnlyOnCommit)
+{
+    const std::string dir = temp_dir();
+    const std::string path = dir + "/obj.txt";
+    std::ofstream(path) << "old";
+    {
+        SafeFile f(path.c_str());
+        ASSERT_NE(f.stream(), nullptr);
+        fputs("new", f.stream());
+        // Not committed: the old file stays and the temporary file goes.
+    }
+    EXPECT_EQ(slurp(path), "old");
+    {
+        SafeFile f(path.c_str());
+        fputs("new", f.stream());
+        EXPECT_TRUE(f.commit());
+    }
+    EXPECT_EQ(slurp(path), "new");
+    std::string listing;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        listing += e.path().filename().string() + " ";
+    EXPECT_EQ(listing, "obj.txt ");
+}
+
+TEST(SafeFile, FailsCleanlyWhereNothingCanBeWritten)
+{
+    SafeFile missing_dir("/nonexistent_dir_polyskin/x.lwo");
+    EXPECT_EQ(missing_dir.stream(), nullptr);
+    EXPECT_FALSE(missing_dir.commit());
+    // A target that is a directory: the rename fails and the directory stays.
+    const std::string dir = temp_dir();
+    std::filesystem::create_directory(dir + "/sub");
+    SafeFile onto_dir((dir + "/sub").c_str());
+    ASSERT_NE(onto_dir.stream(), nullptr);
+    fputs("data", onto_dir.stream());
+    EXPECT_FALSE(onto_dir.commit());
+    EXPECT_TRUE(std::filesystem::is_directory(dir + "/sub"));
+}
+
+TEST(SafeFile, WriteFailureKeepsTheOldFile)
+{
+    const std::string path = temp_dir() + "/big.bin";
+    std::ofstream(path) << "old";
+    // Limit the file size so that writes fail with EFBIG instead of ending the process.
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit old_limit;
+    getrlimit(RLIMIT_FSIZE, &old_limit);
+    rlimit small = old_limit;
+    small.rlim_cur = 1000;
+    setrlimit(RLIMIT_FSIZE, &small);
+    bool committed;
+    {
+        SafeFile f(path.c_str());
+        ASSERT_NE(f.stream(), nullptr);
+        std::string block(4096, 'x');
+        for (int i = 0; i < 4; ++i)
+            fwrite(block.data(), 1, block.size(), f.stream());
+        committed = f.commit();
+    }
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    EXPECT_FALSE(committed);
+    EXPECT_EQ(slurp(path), "old");
+}
+
+static std::vector<std::string> recorded;
+static void record(const char* text) { recorded.emplace_back(text); }
+
+TEST(Error, GoesToTheInstalledSinkUnchanged)
+{
+    recorded.clear();
+    set_error_sink(record);
+    EXPECT_EQ(Error("Format do not reconized!\n"), 0);
+    Error("You have space in name\nchange this!");
+    set_error_sink(nullptr);
+    ASSERT_EQ(recorded.size(), 2u);
+    EXPECT_EQ(recorded[0], "Format do not reconized!\n");
+    EXPECT_EQ(recorded[1], "You have space in name\nchange this!");
+}
+
+TEST(AddPart, JoinsAsTheSystemDoes)
+{
+    struct Case {
+        const char* drawer;
+        const char* file;
+        const char* joined;
+    } cases[] = {
+        {"", "a.lwo", "a.lwo"},
+        {"Work:", "a.lwo", "Work:a.lwo"},
+        {"/tmp/", "a.lwo", "/tmp/a.lwo"},
+        {"/tmp", "a.lwo", "/tmp/a.lwo"},
+    };
+    for (const Case& c : cases) {
+        char buf[500];
+        strcpy(buf, c.drawer);
+        EXPECT_TRUE(AddPart(buf, c.file, sizeof buf));
+        EXPECT_STREQ(buf, c.joined);
+    }
+    char small[8] = "/tmp";
+    EXPECT_FALSE(AddPart(small, "abc", sizeof small));  // "/tmp/abc" needs 9 bytes
+    EXPECT_STREQ(small, "/tmp");
+}
+
+TEST(Progdir, NamesFilesBesideTheExecutable)
+{
+    set_progdir_from(nullptr);
+    const std::string p = progdir_path("PROGDIR:default.cfg");
+    EXPECT_EQ(std::filesystem::path(p).filename(), "default.cfg");
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(p).parent_path() / "base_test"));
+    EXPECT_EQ(progdir_path("relative/x"), "relative/x");
+}
