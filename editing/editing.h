@@ -2,6 +2,7 @@
 // object's rotation and scale, and the texture window's geometry. No GUI or GL here.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "mesh/mesh.h"
@@ -30,3 +31,34 @@ int siatka(unsigned variant, int divisions, MeshObject& object);
 
 // Sets the six extreme-point indices for the object. Returns 0.
 int check_minmax(const MeshObject& object);
+
+// Writes the bounds text of one axis (0 x, 1 y, 2 z) into buf: "%4.5f/%4.5f/%4.5f" of lo, hi and
+// hi - lo, or "%4.5f/%4.5f" of lo and hi when two_values, where lo and hi are that coordinate of
+// the points at the axis's min and max index times factor. Cut to fit size bytes. An object
+// without points leaves buf unchanged.
+void bounds_text(char* buf, size_t size, const MeshObject& object, int axis, float factor, bool two_values);
+
+// Multiplies every point by the factors, in single precision ("Perform scale"). The caller
+// resets the factors.
+void perform_scale(MeshObject& object, float sx, float sy, float sz);
+
+// ---- Marks and picks in the texture window ----
+
+// Where a corner with these coordinates is drawn: (WWIDTH*u + 5, WHEIGHT*v + 20), truncated.
+Mark mark_from_uv(float u, float v, int wwidth, int wheight);
+// Whether a window point may be picked: 4 <= x <= wwidth + 2 and 23 <= y <= wheight + 18.
+bool pick_accepted(int x, int y, int wwidth, int wheight);
+// The coordinates of a picked window point: ((x - 3) / wwidth, (y - 22) / wheight).
+UV uv_from_pick(int x, int y, int wwidth, int wheight);
+
+// What a key in the texture window asks of the panel afterwards.
+enum class TexwinKeyEffect { None, SetTriangleSlider, SetCornerSlider };
+
+// The camera values the texture window's keys move (the 3D view owns them).
+struct CameraRefs {
+    float *x, *y, *z, *spinX, *spinY, *spinZ;
+};
+
+// Applies one character of the texture window's key table to wyb_trojkat, rog and the camera.
+// The caller then sets the triangle slider to wyb_trojkat or the corner slider to rog + 1.
+TexwinKeyEffect texwin_key(int ch, uint32_t triangle_count, const CameraRefs& camera);
