@@ -23,6 +23,10 @@ extern char nazwa[1000];
 extern char dir_object[300], dir_texture[300], dir_preview[300];
 extern int32_t scale_window, camera_window;
 
+// Points Error at the modal message box (needs the QApplication). Until then, and without a
+// GUI, Error prints on standard error.
+void install_message_box();
+
 // Builds the panel and opens its windows; shows "Cannot launch MUI window" on failure.
 int InitMUIGUI();
 // Handles pending panel input without waiting; the actions run inside. Returns 0.

@@ -16,6 +16,7 @@ int32_t scale_window, camera_window;
 ULONG xget(Object*, ULONG) { return 0; }
 void GetAttr(ULONG, Object*, ULONG* storage) { *storage = 0; }
 void SetAttrs(Object*, ULONG, ULONG) {}
+void install_message_box() {}
 int InitMUIGUI() { return 0; }
 int ReakcjaMUI() { return 0; }
 void CloseMUIGUI() {}
