@@ -1,0 +1,19 @@
+#include "fuzz_common.h"
+#include "mesh/mesh.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    quiet_readers();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const char* path = input_file(data, size);
+    for (AsciiVariant variant : {AsciiVariant::Polyskin, AsciiVariant::Viewer}) {
+        MeshObject object;
+        load_ascii(object, path, variant);
+        CloseObj(object);
+    }
+    return 0;
+}
