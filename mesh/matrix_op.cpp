@@ -2,6 +2,7 @@
 #include "mesh.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 int CloseObj(MeshObject& object)
@@ -52,4 +53,29 @@ bool indices_in_range(const MeshObject& object)
                 return false;
         }
     return true;
+}
+
+bool check_indices(const MeshObject& object)
+{
+    for (uint32_t t = 0; t < object.triangle_count; ++t)
+        for (int k = 0; k < 3; ++k) {
+            const int32_t i = object.triangles[t].vertex[k];
+            if (i < 0 || static_cast<uint32_t>(i) >= object.point_count) {
+                printf("Triangle %u uses point %d, but the object has only %u points!\n", t, i,
+                       object.point_count);
+                return false;
+            }
+        }
+    return true;
+}
+
+bool finish_load(MeshObject& object, MeshObject& loaded, bool ok)
+{
+    CloseObj(object);
+    if (ok)
+        object = loaded;
+    else
+        CloseObj(loaded);
+    loaded = MeshObject{};
+    return ok;
 }

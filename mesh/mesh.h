@@ -55,6 +55,14 @@ void compute_normals(MeshObject& object);
 // True when every vertex index of every triangle is below point_count.
 bool indices_in_range(const MeshObject& object);
 
+// Like indices_in_range, but prints on standard output which triangle names a point the
+// object does not have. The readers call it before computing normals.
+bool check_indices(const MeshObject& object);
+
+// Hands a reader's result to the caller's record. On success the record is released and takes
+// over loaded's arrays; on failure both end empty. loaded is empty afterwards. Returns ok.
+bool finish_load(MeshObject& object, MeshObject& loaded, bool ok);
+
 // ---- Big-endian fields ----
 
 // The 4 bytes at p, most significant first.
@@ -63,8 +71,8 @@ uint32_t GetLong(const unsigned char* p);
 uint32_t GetWord(const unsigned char* p);
 // The IEEE-754 single whose bit pattern GetLong reads at p.
 float GetFloat(const unsigned char* p);
-// Each writes one item of 2 or 4 bytes, most significant first. Returns 1 when written;
-// otherwise closes the stream and returns what closing returned.
+// Each writes one item of 2 or 4 bytes, most significant first. Returns 1 when written and 0
+// when not; the stream stays open either way (its error indicator tells the caller).
 int WriteWORD(FILE* f, long value);
 int WriteLONG(FILE* f, long value);
 int WriteFLOAT(FILE* f, float value);

@@ -21,12 +21,11 @@ float GetFloat(const unsigned char* p)
     return f;
 }
 
-// Writes one item; on failure closes the stream, as the writers expect.
+// Writes one item. A failure leaves the stream open: the writers go on writing to it and
+// close it themselves, so closing it here would make their later calls use a closed stream.
 static int write_item(FILE* f, const unsigned char* bytes, size_t size)
 {
-    if (fwrite(bytes, size, 1, f) == 1)
-        return 1;
-    return fclose(f);
+    return fwrite(bytes, size, 1, f) == 1 ? 1 : 0;
 }
 
 int WriteWORD(FILE* f, long value)

@@ -218,3 +218,19 @@ TEST(Progdir, NamesFilesBesideTheExecutable)
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(p).parent_path() / "base_test"));
     EXPECT_EQ(progdir_path("relative/x"), "relative/x");
 }
+
+TEST(BigEndian, FailedWriteLeavesTheStreamToItsOwner)
+{
+    // A stream opened for reading refuses every write; unbuffered, the failure shows at once.
+    const std::string path = temp_dir() + "/in.bin";
+    std::ofstream(path) << "data";
+    FILE* f = fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    setvbuf(f, nullptr, _IONBF, 0);
+    EXPECT_EQ(WriteLONG(f, 1), 0);
+    EXPECT_EQ(WriteWORD(f, 1), 0);
+    EXPECT_EQ(WriteFLOAT(f, 1.0f), 0);
+    // The stream is still open: its owner sees the error and closes it once.
+    EXPECT_NE(ferror(f), 0);
+    fclose(f);
+}

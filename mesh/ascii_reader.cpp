@@ -1,0 +1,261 @@
+// Reader of the text object format: whitespace-separated words introduced by "ASCII".
+#include "mesh.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr size_t kWordChars = 63;
+constexpr size_t kNameChars = 63;
+constexpr size_t kViewerNameChars = 75;
+
+// Counts above this are refused before allocating when the file's size is unknown (a pipe).
+constexpr long long kMaxCountUnsized = 1LL << 24;
+
+// Integers are read digit by digit; beyond this the value only has to stay out of range.
+constexpr long long kIntegerCeiling = 1LL << 40;
+
+struct Reader {
+    FILE* file;
+    AsciiVariant variant;
+    long long max_count;  // no section can hold more entries than the file has bytes
+    MeshObject& object;
+};
+
+// Reads the next word into buf, keeping at most cap characters; the rest of a longer word is
+// skipped, so that its tail is never taken for a keyword. At end of file buf stays empty.
+void read_word(FILE* f, char* buf, size_t cap)
+{
+    int c;
+    do
+        c = getc(f);
+    while (c != EOF && isspace(c));
+    size_t n = 0;
+    while (c != EOF && !isspace(c)) {
+        if (n < cap)
+            buf[n++] = static_cast<char>(c);
+        c = getc(f);
+    }
+    buf[n] = '\0';
+    // Leave the separator in the stream, so that end of file shows only once it is reached.
+    if (c != EOF)
+        ungetc(c, f);
+}
+
+// Reads a decimal integer as "%ld" reads it, without its undefined overflow: huge values
+// saturate and then fail the range checks.
+bool read_integer(FILE* f, long long& value)
+{
+    int c;
+    do
+        c = getc(f);
+    while (c != EOF && isspace(c));
+    bool negative = false;
+    if (c == '+' || c == '-') {
+        negative = c == '-';
+        c = getc(f);
+    }
+    if (c == EOF || !isdigit(c)) {
+        if (c != EOF)
+            ungetc(c, f);
+        return false;
+    }
+    long long v = 0;
+    while (c != EOF && isdigit(c)) {
+        if (v < kIntegerCeiling)
+            v = v * 10 + (c - '0');
+        c = getc(f);
+    }
+    if (c != EOF)
+        ungetc(c, f);
+    value = negative ? -v : v;
+    return true;
+}
+
+bool read_floats(Reader& r, float* out, int n, const char* section)
+{
+    for (int i = 0; i < n; ++i)
+        if (fscanf(r.file, "%f", &out[i]) != 1) {
+            printf("Cannot read a number in section %s!\n", section);
+            return false;
+        }
+    return true;
+}
+
+// Reads a section's count. A count of 0 is reported like a failed allocation, with the
+// section's own message.
+bool read_count(Reader& r, const char* section, const char* empty_message, uint32_t& count)
+{
+    long long value;
+    if (!read_integer(r.file, value)) {
+        printf("Cannot read a number in section %s!\n", section);
+        return false;
+    }
+    if (value < 0 || value > r.max_count) {
+        printf("Wrong count %lld in section %s!\n", value, section);
+        return false;
+    }
+    if (value == 0) {
+        printf("%s", empty_message);
+        return false;
+    }
+    count = static_cast<uint32_t>(value);
+    return true;
+}
+
+// Checks the indices after the points or the triangles changed, and computes the normals of
+// the Polyskin variant from the points as they now are.
+bool refresh_normals(Reader& r)
+{
+    MeshObject& o = r.object;
+    if (o.triangle_count == 0)
+        return true;
+    if (!check_indices(o))
+        return false;
+    if (r.variant == AsciiVariant::Viewer)
+        return true;
+    if (!o.normals) {
+        o.normals = static_cast<Point3f*>(malloc(sizeof(Point3f) * o.triangle_count));
+        if (!o.normals) {
+            printf("Cannot allocate memory for Normals!\n");
+            return false;
+        }
+    }
+    compute_normals(o);
+    return true;
+}
+
+bool read_points(Reader& r)
+{
+    MeshObject& o = r.object;
+    uint32_t count;
+    const char* no_memory = "Cannot allocate memory for points!\n";
+    if (!read_count(r, "Points", no_memory, count))
+        return false;
+    // objviewer's points start as zeros.
+    auto* points = static_cast<Point3f*>(r.variant == AsciiVariant::Viewer ? calloc(count, sizeof(Point3f))
+                                                                            : malloc(sizeof(Point3f) * count));
+    if (!points) {
+        printf("%s", no_memory);
+        return false;
+    }
+    free(o.points);
+    o.points = points;
+    o.point_count = count;
+    for (uint32_t i = 0; i < count; ++i)
+        if (!read_floats(r, &points[i].x, 3, "Points"))
+            return false;
+    // New points under triangles read earlier: the indices and normals must follow them.
+    return refresh_normals(r);
+}
+
+bool read_triangles(Reader& r)
+{
+    MeshObject& o = r.object;
+    uint32_t count;
+    const char* no_memory = "Cannot allocate memory for polygons!\n";
+    if (!read_count(r, "Triangles", no_memory, count))
+        return false;
+    if (!o.points) {
+        printf("Triangles come before any Points!\n");
+        return false;
+    }
+    auto* triangles = static_cast<MeshTriangle*>(malloc(sizeof(MeshTriangle) * count));
+    if (!triangles) {
+        printf("%s", no_memory);
+        return false;
+    }
+    free(o.triangles);
+    o.triangles = triangles;
+    // The normals and texture coordinates of replaced triangles no longer fit a new count.
+    if (count != o.triangle_count) {
+        free(o.normals);
+        o.normals = nullptr;
+        free(o.triangle_uvs);
+        o.triangle_uvs = nullptr;
+    }
+    o.triangle_count = count;
+    for (uint32_t t = 0; t < count; ++t)
+        for (int k = 0; k < 3; ++k) {
+            long long v;
+            if (!read_integer(r.file, v)) {
+                printf("Cannot read a number in section Triangles!\n");
+                return false;
+            }
+            // Anything outside int32 is out of range anyway; check_indices reports it.
+            triangles[t].vertex[k] = v < 0 ? -1 : v > INT32_MAX ? INT32_MAX : static_cast<int32_t>(v);
+        }
+    return refresh_normals(r);
+}
+
+bool read_texture(Reader& r)
+{
+    MeshObject& o = r.object;
+    const char* no_memory = "Cannot allocate memory for texture coordination!\n";
+    auto* uvs = o.triangle_count ? static_cast<TriangleUV*>(malloc(sizeof(TriangleUV) * o.triangle_count)) : nullptr;
+    if (!uvs) {
+        printf("%s", no_memory);
+        return false;
+    }
+    free(o.triangle_uvs);
+    o.triangle_uvs = uvs;
+    for (uint32_t t = 0; t < o.triangle_count; ++t)
+        if (!read_floats(r, &uvs[t].corner[0].u, 6, "Texture"))
+            return false;
+    return true;
+}
+
+bool read_sections(Reader& r)
+{
+    char word[kWordChars + 1];
+    char name[kViewerNameChars + 1];
+    const size_t name_chars = r.variant == AsciiVariant::Viewer ? kViewerNameChars : kNameChars;
+
+    read_word(r.file, word, kWordChars);
+    if (strcmp(word, "ASCII") != 0) {
+        printf("This is not ascii file format supported!\n");
+        return false;
+    }
+    for (;;) {
+        if (strcmp(word, "End") == 0)
+            return true;
+        read_word(r.file, word, kWordChars);
+        if (strcmp(word, "Name") == 0)
+            read_word(r.file, name, name_chars);  // read and not kept
+        else if (strcmp(word, "Points") == 0) {
+            if (!read_points(r))
+                return false;
+        } else if (strcmp(word, "Triangles") == 0) {
+            if (!read_triangles(r))
+                return false;
+        } else if (strcmp(word, "Texture") == 0) {
+            if (!read_texture(r))
+                return false;
+        }
+        if (feof(r.file))
+            return true;
+    }
+}
+
+}  // namespace
+
+int load_ascii(MeshObject& object, const char* path, AsciiVariant variant)
+{
+    FILE* f = fopen(path, "r");
+    if (!f) {
+        printf("Cannot open file %s!\n", path);
+        CloseObj(object);
+        return -1;
+    }
+    struct stat st;
+    const bool sized = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
+    MeshObject loaded;
+    Reader r{f, variant, sized ? static_cast<long long>(st.st_size) : kMaxCountUnsized, loaded};
+    const bool ok = read_sections(r);
+    fclose(f);
+    return finish_load(object, loaded, ok) ? 0 : -1;
+}

@@ -1,0 +1,43 @@
+// Writer of the text object format.
+#include "mesh.h"
+
+#include "editing/editing.h"
+#include "mesh/safe_file.h"
+#include "panel/error.h"
+
+int save_ascii(const char* path, const char* name, const MeshObject& object)
+{
+    SafeFile out(path);
+    FILE* f = out.stream();
+    if (f) {
+        fprintf(f, "ASCII\n");
+        fprintf(f, "Name %s\n", name);
+        fprintf(f, "Points %ld\n", static_cast<long>(object.point_count));
+        // The points go out as the view shows them, scaled; the record itself stays unscaled.
+        for (uint32_t i = 0; i < object.point_count; ++i) {
+            const Point3f& p = object.points[i];
+            fprintf(f, "%f %f %f\n", p.x * scalex, p.y * scaley, p.z * scalez);
+        }
+        fprintf(f, "Triangles %ld\n", static_cast<long>(object.triangle_count));
+        for (uint32_t t = 0; t < object.triangle_count; ++t) {
+            const MeshTriangle& tri = object.triangles[t];
+            fprintf(f, "%d %d %d\n", tri.vertex[0], tri.vertex[1], tri.vertex[2]);
+        }
+        fprintf(f, "Normals\n");
+        for (uint32_t t = 0; t < object.triangle_count; ++t) {
+            const Point3f n = object.normals ? object.normals[t] : Point3f{0, 0, 0};
+            fprintf(f, "%f %f %f\n", n.x, n.y, n.z);
+        }
+        fprintf(f, "\nTexture\n");
+        for (uint32_t t = 0; t < object.triangle_count; ++t) {
+            // A record without texture coordinates gets (0, 0) at every corner.
+            const TriangleUV uv = object.triangle_uvs ? object.triangle_uvs[t] : TriangleUV{};
+            fprintf(f, "%f %f %f %f %f %f\n", uv.corner[0].u, uv.corner[0].v, uv.corner[1].u, uv.corner[1].v,
+                    uv.corner[2].u, uv.corner[2].v);
+        }
+        fprintf(f, "\nEnd\n");
+    }
+    if (!out.commit())
+        Error("Cannot write file!");
+    return 0;
+}

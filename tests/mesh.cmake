@@ -1,0 +1,1 @@
+polyskin_test(NAME ascii_test SOURCES ascii_test.cpp LIBS ps_mesh LABELS core)
