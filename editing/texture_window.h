@@ -13,19 +13,44 @@ extern TextureWindow* win;   // the open window, or null
 extern QImage* bitmap;       // backing picture, at least WWIDTH x WHEIGHT, or null
 extern int16_t picture_loaded;
 
+// Message classes the window delivers, and the codes of the left button.
+enum : uint32_t {
+    IDCMP_MOUSEBUTTONS = 0x00000008,
+    IDCMP_MOUSEMOVE = 0x00000010,
+    IDCMP_VANILLAKEY = 0x00200000,
+    IDCMP_INTUITICKS = 0x00400000,
+};
+enum : uint16_t {
+    SELECTDOWN = 0x68,
+    SELECTUP = 0xE8,
+};
+
+// Class and code of the last message the window delivered; they keep their values from one
+// poll to the next (0 at start and after the window was closed).
+extern uint32_t clas;
+extern uint16_t code;
+
 // Opens the window at (window_x, window_y) with the inner size WWIDTH x WHEIGHT and clears
 // its drawing area; shows "Cannot open Window for texture!!!" when it cannot. Returns 0.
+// A window already open is closed first.
 int Init_Window();
 // Closes the window if it is open.
 void close_texture_window();
 // Replaces the backing bitmap with one of the given size; false (and no bitmap) on failure.
+// The last picture loaded is scaled again into the new bitmap at WWIDTH x WHEIGHT.
 bool alloc_backing_bitmap(int width, int height);
 // Releases the backing bitmap.
 void free_backing_bitmap();
 // Fills the drawing area with pen 1 and makes pen 2 the drawing pen.
 void clear_drawing_area();
+// Gives the window a new inner size: sets WWIDTH and WHEIGHT, closes the window, replaces the
+// backing bitmap ("Cannot allocate memory for bitmap!" when it cannot), opens the window again
+// and clears its drawing area.
+void texture_window_new_size(int width, int height);
 // The window's actual outer geometry; false when it is not open.
 bool texture_window_geometry(int* x, int* y, int* outer_width, int* outer_height);
+// The colour of pen 1 (the empty drawing area) or pen 2 (outline and numbers), as 0xffRRGGBB.
+uint32_t texture_window_pen(int pen);
 
 // Loads a picture into the window, stretched to the drawing area. Returns 0, or -1 after
 // "Cannot open picture!".

@@ -1,0 +1,234 @@
+// The texture window's opening, backing bitmap, picture loading and redrawing.
+#include "texture_window.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <cstdlib>
+#include <cstring>
+
+#include "editing/editing.h"
+#include "images/images.h"
+#include "panel/error.h"
+#include "texture_window_widget.h"
+
+TextureWindow* win = nullptr;
+QImage* bitmap = nullptr;
+int16_t picture_loaded = 0;
+
+namespace {
+constexpr QRgb kPen1 = 0xff000000;  // black: the empty drawing area
+constexpr QRgb kPen2 = 0xffff00ff;  // magenta: seldom part of a picture, so the outline shows
+
+// Where the picture's top-left pixel lies in the window.
+constexpr int kPictureX = 3;
+constexpr int kPictureY = 22;
+
+// The last picture decoded, at its own size, so that a bitmap of a new size can be filled
+// again; and the size at which it was last scaled into the bitmap (empty: not scaled).
+QImage source_picture;
+QSize scaled_size;
+
+// Makes bitmap at least WWIDTH x WHEIGHT and holding the last picture at that size, so that
+// nothing is ever scaled into it or copied from it beyond its edges.
+void refresh_bitmap()
+{
+    if (!bitmap || WWIDTH <= 0 || WHEIGHT <= 0)
+        return;
+    if (bitmap->width() < WWIDTH || bitmap->height() < WHEIGHT) {
+        delete bitmap;
+        bitmap = new QImage(WWIDTH, WHEIGHT, QImage::Format_RGB888);
+        scaled_size = QSize();
+        if (bitmap->isNull()) {
+            delete bitmap;
+            bitmap = nullptr;
+            return;
+        }
+    }
+    const QSize area(WWIDTH, WHEIGHT);
+    if (source_picture.isNull() || scaled_size == area)
+        return;
+    // Nearest-pixel stretch, independently in each direction, to fill the area exactly.
+    const QImage scaled =
+        source_picture.scaled(area, Qt::IgnoreAspectRatio, Qt::FastTransformation).convertToFormat(QImage::Format_RGB888);
+    if (scaled.isNull())
+        return;
+    for (int y = 0; y < WHEIGHT; ++y)
+        memcpy(bitmap->scanLine(y), scaled.constScanLine(y), static_cast<size_t>(WWIDTH) * 3);
+    scaled_size = area;
+}
+
+// Copies the picture from the bitmap into the window's drawing area.
+void show_bitmap(QPainter& painter)
+{
+    painter.drawImage(QPoint(kPictureX, kPictureY), *bitmap, QRect(0, 0, WWIDTH, WHEIGHT));
+}
+
+// Fills the rectangle between two inclusive corners with pen 1.
+void fill_pen1(QPainter& painter, int x0, int y0, int x1, int y1)
+{
+    painter.fillRect(QRect(QPoint(x0, y0), QPoint(x1, y1)), QColor(kPen1));
+}
+}  // namespace
+
+uint32_t texture_window_pen(int pen)
+{
+    return pen == 1 ? kPen1 : kPen2;
+}
+
+int Init_Window()
+{
+    close_texture_window();
+    // Sizes far beyond any screen make the retained image fail below.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || WWIDTH <= 0 || WHEIGHT <= 0) {
+        Error("Cannot open Window for texture!!!");
+        return 0;
+    }
+    auto* window = new TextureWindow(WWIDTH + 8, WHEIGHT + 25);
+    if (window->screen().isNull()) {
+        delete window;
+        Error("Cannot open Window for texture!!!");
+        return 0;
+    }
+    window->move(window_x, window_y);
+    window->show();
+    win = window;
+    refresh_bitmap();
+    clear_drawing_area();
+    return 0;
+}
+
+void close_texture_window()
+{
+    delete win;
+    win = nullptr;
+    // A button press whose release the closed window can no longer report must not go on
+    // picking in the next window.
+    clas = 0;
+    code = 0;
+}
+
+bool alloc_backing_bitmap(int width, int height)
+{
+    free_backing_bitmap();
+    if (width <= 0 || height <= 0)
+        return false;
+    bitmap = new QImage(width, height, QImage::Format_RGB888);
+    if (bitmap->isNull()) {
+        free_backing_bitmap();
+        return false;
+    }
+    bitmap->fill(Qt::black);
+    if (width >= WWIDTH && height >= WHEIGHT)
+        refresh_bitmap();
+    return true;
+}
+
+void free_backing_bitmap()
+{
+    delete bitmap;
+    bitmap = nullptr;
+    scaled_size = QSize();
+}
+
+void clear_drawing_area()
+{
+    if (!win)
+        return;
+    {
+        QPainter painter(&win->screen());
+        fill_pen1(painter, kPictureX, kPictureY, WWIDTH + 3, WHEIGHT + 22);
+    }
+    win->update();
+}
+
+void texture_window_new_size(int width, int height)
+{
+    WWIDTH = width;
+    WHEIGHT = height;
+    close_texture_window();
+    if (!alloc_backing_bitmap(width, height))
+        Error("Cannot allocate memory for bitmap!");
+    Init_Window();
+}
+
+bool texture_window_geometry(int* x, int* y, int* outer_width, int* outer_height)
+{
+    if (!win)
+        return false;
+    const QPoint at = win->pos();
+    *x = at.x();
+    *y = at.y();
+    *outer_width = win->width();
+    *outer_height = win->height();
+    return true;
+}
+
+int load_preview_texture(const char* path)
+{
+    unsigned char* pixels = nullptr;
+    int32_t width = 0, height = 0;
+    // The picture's size is this window's own: the decoder's d is put back.
+    const int32_t saved_d = d;
+    const int failed = path ? LoadDTPictureTRUE24(path, &pixels, &width, &height) : 1;
+    d = saved_d;
+    QImage picture;
+    if (!failed && pixels && width > 0 && height > 0) {
+        picture = QImage(width, height, QImage::Format_RGB888);
+        if (!picture.isNull())
+            for (int y = 0; y < height; ++y)
+                memcpy(picture.scanLine(y), pixels + static_cast<size_t>(y) * width * 3, static_cast<size_t>(width) * 3);
+    }
+    if (!failed)
+        free(pixels);
+    if (picture.isNull()) {
+        Error("Cannot open picture!");
+        return -1;
+    }
+
+    source_picture = picture;
+    scaled_size = QSize();
+    refresh_bitmap();
+    if (bitmap && win) {
+        {
+            QPainter painter(&win->screen());
+            show_bitmap(painter);
+        }
+        win->update();
+    }
+    picture_loaded = 1;
+    return 0;
+}
+
+void Redraw()
+{
+    if (!win)
+        return;
+    refresh_bitmap();
+    {
+        QPainter painter(&win->screen());
+        if (bitmap && picture_loaded == 1)
+            show_bitmap(painter);
+        else
+            fill_pen1(painter, 5, 20, WWIDTH + 3, WHEIGHT + 22);
+
+        painter.setPen(QPen(QColor(kPen2), 0));
+        QFont font = win->font();
+        font.setStyleStrategy(QFont::NoAntialias);
+        painter.setFont(font);
+        static const char* const numbers[3] = {"1", "2", "3"};
+        for (int k = 0; k < 3; ++k)
+            painter.drawText(QPoint(wybrany_trojkat[k].x, wybrany_trojkat[k].y), numbers[k]);
+
+        const QPoint corner[3] = {
+            {wybrany_trojkat[0].x, wybrany_trojkat[0].y},
+            {wybrany_trojkat[1].x, wybrany_trojkat[1].y},
+            {wybrany_trojkat[2].x, wybrany_trojkat[2].y},
+        };
+        for (int k = 0; k < 3; ++k)
+            painter.drawLine(corner[k], corner[(k + 1) % 3]);
+        // Both ends of every line belong to it, so an outline of zero length still shows.
+        for (const QPoint& p : corner)
+            painter.drawPoint(p);
+    }
+    win->update();
+}

@@ -1,0 +1,109 @@
+// The texture window's widget: retained drawing and the message queue.
+#include "texture_window_widget.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+
+#include "texture_window.h"
+
+namespace {
+// Grey of the window's frame area around the drawing area.
+constexpr QRgb kBackground = 0xffaaaaaa;
+// Messages wait here only between two frames; far more than that means nobody polls.
+constexpr std::size_t kQueueLimit = 1024;
+constexpr int kTickMilliseconds = 100;
+}  // namespace
+
+TextureWindow::TextureWindow(int client_width, int client_height)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      screen_(client_width, client_height, QImage::Format_RGB32),
+      ticks_(new QTimer(this))
+{
+    setWindowTitle("Texture Window");
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    setFixedSize(client_width, client_height);
+    if (!screen_.isNull())
+        screen_.fill(kBackground);
+    connect(ticks_, &QTimer::timeout, this, [this] { tick(); });
+    ticks_->start(kTickMilliseconds);
+}
+
+bool TextureWindow::take_message(WinMessage* message)
+{
+    if (queue_.empty())
+        return false;
+    *message = queue_.front();
+    queue_.pop_front();
+    return true;
+}
+
+void TextureWindow::post_message(uint32_t clas, uint16_t code)
+{
+    if ((clas == IDCMP_INTUITICKS || clas == IDCMP_MOUSEMOVE) && !queue_.empty() &&
+        queue_.back().clas == clas) {
+        queue_.back().position = pointer_;
+        return;
+    }
+    if (clas == IDCMP_INTUITICKS) {
+        // A tick still waiting anywhere in the queue is not repeated.
+        for (const WinMessage& m : queue_)
+            if (m.clas == IDCMP_INTUITICKS)
+                return;
+    }
+    if (queue_.size() >= kQueueLimit)
+        return;
+    queue_.push_back({clas, code, pointer_});
+}
+
+void TextureWindow::tick()
+{
+    if (isActiveWindow())
+        post_message(IDCMP_INTUITICKS, 0);
+}
+
+void TextureWindow::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.drawImage(event->rect(), screen_, event->rect());
+}
+
+void TextureWindow::mousePressEvent(QMouseEvent* event)
+{
+    pointer_ = event->position().toPoint();
+    if (event->button() == Qt::LeftButton)
+        post_message(IDCMP_MOUSEBUTTONS, SELECTDOWN);
+}
+
+void TextureWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    pointer_ = event->position().toPoint();
+    if (event->button() == Qt::LeftButton)
+        post_message(IDCMP_MOUSEBUTTONS, SELECTUP);
+}
+
+void TextureWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    pointer_ = event->position().toPoint();
+    post_message(IDCMP_MOUSEMOVE, 0);
+}
+
+void TextureWindow::keyPressEvent(QKeyEvent* event)
+{
+    const QString text = event->text();
+    if (text.isEmpty() || text.at(0).unicode() > 0xff) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    post_message(IDCMP_VANILLAKEY, text.at(0).unicode());
+}
+
+void TextureWindow::closeEvent(QCloseEvent* event)
+{
+    // The window has no close gadget: only the program closes it.
+    event->ignore();
+}

@@ -1,0 +1,57 @@
+// The texture window's widget: a fixed-size top-level window whose client area is drawn from
+// a retained image, and whose input becomes a queue of messages that ReakcjaWin reads.
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QWidget>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+
+class QTimer;
+
+// One message of the window: its class, its code and where the pointer was.
+struct WinMessage {
+    uint32_t clas;
+    uint16_t code;
+    QPoint position;
+};
+
+class TextureWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    // A window whose client area is client_width x client_height; check screen().isNull()
+    // to see whether its image could be allocated.
+    TextureWindow(int client_width, int client_height);
+
+    // The retained client area: everything is drawn here, then shown with update().
+    QImage& screen() { return screen_; }
+    const QImage& screen() const { return screen_; }
+
+    // Takes the oldest message; false when there is none. Taking it is the reply.
+    bool take_message(WinMessage* message);
+    // Queues a message as if the window had produced it. A tick or a pointer move is merged
+    // into one still waiting of the same class, as the window system does.
+    void post_message(uint32_t clas, uint16_t code);
+    std::size_t pending_messages() const { return queue_.size(); }
+    // The pointer's last known position in client coordinates.
+    QPoint pointer() const { return pointer_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void tick();
+
+    QImage screen_;
+    std::deque<WinMessage> queue_;
+    QPoint pointer_;
+    QTimer* ticks_;
+};

@@ -1,0 +1,510 @@
+// The texture window: geometry, clearing, picture preview, outline, poll, keys and picking.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "editing/editing.h"
+#include "editing/texture_window.h"
+#include "editing/texture_window_widget.h"
+#include "images/images.h"
+#include "panel/error.h"
+#include "view/view.h"
+
+namespace {
+
+std::vector<std::string> errors;
+void record_error(const char* text)
+{
+    errors.emplace_back(text);
+}
+
+QApplication& app()
+{
+    static int argc = 1;
+    static char name[] = "texture_window_test";
+    static char* argv[] = {name, nullptr};
+    // Never destroyed: Qt's test devices go with the process, not before it.
+    static QApplication* instance = new QApplication(argc, argv);
+    return *instance;
+}
+
+constexpr QRgb kRed = 0xffff0000, kGreen = 0xff00ff00, kBlue = 0xff0000ff, kWhite = 0xffffffff;
+
+// A 512 x 256 picture in four quadrants: red and green on the left (top, bottom), blue and
+// white on the right.
+QImage quadrants()
+{
+    QImage img(512, 256, QImage::Format_RGB32);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 512; ++x)
+            img.setPixel(x, y, x < 256 ? (y < 128 ? kRed : kGreen) : (y < 128 ? kBlue : kWhite));
+    return img;
+}
+
+QRgb px(int x, int y)
+{
+    return win->screen().pixel(x, y) | 0xff000000;
+}
+
+int count_pen2(const QImage& screen)
+{
+    int n = 0;
+    for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x)
+            n += (screen.pixel(x, y) | 0xff000000) == texture_window_pen(2);
+    return n;
+}
+
+// A 24-bit Sun Raster file of one colour (type 1, pixels blue, green, red).
+void write_sun_raster(const std::string& path, int width, int height)
+{
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    const int row = (width * 3 + 1) & ~1;
+    const uint32_t header[8] = {0x59a66a95u, uint32_t(width), uint32_t(height), 24, uint32_t(row * height), 1, 0, 0};
+    for (uint32_t v : header) {
+        const unsigned char b[4] = {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
+        fwrite(b, 1, 4, f);
+    }
+    std::vector<unsigned char> line(row, 0x80);
+    for (int y = 0; y < height; ++y)
+        fwrite(line.data(), 1, line.size(), f);
+    fclose(f);
+}
+
+class TextureWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app();
+        errors.clear();
+        set_error_sink(record_error);
+        WWIDTH = WHEIGHT = 256;
+        window_x = window_y = 10;
+        wyb_trojkat = 0;
+        rog = 0;
+        for (Mark& m : wybrany_trojkat)
+            m = {0, 0};
+        picture_loaded = 0;
+        clas = 0;
+        code = 0;
+        ASSERT_TRUE(alloc_backing_bitmap(530, 530));
+        ASSERT_TRUE(dir.isValid());
+        picture = path("quadrants.png");
+        ASSERT_TRUE(quadrants().save(QString::fromStdString(picture)));
+    }
+
+    void TearDown() override
+    {
+        close_texture_window();
+        free_backing_bitmap();
+        CloseObj(ob);
+        set_error_sink(nullptr);
+    }
+
+    std::string path(const char* name) const { return dir.filePath(name).toStdString(); }
+
+    // Gives ob count triangles whose corners have the coordinates (0.25, 0.25), (0.75, 0.25)
+    // and (0.5, 0.75), with or without texture coordinates.
+    void make_object(uint32_t count, bool with_uvs = true)
+    {
+        CloseObj(ob);
+        ob.point_count = 3;
+        ob.points = static_cast<Point3f*>(calloc(3, sizeof(Point3f)));
+        ob.triangle_count = count;
+        ob.triangles = static_cast<MeshTriangle*>(calloc(count, sizeof(MeshTriangle)));
+        ob.normals = static_cast<Point3f*>(calloc(count, sizeof(Point3f)));
+        if (with_uvs) {
+            ob.triangle_uvs = static_cast<TriangleUV*>(calloc(count, sizeof(TriangleUV)));
+            for (uint32_t t = 0; t < count; ++t)
+                ob.triangle_uvs[t] = {{{0.25f, 0.25f}, {0.75f, 0.25f}, {0.5f, 0.75f}}};
+        }
+    }
+
+    // Sends a left click at p and polls twice: the press, then the release.
+    void click(QPoint p)
+    {
+        QTest::mouseClick(win, Qt::LeftButton, Qt::NoModifier, p);
+        ReakcjaWin();
+        ReakcjaWin();
+    }
+
+    void type(char ch)
+    {
+        QTest::keyClick(win, ch);
+        ReakcjaWin();
+    }
+
+    QTemporaryDir dir;
+    std::string picture;
+};
+
+TEST_F(TextureWindowTest, OpensWithItsGeometryAndClearsTheArea)
+{
+    Init_Window();
+    ASSERT_NE(win, nullptr);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(win->windowTitle(), "Texture Window");
+    EXPECT_TRUE(win->isVisible());
+    EXPECT_TRUE(win->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_FALSE(win->isActiveWindow());
+    EXPECT_EQ(win->minimumSize(), QSize(264, 281));
+    EXPECT_EQ(win->maximumSize(), QSize(264, 281));
+    EXPECT_FALSE(win->windowFlags() & Qt::WindowCloseButtonHint);
+
+    int x = 0, y = 0, ow = 0, oh = 0;
+    ASSERT_TRUE(texture_window_geometry(&x, &y, &ow, &oh));
+    EXPECT_EQ(x, 10);
+    EXPECT_EQ(y, 10);
+    EXPECT_EQ(ow, 264);
+    EXPECT_EQ(oh, 281);
+
+    // The window manager's close request is refused.
+    EXPECT_FALSE(win->close());
+    EXPECT_TRUE(win->isVisible());
+
+    const QRgb pen1 = texture_window_pen(1);
+    EXPECT_NE(texture_window_pen(1), texture_window_pen(2));
+    struct {
+        int x, y;
+        bool filled;
+    } cases[] = {
+        {3, 22, true},    {259, 278, true}, {3, 278, true},  {259, 22, true}, {2, 22, false},
+        {3, 21, false},   {260, 100, false}, {100, 279, false}, {5, 20, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(px(c.x, c.y) == pen1, c.filled) << c.x << "," << c.y;
+
+    close_texture_window();
+    EXPECT_EQ(win, nullptr);
+    EXPECT_FALSE(texture_window_geometry(&x, &y, &ow, &oh));
+}
+
+TEST_F(TextureWindowTest, RedrawBeforeAnyPictureFillsFromFiveTwentyAndMarksTheCorner)
+{
+    Init_Window();
+    ASSERT_NE(win, nullptr);
+    // Paint columns 3 and 4 to see that Redraw leaves them alone.
+    for (int y = 22; y <= 278; ++y)
+        for (int x = 3; x <= 4; ++x)
+            win->screen().setPixel(x, y, kWhite);
+    const QRgb background = px(5, 20);
+    ASSERT_NE(background, texture_window_pen(1));
+
+    Redraw();
+    const QRgb pen1 = texture_window_pen(1);
+    EXPECT_EQ(px(3, 100), kWhite);
+    EXPECT_EQ(px(4, 100), kWhite);
+    EXPECT_EQ(px(5, 20), pen1);
+    EXPECT_EQ(px(259, 21), pen1);
+    EXPECT_EQ(px(259, 278), pen1);
+    EXPECT_EQ(px(4, 20), background);
+    EXPECT_EQ(px(260, 20), background);
+    EXPECT_EQ(px(5, 279), background);
+
+    // All marks at (0, 0): a zero-length outline at the window's corner, the numbers above it.
+    EXPECT_EQ(px(0, 0), texture_window_pen(2));
+    EXPECT_EQ(count_pen2(win->screen()), 1);
+}
+
+TEST_F(TextureWindowTest, PictureIsStretchedToTheAreaAndRedrawAddsTheOutline)
+{
+    Init_Window();
+    ASSERT_EQ(load_preview_texture(picture.c_str()), 0);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(picture_loaded, 1);
+    struct {
+        int x, y;
+        QRgb colour;
+    } cases[] = {
+        {3, 22, kRed},     {130, 22, kRed},   {131, 22, kBlue}, {258, 22, kBlue},  {3, 149, kRed},
+        {3, 150, kGreen},  {130, 277, kGreen}, {131, 150, kWhite}, {258, 277, kWhite},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(px(c.x, c.y), c.colour) << c.x << "," << c.y;
+    // Loading draws no outline.
+    EXPECT_EQ(count_pen2(win->screen()), 0);
+
+    make_object(1);
+    call_hook(SL_TRIAN_hook);
+    EXPECT_EQ(wybrany_trojkat[0].x, 69);
+    EXPECT_EQ(wybrany_trojkat[0].y, 84);
+    EXPECT_EQ(wybrany_trojkat[1].x, 197);
+    EXPECT_EQ(wybrany_trojkat[2].y, 212);
+    const QRgb pen2 = texture_window_pen(2);
+    EXPECT_EQ(px(69, 84), pen2);
+    EXPECT_EQ(px(197, 84), pen2);
+    EXPECT_EQ(px(133, 212), pen2);
+    EXPECT_EQ(px(130, 84), pen2);  // on the line from mark 0 to mark 1
+    EXPECT_EQ(px(140, 100), kBlue);  // inside the triangle the picture shows
+    // Each number stands on its mark's baseline, to the right of the mark.
+    bool number_above_mark0 = false;
+    for (int y = 70; y < 84; ++y)
+        for (int x = 69; x < 80; ++x)
+            number_above_mark0 |= px(x, y) == pen2;
+    EXPECT_TRUE(number_above_mark0);
+}
+
+TEST_F(TextureWindowTest, ClickSetsTheCornerAndTheSliderPlacesTheMarkAgain)
+{
+    make_object(2);
+    Init_Window();
+    click({131, 150});
+    EXPECT_EQ(wybrany_trojkat[0].x, 131);
+    EXPECT_EQ(wybrany_trojkat[0].y, 150);
+    EXPECT_FLOAT_EQ(ob.triangle_uvs[0].corner[0].u, 0.5f);
+    EXPECT_FLOAT_EQ(ob.triangle_uvs[0].corner[0].v, 0.5f);
+    EXPECT_FLOAT_EQ(ob.triangle_uvs[1].corner[0].u, 0.25f);  // another triangle untouched
+    EXPECT_EQ(px(131, 150), texture_window_pen(2));
+    EXPECT_EQ(clas, uint32_t(IDCMP_MOUSEBUTTONS));
+    EXPECT_EQ(code, uint16_t(SELECTUP));
+
+    call_hook(SL_TRIAN_hook);
+    EXPECT_EQ(wyb_trojkat, 0u);
+    EXPECT_EQ(wybrany_trojkat[0].x, 133);
+    EXPECT_EQ(wybrany_trojkat[0].y, 148);
+}
+
+TEST_F(TextureWindowTest, PointsOutsideThePickableRectangleAreIgnored)
+{
+    make_object(1);
+    Init_Window();
+    struct {
+        int x, y;
+        bool accepted;
+    } cases[] = {
+        {3, 150, false}, {131, 22, false}, {131, 275, false}, {259, 150, false},
+        {4, 23, true},   {258, 274, true},
+    };
+    for (const auto& c : cases) {
+        wybrany_trojkat[0] = {0, 0};
+        ob.triangle_uvs[0].corner[0] = {0.25f, 0.25f};
+        click({c.x, c.y});
+        EXPECT_EQ(wybrany_trojkat[0].x == c.x && wybrany_trojkat[0].y == c.y, c.accepted) << c.x << "," << c.y;
+        EXPECT_EQ(ob.triangle_uvs[0].corner[0].u != 0.25f, c.accepted) << c.x << "," << c.y;
+    }
+}
+
+TEST_F(TextureWindowTest, KeyTableMovesTheSelectionWithinTheObject)
+{
+    make_object(3);
+    Init_Window();
+    wyb_trojkat = 2;
+    type('+');
+    EXPECT_EQ(wyb_trojkat, 2u);
+    type('=');
+    EXPECT_EQ(wyb_trojkat, 2u);
+    wyb_trojkat = 0;
+    type('-');
+    EXPECT_EQ(wyb_trojkat, 0u);
+    type('+');
+    EXPECT_EQ(wyb_trojkat, 1u);
+    EXPECT_EQ(clas, uint32_t(IDCMP_VANILLAKEY));
+    EXPECT_EQ(code, uint16_t('+'));
+
+    const float x0 = Kamera_x;
+    type('a');
+    EXPECT_FLOAT_EQ(Kamera_x, float(double(x0) + 0.1));
+
+    // "2" selects the second corner; the next click moves mark 2 only.
+    type('2');
+    EXPECT_EQ(rog, 1);
+    const Mark first = wybrany_trojkat[0];
+    click({131, 150});
+    EXPECT_EQ(wybrany_trojkat[1].x, 131);
+    EXPECT_EQ(wybrany_trojkat[1].y, 150);
+    EXPECT_EQ(wybrany_trojkat[0].x, first.x);
+    EXPECT_EQ(wybrany_trojkat[0].y, first.y);
+    EXPECT_FLOAT_EQ(ob.triangle_uvs[1].corner[1].u, 0.5f);
+    EXPECT_FLOAT_EQ(ob.triangle_uvs[1].corner[0].u, 0.25f);
+
+    // Without triangles "+" selects nothing new.
+    CloseObj(ob);
+    wyb_trojkat = 0;
+    type('+');
+    EXPECT_EQ(wyb_trojkat, 0u);
+}
+
+TEST_F(TextureWindowTest, HeldPickRepeatsUntilTheNextMessage)
+{
+    make_object(1);
+    Init_Window();
+    QTest::mousePress(win, Qt::LeftButton, Qt::NoModifier, QPoint(131, 150));
+    ReakcjaWin();
+    EXPECT_FLOAT_EQ(ob.triangle_uvs[0].corner[0].u, 0.5f);
+
+    // No message: the pick is made again, at the pointer, with the same values.
+    ob.triangle_uvs[0].corner[0] = {9.0f, 9.0f};
+    ReakcjaWin();
+    EXPECT_FLOAT_EQ(ob.triangle_uvs[0].corner[0].u, 0.5f);
+    EXPECT_FLOAT_EQ(ob.triangle_uvs[0].corner[0].v, 0.5f);
+
+    // A tick ends the repeating.
+    win->post_message(IDCMP_INTUITICKS, 0);
+    ob.triangle_uvs[0].corner[0] = {9.0f, 9.0f};
+    ReakcjaWin();
+    ReakcjaWin();
+    EXPECT_FLOAT_EQ(ob.triangle_uvs[0].corner[0].u, 9.0f);
+    EXPECT_EQ(clas, uint32_t(IDCMP_INTUITICKS));
+    QTest::mouseRelease(win, Qt::LeftButton, Qt::NoModifier, QPoint(131, 150));
+    ReakcjaWin();
+    EXPECT_EQ(code, uint16_t(SELECTUP));
+    ReakcjaWin();
+    EXPECT_FLOAT_EQ(ob.triangle_uvs[0].corner[0].u, 9.0f);
+}
+
+TEST_F(TextureWindowTest, PickWithoutCoordinatesMovesTheMarkOnly)
+{
+    make_object(2, false);
+    Init_Window();
+    click({131, 150});
+    EXPECT_EQ(wybrany_trojkat[0].x, 131);
+    // A selection beyond the object never reaches the coordinates.
+    make_object(2);
+    wyb_trojkat = 7;
+    click({100, 100});
+    EXPECT_EQ(wybrany_trojkat[0].x, 100);
+    EXPECT_FLOAT_EQ(ob.triangle_uvs[0].corner[0].u, 0.25f);
+    EXPECT_FLOAT_EQ(ob.triangle_uvs[1].corner[0].u, 0.25f);
+    // The slider action brings the selection back into the object.
+    call_hook(SL_TRIAN_hook);
+    EXPECT_LT(wyb_trojkat, ob.triangle_count);
+    // A corner slider value outside 1..3 leaves the corner as it is.
+    rog = 2;
+    call_hook(SL_CORNER_hook);
+    EXPECT_EQ(rog, 2);
+}
+
+TEST_F(TextureWindowTest, UnreadablePictureKeepsTheOldOne)
+{
+    Init_Window();
+    ASSERT_EQ(load_preview_texture(picture.c_str()), 0);
+    const QImage before = win->screen().copy();
+    const std::string text = path("notes.txt");
+    FILE* f = fopen(text.c_str(), "w");
+    fputs("not a picture\n", f);
+    fclose(f);
+    for (const std::string& p : {text, path("missing.png")}) {
+        errors.clear();
+        EXPECT_EQ(load_preview_texture(p.c_str()), -1);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0], "Cannot open picture!");
+        EXPECT_TRUE(win->screen() == before);
+    }
+    EXPECT_EQ(picture_loaded, 1);
+    Redraw();
+    EXPECT_EQ(px(3, 22), kRed);
+    EXPECT_EQ(px(258, 277), kWhite);
+}
+
+TEST_F(TextureWindowTest, SunRasterTextureLeavesThePreviewAlone)
+{
+    Init_Window();
+    ASSERT_EQ(load_preview_texture(picture.c_str()), 0);
+    const QImage before = win->screen().copy();
+    const std::string ras = path("grey.ras");
+    write_sun_raster(ras, 4, 4);
+    TexInitPPC(ras.c_str(), 2);
+    EXPECT_TRUE(win->screen() == before);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(TextureWindowTest, NewSizeShowsThePictureAtTheNewSize)
+{
+    Init_Window();
+    ASSERT_EQ(load_preview_texture(picture.c_str()), 0);
+    texture_window_new_size(128, 64);
+    ASSERT_NE(win, nullptr);
+    EXPECT_TRUE(errors.empty());
+    int x = 0, y = 0, ow = 0, oh = 0;
+    ASSERT_TRUE(texture_window_geometry(&x, &y, &ow, &oh));
+    EXPECT_EQ(ow, 136);
+    EXPECT_EQ(oh, 89);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->size(), QSize(128, 64));
+    Redraw();
+    EXPECT_EQ(px(3, 22), kRed);
+    EXPECT_EQ(px(66, 22), kRed);
+    EXPECT_EQ(px(67, 22), kBlue);
+    EXPECT_EQ(px(3, 54), kGreen);
+    EXPECT_EQ(px(130, 85), kWhite);
+
+    // Picks use the new size at once: the middle of the area is u = v = 0.5.
+    make_object(1);
+    click({3 + 64, 22 + 32});
+    EXPECT_FLOAT_EQ(ob.triangle_uvs[0].corner[0].u, 0.5f);
+    EXPECT_FLOAT_EQ(ob.triangle_uvs[0].corner[0].v, 0.5f);
+}
+
+TEST_F(TextureWindowTest, SmallBitmapGrowsToTheAreaBeforeUse)
+{
+    WWIDTH = 600;
+    WHEIGHT = 560;
+    ASSERT_TRUE(alloc_backing_bitmap(530, 530));
+    Init_Window();
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_GE(bitmap->width(), 600);
+    EXPECT_GE(bitmap->height(), 560);
+    ASSERT_EQ(load_preview_texture(picture.c_str()), 0);
+    EXPECT_EQ(px(3 + 299, 22), kRed);
+    EXPECT_EQ(px(3 + 300, 22), kBlue);
+    EXPECT_EQ(px(3 + 599, 22 + 559), kWhite);
+}
+
+TEST_F(TextureWindowTest, WithoutWindowOrBitmapNothingIsDrawn)
+{
+    // No window: the poll and drawing do nothing, a picture is still taken.
+    ReakcjaWin();
+    Redraw();
+    clear_drawing_area();
+    EXPECT_EQ(load_preview_texture(picture.c_str()), 0);
+    EXPECT_EQ(picture_loaded, 1);
+
+    // No bitmap: the picture is not shown and Redraw fills.
+    free_backing_bitmap();
+    Init_Window();
+    ASSERT_NE(win, nullptr);
+    EXPECT_EQ(load_preview_texture(picture.c_str()), 0);
+    EXPECT_EQ(px(3, 22), texture_window_pen(1));
+    Redraw();
+    EXPECT_EQ(px(5, 22), texture_window_pen(1));
+    EXPECT_EQ(px(130, 100), texture_window_pen(1));
+}
+
+TEST_F(TextureWindowTest, InputBecomesMessages)
+{
+    Init_Window();
+    QTest::keyClick(win, 'q');
+    QTest::keyClick(win, Qt::Key_Shift);  // no character: no message
+    WinMessage m;
+    ASSERT_TRUE(win->take_message(&m));
+    EXPECT_EQ(m.clas, uint32_t(IDCMP_VANILLAKEY));
+    EXPECT_EQ(m.code, uint16_t('q'));
+    EXPECT_FALSE(win->take_message(&m));
+
+    // Ticks and moves wait at most once each.
+    win->post_message(IDCMP_INTUITICKS, 0);
+    win->post_message(IDCMP_INTUITICKS, 0);
+    EXPECT_EQ(win->pending_messages(), 1u);
+    while (win->take_message(&m)) {
+    }
+
+    // An active window ticks about ten times a second.
+    win->activateWindow();
+    QTest::qWait(50);
+    if (win->isActiveWindow()) {
+        QTest::qWait(350);
+        ASSERT_TRUE(win->take_message(&m));
+        EXPECT_EQ(m.clas, uint32_t(IDCMP_INTUITICKS));
+    }
+}
+
+}  // namespace
