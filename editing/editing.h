@@ -27,7 +27,18 @@ extern int32_t WWIDTH, WHEIGHT;     // inner size: the drawing area
 
 // Gives every corner that falls into a cell of the divisions x divisions grid over the
 // object's scaled extent in the variant's plane that cell's coordinates. Returns 0.
+// Cell boundaries and coordinates accumulate by repeated single-precision addition; the
+// points are scaled by scalex, scaley and scalez. Nothing changes for an object without
+// points or triangle_uvs, a variant above 5 or divisions outside 1..kMaxGridDivisions.
+// Corners whose vertex index is out of range and NaN coordinates are left alone.
 int siatka(unsigned variant, int divisions, MeshObject& object);
+
+// The same projection done by testing every corner against every cell in turn, as slow as
+// that is (cells times corners). The reference that siatka must match bit for bit.
+int siatka_scan(unsigned variant, int divisions, MeshObject& object);
+
+// Largest number of divisions siatka and siatka_scan accept.
+constexpr int kMaxGridDivisions = 1 << 16;
 
 // Sets the six extreme-point indices for the object. Returns 0.
 int check_minmax(const MeshObject& object);
