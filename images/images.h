@@ -20,6 +20,9 @@ unsigned char* LoadSunRasterPPC(const char* path, SunRasterVariant variant = Sun
 
 // The whole file in a new malloc'ed buffer, or null (message when it cannot be opened).
 unsigned char* OpenFile(const char* path);
+// The same, also storing the buffer's length in *length (0 on failure); the length comes
+// from the same opening as the content, so the two always agree.
+unsigned char* OpenFile(const char* path, long* length);
 // The file's length in bytes, or 0 when it cannot be opened.
 long FileLen(const char* path);
 
@@ -36,6 +39,14 @@ void jpeg_close(JpegReader* reader);
 unsigned char* LoadPictureJPEG24(const char* path);
 // Copies count 3-byte pixels unchanged.
 void RGB24_RGB24(const unsigned char* source, unsigned char* destination, int count);
+
+struct jpeg_decompress_struct;
+namespace jpeg_memory {
+// Feeds a decompression object from data[0, length), which must outlive the decode. Past
+// the end libjpeg reads an end-of-image marker, so a file cut short still gives a picture.
+// Kept out of the global namespace, where libjpeg has a memory source of the same name.
+void jpeg_mem_src(jpeg_decompress_struct* cinfo, const unsigned char* data, long length);
+}  // namespace jpeg_memory
 
 // ---- The system's picture decoders (Qt's image readers) ----
 
