@@ -1,0 +1,326 @@
+#include "images/images.h"
+#include "picture_files.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <jpeglib.h>
+
+using testing::internal::CaptureStderr;
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStderr;
+using testing::internal::GetCapturedStdout;
+
+namespace {
+
+// Compresses interleaved pixels of the given colour space with libjpeg.
+Bytes encode_jpeg(int width, int height, J_COLOR_SPACE space, int components, const Bytes& pixels,
+                  bool progressive = false)
+{
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &out, &size);
+    cinfo.image_width = JDIMENSION(width);
+    cinfo.image_height = JDIMENSION(height);
+    cinfo.input_components = components;
+    cinfo.in_color_space = space;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 95, TRUE);
+    if (progressive)
+        jpeg_simple_progression(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(pixels.data() + size_t(cinfo.next_scanline) * width * components);
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    Bytes result(out, out + size);
+    jpeg_destroy_compress(&cinfo);
+    free(out);
+    return result;
+}
+
+// Left half one colour, right half another.
+Bytes two_halves(int width, int height, const Bytes& left, const Bytes& right)
+{
+    Bytes pixels;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const Bytes& c = x < width / 2 ? left : right;
+            pixels.insert(pixels.end(), c.begin(), c.end());
+        }
+    return pixels;
+}
+
+// Smooth colour gradients, so that every block carries data.
+Bytes gradient(int width, int height)
+{
+    Bytes pixels;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            pixels.push_back(uint8_t(x * 255 / width));
+            pixels.push_back(uint8_t(y * 255 / height));
+            pixels.push_back(uint8_t((x + y) * 127 / (width + height)));
+        }
+    return pixels;
+}
+
+struct Decoded {
+    Bytes pixels;
+    bool ok = false;
+    std::string out, err;
+};
+
+Decoded decode(const std::string& path)
+{
+    Decoded result;
+    CaptureStdout();
+    CaptureStderr();
+    unsigned char* buffer = LoadPictureJPEG24(path.c_str());
+    result.err = GetCapturedStderr();
+    result.out = GetCapturedStdout();
+    if (buffer) {
+        result.ok = true;
+        result.pixels.assign(buffer, buffer + size_t(w) * size_t(h) * 3);
+        free(buffer);
+    }
+    return result;
+}
+
+void expect_near_pixel(const Bytes& pixels, int width, int x, int y, const Bytes& rgb, int tolerance)
+{
+    const uint8_t* p = pixels.data() + (size_t(y) * width + x) * 3;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(p[i], rgb[i], tolerance) << "pixel " << x << "," << y << " channel " << i;
+}
+
+void mark_globals()
+{
+    w = 7;
+    h = 8;
+    d = 9;
+}
+
+}  // namespace
+
+TEST(Jpeg, Baseline64x32GivesRgbRows)
+{
+    TempDir dir;
+    const Bytes red = {255, 0, 0}, blue = {0, 0, 255};
+    const std::string path = dir.write("pic.jpg", encode_jpeg(64, 32, JCS_RGB, 3, two_halves(64, 32, red, blue)));
+    mark_globals();
+    const Decoded got = decode(path);
+    ASSERT_TRUE(got.ok);
+    EXPECT_EQ(w, 64);
+    EXPECT_EQ(h, 32);
+    EXPECT_EQ(d, 3);
+    EXPECT_EQ(got.pixels.size(), 6144u);
+    EXPECT_EQ(got.out, "");
+    EXPECT_EQ(got.err, "");
+    for (int y : {0, 15, 31}) {
+        expect_near_pixel(got.pixels, 64, 8, y, red, 24);
+        expect_near_pixel(got.pixels, 64, 56, y, blue, 24);
+    }
+}
+
+TEST(Jpeg, GreyPictureGivesGreyRgb)
+{
+    TempDir dir;
+    Bytes grey;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x)
+            grey.push_back(x < 8 ? 60 : 200);
+    const std::string path = dir.write("grey.jpg", encode_jpeg(16, 8, JCS_GRAYSCALE, 1, grey));
+    const Decoded got = decode(path);
+    ASSERT_TRUE(got.ok);
+    EXPECT_EQ(w, 16);
+    EXPECT_EQ(h, 8);
+    EXPECT_EQ(d, 3);
+    expect_near_pixel(got.pixels, 16, 2, 4, {60, 60, 60}, 6);
+    expect_near_pixel(got.pixels, 16, 13, 4, {200, 200, 200}, 6);
+}
+
+// CMYK as Adobe stores it (inverted: 255 is no ink) becomes RGB; the line buffer holds
+// its four components.
+TEST(Jpeg, CmykPictureIsConvertedToRgb)
+{
+    TempDir dir;
+    const Bytes cmyk = two_halves(16, 16, {255, 0, 0, 255}, {0, 255, 255, 128});
+    const std::string path = dir.write("cmyk.jpg", encode_jpeg(16, 16, JCS_CMYK, 4, cmyk));
+    const Decoded got = decode(path);
+    ASSERT_TRUE(got.ok);
+    EXPECT_EQ(w, 16);
+    EXPECT_EQ(h, 16);
+    EXPECT_EQ(d, 3);
+    expect_near_pixel(got.pixels, 16, 2, 8, {255, 0, 0}, 24);
+    expect_near_pixel(got.pixels, 16, 13, 8, {0, 128, 128}, 24);
+}
+
+TEST(Jpeg, CutShortStillGivesTheWholePicture)
+{
+    TempDir dir;
+    const Bytes file = encode_jpeg(64, 64, JCS_RGB, 3, gradient(64, 64));
+    size_t scan = 0;  // the start-of-scan marker
+    for (size_t i = 2; i + 1 < file.size() && !scan; ++i)
+        if (file[i] == 0xFF && file[i + 1] == 0xDA)
+            scan = i;
+    ASSERT_NE(scan, 0u);
+    const Decoded whole = decode(dir.write("whole.jpg", file));
+    ASSERT_TRUE(whole.ok);
+    mark_globals();
+    const Decoded cut = decode(dir.write("cut.jpg", prefix(file, scan + (file.size() - scan) * 3 / 4)));
+    ASSERT_TRUE(cut.ok);
+    EXPECT_EQ(w, 64);
+    EXPECT_EQ(h, 64);
+    EXPECT_EQ(d, 3);
+    EXPECT_EQ(cut.out, "");
+    // What arrived decodes as in the whole file: the first of four rows of 16-pixel blocks.
+    const size_t first_rows = 16 * 64 * 3;
+    EXPECT_EQ(Bytes(cut.pixels.begin(), cut.pixels.begin() + first_rows),
+              Bytes(whole.pixels.begin(), whole.pixels.begin() + first_rows));
+}
+
+TEST(Jpeg, NonJpegFileReportsLibjpegMessageAndFails)
+{
+    TempDir dir;
+    const Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    const Bytes text = {'A', 'S', 'C', 'I', 'I', '\n'};
+    struct Case {
+        std::string path;
+        std::string message;
+    } cases[] = {{dir.write("pic.png", png), "Not a JPEG file: starts with 0x89 0x50\n"},
+                 {dir.write("pic.txt", text), "Not a JPEG file: starts with 0x41 0x53\n"}};
+    for (const Case& c : cases) {
+        mark_globals();
+        const Decoded got = decode(c.path);
+        EXPECT_FALSE(got.ok);
+        EXPECT_EQ(got.err, c.message);
+        EXPECT_EQ(got.out, "");
+        EXPECT_EQ(w, 7);
+        EXPECT_EQ(h, 8);
+        EXPECT_EQ(d, 9);
+    }
+    // The program goes on: the next JPEG still decodes.
+    EXPECT_TRUE(decode(dir.write("next.jpg", encode_jpeg(8, 8, JCS_RGB, 3, gradient(8, 8)))).ok);
+}
+
+TEST(Jpeg, EmptyOrMissingFileGivesNothing)
+{
+    TempDir dir;
+    const Decoded empty = decode(dir.write("empty.jpg", {}));
+    EXPECT_FALSE(empty.ok);
+    EXPECT_EQ(empty.out, "");
+    const Decoded missing = decode(dir.path("missing.jpg"));
+    EXPECT_FALSE(missing.ok);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(check_jpeg(dir.path("missing.jpg").c_str()), 0);
+    EXPECT_EQ(check_jpeg(dir.path("empty.jpg").c_str()), 1);
+}
+
+TEST(Jpeg, RefusesAbsurdDimensionsBeforeAllocating)
+{
+    TempDir dir;
+    Bytes file = encode_jpeg(8, 8, JCS_RGB, 3, gradient(8, 8));
+    size_t sof = 0;
+    for (size_t i = 2; i + 9 < file.size(); ++i)
+        if (file[i] == 0xFF && file[i + 1] == 0xC0) {
+            sof = i;
+            break;
+        }
+    ASSERT_NE(sof, 0u);
+    // Height and width follow the marker, its length and the sample precision.
+    file[sof + 5] = 60000 >> 8;
+    file[sof + 6] = 60000 & 0xFF;
+    file[sof + 7] = 60000 >> 8;
+    file[sof + 8] = 60000 & 0xFF;
+    const Decoded got = decode(dir.write("huge.jpg", file));
+    EXPECT_FALSE(got.ok);
+    EXPECT_EQ(got.out, "JPEG picture 60000x60000 is too large!\n");
+}
+
+TEST(Jpeg, EveryPrefixGivesNothingOrThePicture)
+{
+    TempDir dir;
+    const Bytes files[] = {encode_jpeg(16, 16, JCS_RGB, 3, gradient(16, 16)),
+                           encode_jpeg(16, 16, JCS_RGB, 3, gradient(16, 16), true)};
+    for (const Bytes& file : files)
+        for (size_t length = 0; length < file.size(); ++length) {
+            SCOPED_TRACE(length);
+            const Decoded got = decode(dir.write("cut.jpg", prefix(file, length)));
+            if (got.ok) {
+                EXPECT_EQ(w, 16);
+                EXPECT_EQ(h, 16);
+                EXPECT_EQ(d, 3);
+            }
+        }
+}
+
+TEST(JpegMemorySource, EndOfDataReadsAsEndOfImage)
+{
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&cinfo);
+    const unsigned char data[] = {1, 2, 3, 4};
+    jpeg_memory::jpeg_mem_src(&cinfo, data, 4);
+    jpeg_source_mgr* src = cinfo.src;
+    EXPECT_EQ(src->bytes_in_buffer, 0u);
+    src->init_source(&cinfo);
+    EXPECT_EQ(src->next_input_byte, data);
+    EXPECT_EQ(src->bytes_in_buffer, 4u);
+
+    src->skip_input_data(&cinfo, 0);
+    src->skip_input_data(&cinfo, -3);
+    EXPECT_EQ(src->bytes_in_buffer, 4u);
+    src->skip_input_data(&cinfo, 3);
+    ASSERT_EQ(src->bytes_in_buffer, 1u);
+    EXPECT_EQ(src->next_input_byte[0], 4);
+
+    // Past the end every refill is an end-of-image marker.
+    src->skip_input_data(&cinfo, 2);
+    ASSERT_EQ(src->bytes_in_buffer, 1u);
+    EXPECT_EQ(src->next_input_byte[0], JPEG_EOI);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(src->fill_input_buffer(&cinfo));
+        ASSERT_EQ(src->bytes_in_buffer, 2u);
+        EXPECT_EQ(src->next_input_byte[0], 0xFF);
+        EXPECT_EQ(src->next_input_byte[1], JPEG_EOI);
+    }
+    EXPECT_EQ(src->resync_to_restart, jpeg_resync_to_restart);
+
+    // A second attachment reuses the same source.
+    jpeg_memory::jpeg_mem_src(&cinfo, data, 2);
+    EXPECT_EQ(cinfo.src, src);
+    src->init_source(&cinfo);
+    EXPECT_EQ(src->bytes_in_buffer, 2u);
+    jpeg_destroy_decompress(&cinfo);
+}
+
+TEST(JpegReader, ClosesUnreadAndNullReaders)
+{
+    TempDir dir;
+    const std::string path = dir.write("pic.jpg", encode_jpeg(16, 8, JCS_RGB, 3, gradient(16, 8)));
+    JpegReader* reader = jpeg_open(path.c_str());
+    ASSERT_NE(reader, nullptr);
+    jpeg_close(reader);
+    jpeg_close(nullptr);
+    CaptureStdout();
+    EXPECT_EQ(jpeg_open(dir.path("missing.jpg").c_str()), nullptr);
+    EXPECT_EQ(GetCapturedStdout(), "[STD LOADER] Can't open file " + dir.path("missing.jpg") + "!\n");
+}
+
+TEST(Jpeg, Rgb24CopiesWholePixels)
+{
+    const unsigned char source[6] = {1, 2, 3, 4, 5, 6};
+    unsigned char destination[9] = {0};
+    RGB24_RGB24(source, destination, 0);
+    RGB24_RGB24(source, destination, -1);
+    EXPECT_EQ(Bytes(destination, destination + 9), Bytes(9, 0));
+    RGB24_RGB24(source, destination, 2);
+    EXPECT_EQ(Bytes(destination, destination + 9), Bytes({1, 2, 3, 4, 5, 6, 0, 0, 0}));
+}
