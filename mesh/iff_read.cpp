@@ -1,0 +1,59 @@
+// Loading an IFF FORM into memory for the LightWave readers.
+#include "iff_read.h"
+
+#include "mesh.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
+
+unsigned char* read_form(const char* path, const FormMessages& messages, uint32_t& size)
+{
+    size = 0;
+    FILE* f = fopen(path, "rb");
+    if (!f) {
+        fputs("Cannot open file!\n", stdout);
+        return nullptr;
+    }
+    unsigned char header[8];
+    if (fread(header, 1, 4, f) != 4 || !tag_is(header, "FORM")) {
+        fputs(messages.not_iff, stdout);
+        fclose(f);
+        return nullptr;
+    }
+    if (fread(header + 4, 1, 4, f) != 4) {
+        fputs(messages.cannot_read, stdout);
+        fclose(f);
+        return nullptr;
+    }
+    const uint32_t form_size = GetLong(header + 4);
+    // A FORM that claims more than the file holds cannot be read; refusing it here keeps the
+    // allocation bounded by the file's real size.
+    struct stat st;
+    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 8
+        || static_cast<uint64_t>(form_size) > static_cast<uint64_t>(st.st_size) - 8) {
+        fputs(messages.cannot_read, stdout);
+        fclose(f);
+        return nullptr;
+    }
+    unsigned char* buf = form_size ? static_cast<unsigned char*>(malloc(form_size)) : nullptr;
+    if (!buf) {
+        fputs(messages.no_memory, stdout);
+        fclose(f);
+        return nullptr;
+    }
+    if (fread(buf, 1, form_size, f) != form_size) {
+        fputs(messages.cannot_read, stdout);
+        free(buf);
+        fclose(f);
+        return nullptr;
+    }
+    fclose(f);
+    size = form_size;
+    return buf;
+}
+
+void report_chunk_overrun(const unsigned char* tag)
+{
+    printf("Chunk %.4s runs past the end of the file!\n", reinterpret_cast<const char*>(tag));
+}

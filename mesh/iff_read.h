@@ -1,0 +1,44 @@
+// Loading an IFF FORM into memory for the LightWave readers.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "mesh.h"
+
+// The texts a reader prints when the file is not IFF, when the buffer cannot be had and
+// when the FORM contents cannot be read.
+struct FormMessages {
+    const char* not_iff;
+    const char* no_memory;
+    const char* cannot_read;
+};
+
+// Reads the contents of the FORM at the start of path (everything after its 8-byte header,
+// as many bytes as the FORM size says) into a new malloc'ed buffer and stores their number
+// in size. On failure prints "Cannot open file!\n" or the matching message and returns null.
+// A FORM size of 0 counts as a failed allocation; a size larger than the rest of the file
+// is refused as unreadable before anything is allocated.
+unsigned char* read_form(const char* path, const FormMessages& messages, uint32_t& size);
+
+// True when the 4 bytes at p are the tag.
+inline bool tag_is(const unsigned char* p, const char* tag)
+{
+    return std::memcmp(p, tag, 4) == 0;
+}
+
+// The announced data size of the chunk whose tag stands at pos (pos + 8 <= buffer size).
+inline uint32_t chunk_size(const unsigned char* buf, uint32_t pos)
+{
+    return GetLong(buf + pos + 4);
+}
+
+// True when a chunk whose tag stands at pos has its 8-byte header and all of its announced
+// data inside a buffer of size bytes.
+inline bool chunk_fits(const unsigned char* buf, uint32_t pos, uint32_t size)
+{
+    return size >= 8 && pos <= size - 8 && chunk_size(buf, pos) <= size - 8 - pos;
+}
+
+// Prints the message for a chunk whose announced data runs past the end of the file.
+void report_chunk_overrun(const unsigned char* tag);

@@ -1,0 +1,100 @@
+// Saving an object as a minimal LightWave 6 object: points, triangles and a per-corner
+// TXUV VMAD map.
+#include "mesh.h"
+
+#include "lwo2_index.h"
+#include "panel/error.h"
+#include "safe_file.h"
+
+namespace {
+
+void write_tag(FILE* f, const char* tag)
+{
+    WriteLONG(f, static_cast<long>(GetLong(reinterpret_cast<const unsigned char*>(tag))));
+}
+
+// Bytes of a LAYR chunk's data: layer number, flags, pivot and an empty name padded to two.
+constexpr uint32_t layer_size = 2 + 2 + 12 + 2;
+
+}  // namespace
+
+int SaveLW6Object(const char* path, const MeshObject& object)
+{
+    const uint32_t np = object.point_count, nt = object.triangle_count;
+    // Point and triangle indices must fit the variable-length index form, the chunks the
+    // 32-bit sizes of IFF, and every triangle must name existing points.
+    uint64_t pols_size = 4, vmad_size = 8;
+    bool writable = np <= vx_max + 1 && nt <= vx_max + 1 && indices_in_range(object);
+    for (uint32_t t = 0; writable && t < nt; ++t) {
+        const MeshTriangle& tri = object.triangles[t];
+        pols_size += 2;
+        for (int k = 0; k < 3; ++k) {
+            const uint32_t v = static_cast<uint32_t>(tri.vertex[k]);
+            pols_size += vx_size(v);
+            vmad_size += vx_size(v) + vx_size(t) + 8;
+        }
+    }
+    const uint64_t form_size = 4 + (8 + 4) + (8 + layer_size) + (8 + 12 * uint64_t(np)) + (8 + pols_size)
+                               + (8 + vmad_size);
+    if (!writable || form_size > UINT32_MAX) {
+        Error("Cannot write file!");
+        return 0;
+    }
+
+    SafeFile file(path);
+    FILE* f = file.stream();
+    if (!f) {
+        Error("Cannot write file!");
+        return 0;
+    }
+    write_tag(f, "FORM");
+    WriteLONG(f, static_cast<long>(form_size));
+    write_tag(f, "LWO2");
+
+    write_tag(f, "TAGS");
+    WriteLONG(f, 4);
+    WriteLONG(f, 0);
+
+    write_tag(f, "LAYR");
+    WriteLONG(f, layer_size);
+    WriteWORD(f, 0);  // layer number
+    WriteWORD(f, 0);  // flags
+    for (int i = 0; i < 3; ++i)
+        WriteFLOAT(f, 0.0f);  // pivot
+    WriteWORD(f, 0);  // empty name
+
+    write_tag(f, "PNTS");
+    WriteLONG(f, static_cast<long>(12 * np));
+    for (uint32_t i = 0; i < np; ++i) {
+        WriteFLOAT(f, object.points[i].x);
+        WriteFLOAT(f, object.points[i].y);
+        WriteFLOAT(f, object.points[i].z);
+    }
+
+    write_tag(f, "POLS");
+    WriteLONG(f, static_cast<long>(pols_size));
+    write_tag(f, "FACE");
+    for (uint32_t t = 0; t < nt; ++t) {
+        WriteWORD(f, 3);
+        for (int k = 0; k < 3; ++k)
+            write_vx(f, static_cast<uint32_t>(object.triangles[t].vertex[k]));
+    }
+
+    write_tag(f, "VMAD");
+    WriteLONG(f, static_cast<long>(vmad_size));
+    write_tag(f, "TXUV");
+    WriteWORD(f, 2);           // dimension
+    WriteWORD(f, 'T' << 8);    // name "T"
+    for (uint32_t t = 0; t < nt; ++t)
+        for (int k = 0; k < 3; ++k) {
+            // A record without texture coordinates is saved with (0, 0) at every corner.
+            const UV uv = object.triangle_uvs ? object.triangle_uvs[t].corner[k] : UV{0.0f, 0.0f};
+            write_vx(f, static_cast<uint32_t>(object.triangles[t].vertex[k]));
+            write_vx(f, t);
+            WriteFLOAT(f, uv.u);
+            WriteFLOAT(f, uv.v);
+        }
+
+    Error(file.commit() ? "File saved properly!" : "Cannot write file!");
+    return 0;
+}

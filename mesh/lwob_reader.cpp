@@ -1,0 +1,241 @@
+// LightWave 3 to 5 objects (FORM type "LWOB"): the points and the three-cornered polygons.
+#include "mesh.h"
+
+#include "iff_read.h"
+#include "panel/error.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+int16_t LW5PNTS = 0, LW5POLS = 0, LW5NORM = 0;
+
+namespace {
+
+// How far the type test looks for "LWOB" in the FORM contents.
+constexpr uint32_t type_window_end = 40;
+
+const FormMessages lwob_messages = {
+    "File not contains any IFF data!\n",
+    "Not enough memory for file!\n",
+    "Cannot read file!\n",
+};
+
+// Walks the polygon records of a POLS chunk. A record is a vertex count n, n point indices
+// and a surface number; a negative surface number means that a count of detail polygons and
+// the detail polygons themselves follow, which are stepped over so that the next record is
+// read from where it really starts.
+struct PolygonWalk {
+    const unsigned char* p;
+    const unsigned char* end;
+
+    // Reads the next whole record into n and indices (the first index); false at the end of
+    // the list or when the record does not fit into the chunk.
+    bool next(uint32_t& n, const unsigned char*& indices)
+    {
+        if (end - p < 2)
+            return false;
+        n = GetWord(p);
+        if (static_cast<size_t>(end - p) < 2 * size_t(n) + 4)
+            return false;
+        indices = p + 2;
+        const int16_t surface = static_cast<int16_t>(GetWord(p + 2 + 2 * n));
+        p += 2 * size_t(n) + 4;
+        if (surface < 0)
+            skip_details();
+        return true;
+    }
+
+    void skip_details()
+    {
+        if (end - p < 2) {
+            p = end;
+            return;
+        }
+        uint32_t details = GetWord(p);
+        p += 2;
+        while (details-- > 0) {
+            if (end - p < 2) {
+                p = end;
+                return;
+            }
+            const size_t n = GetWord(p);
+            if (static_cast<size_t>(end - p) < 2 * n + 4) {
+                p = end;
+                return;
+            }
+            p += 2 * n + 4;
+        }
+    }
+};
+
+class LwobReader {
+public:
+    LwobReader(MeshObject& object, const unsigned char* buf, uint32_t size)
+        : ob_(object), buf_(buf), size_(size) {}
+
+    // Runs the chunk scan; false after a failure, whose message has been printed.
+    bool scan();
+
+private:
+    bool read_points(uint32_t& pos);
+    bool read_polygons(uint32_t& pos);
+
+    MeshObject& ob_;
+    const unsigned char* buf_;
+    uint32_t size_;
+    bool told_not_triangles_ = false;
+};
+
+bool LwobReader::scan()
+{
+    // The scan steps two bytes at a time and reacts to the tags wherever they stand at an
+    // even offset, rather than skipping chunks by their sizes: which files load, and how,
+    // depends on this.
+    for (uint32_t pos = 0; size_ - pos >= 4; pos += 2) {
+        if (tag_is(buf_ + pos, "SRFS"))
+            pos += 4;
+        if (size_ - pos >= 4 && tag_is(buf_ + pos, "PNTS") && !read_points(pos))
+            return false;
+        if (size_ - pos >= 4 && tag_is(buf_ + pos, "POLS") && !read_polygons(pos))
+            return false;
+        if (size_ - pos < 4)
+            break;
+    }
+    if (!indices_in_range(ob_)) {
+        fputs("Polygon refers to a point that does not exist!\n", stdout);
+        return false;
+    }
+    return true;
+}
+
+bool LwobReader::read_points(uint32_t& pos)
+{
+    if (!chunk_fits(buf_, pos, size_)) {
+        report_chunk_overrun(buf_ + pos);
+        return false;
+    }
+    const uint32_t count = chunk_size(buf_, pos) / 12;
+    free(ob_.points);
+    ob_.points = count ? static_cast<Point3f*>(malloc(sizeof(Point3f) * count)) : nullptr;
+    ob_.point_count = 0;
+    if (!ob_.points) {
+        fputs("Cannot allocate memory for Points!\n", stdout);
+        return false;
+    }
+    ob_.point_count = count;
+    if (LW5PNTS)
+        printf("Max Points %ld\n", static_cast<long>(count));
+    const unsigned char* p = buf_ + pos + 8;
+    for (uint32_t i = 0; i < count; ++i, p += 12) {
+        Point3f& pt = ob_.points[i];
+        pt = {GetFloat(p), GetFloat(p + 4), GetFloat(p + 8)};
+        if (LW5PNTS)
+            printf("Point: %d  x: %4.4f  y: %4.4f  z: %4.4f\n", static_cast<int>(i), pt.x, pt.y, pt.z);
+    }
+    pos += 8 + 12 * count;
+    return true;
+}
+
+bool LwobReader::read_polygons(uint32_t& pos)
+{
+    if (!chunk_fits(buf_, pos, size_)) {
+        report_chunk_overrun(buf_ + pos);
+        return false;
+    }
+    if (LW5POLS)
+        printf(" Polygons %ld\n", static_cast<long>(ob_.triangle_count));
+    // A later POLS chunk replaces what an earlier one loaded.
+    free(ob_.triangles);
+    free(ob_.triangle_uvs);
+    free(ob_.normals);
+    ob_.triangles = nullptr;
+    ob_.triangle_uvs = nullptr;
+    ob_.normals = nullptr;
+    ob_.triangle_count = 0;
+
+    const unsigned char* list = buf_ + pos + 8;
+    const unsigned char* list_end = list + chunk_size(buf_, pos);
+    uint32_t polygons = 0, three_sided = 0, n;
+    const unsigned char* indices;
+    PolygonWalk first{list, list_end};
+    while (first.next(n, indices)) {
+        ++polygons;
+        if (n == 3)
+            ++three_sided;
+    }
+
+    if (three_sided)
+        ob_.triangles = static_cast<MeshTriangle*>(malloc(sizeof(MeshTriangle) * three_sided));
+    if (!ob_.triangles) {
+        fputs("Cannot allocate memory for Polygons!\n", stdout);
+        return false;
+    }
+    ob_.triangle_uvs = static_cast<TriangleUV*>(calloc(three_sided, sizeof(TriangleUV)));
+    if (!ob_.triangle_uvs) {
+        fputs("Cannot allocate memory for MapD!\n", stdout);
+        return false;
+    }
+
+    PolygonWalk second{list, list_end};
+    for (uint32_t i = 0; i < polygons && second.next(n, indices); ++i) {
+        if (n != 3) {
+            if (!told_not_triangles_) {
+                told_not_triangles_ = true;
+                Error("Object does not only make from triangles!\n");
+            }
+            continue;
+        }
+        MeshTriangle& tri = ob_.triangles[ob_.triangle_count++];
+        for (int k = 0; k < 3; ++k)
+            tri.vertex[k] = static_cast<int32_t>(GetWord(indices + 2 * k));
+        if (LW5POLS)
+            printf("%d  -  %d %d %d\n", static_cast<int>(i), tri.vertex[0], tri.vertex[1], tri.vertex[2]);
+    }
+    pos = static_cast<uint32_t>(second.p - buf_);
+
+    if (!indices_in_range(ob_)) {
+        fputs("Polygon refers to a point that does not exist!\n", stdout);
+        return false;
+    }
+    ob_.normals = static_cast<Point3f*>(malloc(sizeof(Point3f) * ob_.triangle_count));
+    if (!ob_.normals) {
+        fputs("Cannot allocate memory for Normals!\n", stdout);
+        return false;
+    }
+    compute_normals(ob_);
+    if (LW5NORM)
+        for (uint32_t t = 0; t < ob_.triangle_count; ++t)
+            printf("Norm x: %4.4f  y: %4.4f  z: %4.4f\n", ob_.normals[t].x, ob_.normals[t].y, ob_.normals[t].z);
+    return true;
+}
+
+bool is_lwob(const unsigned char* buf, uint32_t size)
+{
+    for (uint32_t pos = 0; pos <= type_window_end && size - pos >= 4; pos += 2)
+        if (tag_is(buf + pos, "LWOB"))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+int LoadLWObj(MeshObject& object, const char* path)
+{
+    uint32_t size;
+    unsigned char* buf = read_form(path, lwob_messages, size);
+    if (!buf)
+        return 1;
+    // Anything else is left silently to the next reader.
+    if (!is_lwob(buf, size)) {
+        free(buf);
+        return 1;
+    }
+    LwobReader reader(object, buf, size);
+    const bool ok = reader.scan();
+    free(buf);
+    if (!ok) {
+        CloseObj(object);
+        return 1;
+    }
+    return 0;
+}

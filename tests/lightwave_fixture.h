@@ -1,0 +1,106 @@
+// Helpers for the LightWave tests: temporary files, stdout capture, a recording message
+// sink and record checks.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "iff_builder.h"
+#include "mesh/mesh.h"
+#include "panel/error.h"
+
+// A file in the test's temporary directory, removed at the end of the test.
+class TempFile {
+public:
+    explicit TempFile(const std::string& name)
+    {
+        const char* dir = std::getenv("TMPDIR");
+        path_ = std::string(dir && *dir ? dir : "/tmp") + "/polyskin_lw_" + std::to_string(getpid()) + "_" + name;
+    }
+    explicit TempFile(const std::string& name, const Bytes& contents) : TempFile(name) { write(contents); }
+    ~TempFile() { std::remove(path_.c_str()); }
+    void write(const Bytes& contents) const
+    {
+        std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(contents.data()), static_cast<std::streamsize>(contents.size()));
+    }
+    Bytes read() const
+    {
+        std::ifstream in(path_, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const char* path() const { return path_.c_str(); }
+
+private:
+    std::string path_;
+};
+
+// Records every text shown through Error while it lives.
+class ErrorRecorder {
+public:
+    ErrorRecorder()
+    {
+        texts().clear();
+        set_error_sink([](const char* text) { texts().emplace_back(text); });
+    }
+    ~ErrorRecorder() { set_error_sink(nullptr); }
+    const std::vector<std::string>& shown() const { return texts(); }
+
+private:
+    static std::vector<std::string>& texts()
+    {
+        static std::vector<std::string> t;
+        return t;
+    }
+};
+
+// True when the record is as CloseObj leaves it.
+inline bool record_empty(const MeshObject& o)
+{
+    return o.point_count == 0 && o.triangle_count == 0 && !o.points && !o.triangles && !o.normals
+           && !o.triangle_uvs && !o.point_uvs;
+}
+
+// True when the record is a consistent loaded object: arrays present for its counts and
+// every index inside the points.
+inline bool record_consistent(const MeshObject& o)
+{
+    if ((o.point_count != 0) != (o.points != nullptr) || o.point_uvs)
+        return false;
+    if (o.triangle_count && (!o.triangles || !o.normals || !o.triangle_uvs))
+        return false;
+    return indices_in_range(o);
+}
+
+inline Bytes read_file(const std::filesystem::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// What a reader did with one file: its result, everything it printed and every text it
+// showed through Error.
+struct LoadResult {
+    int result;
+    std::string out;
+    std::vector<std::string> shown;
+};
+
+// Writes bytes to a temporary file and runs the reader (LoadLWObj or LoadLW6Obj) on it.
+template <class Reader>
+LoadResult load_bytes(Reader reader, const Bytes& bytes, MeshObject& object)
+{
+    TempFile file("load.lwo", bytes);
+    ErrorRecorder errors;
+    testing::internal::CaptureStdout();
+    const int result = reader(object, file.path());
+    fflush(stdout);
+    return {result, testing::internal::GetCapturedStdout(), errors.shown()};
+}
