@@ -435,12 +435,14 @@ TEST(Objviewer, UnreadableObjectEndsBeforeTheDisplayIsOpened)
     struct Case {
         const char* name;
         const char* content;  // null: no test.ascii at all
-        const char* reader_message;
+        const char* reader_message;  // null: whatever the reader says
     } cases[] = {
         {"missing", nullptr, "Cannot open file test.ascii!\n"},
         {"not_text_format", "OBJECT\nPoints 1\n0 0 0\nEnd\n",
          "This is not ascii file format supported!\n"},
         {"no_points", "ASCII\nPoints 0\nEnd\n", "Cannot allocate memory for points!\n"},
+        {"point_out_of_range", "ASCII\nPoints 3\n0 0 0\n1 0 0\n0 1 0\nTriangles 1\n0 1 3\nEnd\n",
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -450,7 +452,12 @@ TEST(Objviewer, UnreadableObjectEndsBeforeTheDisplayIsOpened)
         // Without a display: had objviewer gone on to open it, it would say so.
         Viewer v(kObjviewer, dir.path, {"win"}, false);
         EXPECT_EQ(v.exit_status(), 255);
-        EXPECT_EQ(v.output(), std::string(c.reader_message) + kSomethingWrong);
+        const std::string out = v.output();
+        if (c.reader_message)
+            EXPECT_EQ(out, std::string(c.reader_message) + kSomethingWrong);
+        else
+            EXPECT_TRUE(out.size() > strlen(kSomethingWrong) &&
+                        out.ends_with(kSomethingWrong)) << out;
     }
 }
 
