@@ -4,13 +4,15 @@ if(NOT TARGET objviewer)
 endif()
 
 add_executable(viewer_test viewer_test.cpp)
-target_link_libraries(viewer_test PRIVATE GTest::gtest GTest::gtest_main X11::X11)
+target_include_directories(viewer_test PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(viewer_test PRIVATE ps_mesh GTest::gtest GTest::gtest_main X11::X11)
 target_compile_definitions(viewer_test PRIVATE OBJVIEWER_PATH="$<TARGET_FILE:objviewer>")
 add_dependencies(viewer_test objviewer)
 
 set(viewer_cases
   SampleTextureLiesBesideTheExecutable
   DrawsTexturedObjectAndKeysMoveIt
+  ClosingTheWindowEndsTheRun
   FullScreenUnlessWinIsOnTheCommandLine
   UnreadableObjectEndsBeforeTheDisplayIsOpened
   MissingDisplayEndsWithMinusOne

@@ -16,35 +16,33 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "mesh/mesh.h"
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
 
 // A quad of side 2 facing the camera, the whole picture on it, top-left corner at uv (0, 0).
-const char kQuad[] =
-    "ASCII\n"
-    "Name quad\n"
-    "Points 4\n"
-    "-1.000000 -1.000000 0.000000\n"
-    "1.000000 -1.000000 0.000000\n"
-    "1.000000 1.000000 0.000000\n"
-    "-1.000000 1.000000 0.000000\n"
-    "Triangles 2\n"
-    "0 1 2\n"
-    "0 2 3\n"
-    "Normals\n"
-    "0.000000 0.000000 1.000000\n"
-    "0.000000 0.000000 1.000000\n"
-    "\n"
-    "Texture\n"
-    "0.000000 1.000000 1.000000 1.000000 1.000000 0.000000\n"
-    "0.000000 1.000000 1.000000 0.000000 0.000000 0.000000\n"
-    "\n"
-    "End\n";
+// Saved by Polyskin's own text writer.
+void save_quad(const fs::path& path)
+{
+    Point3f points[4] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+    MeshTriangle triangles[2] = {{{0, 1, 2}}, {{0, 2, 3}}};
+    Point3f normals[2] = {{0, 0, 1}, {0, 0, 1}};
+    TriangleUV uvs[2] = {{{{0, 1}, {1, 1}, {1, 0}}}, {{{0, 1}, {1, 0}, {0, 0}}}};
+    MeshObject quad;
+    quad.point_count = 4;
+    quad.points = points;
+    quad.triangle_count = 2;
+    quad.triangles = triangles;
+    quad.normals = normals;
+    quad.triangle_uvs = uvs;
+    save_ascii(path.c_str(), "quad", quad);
+}
 
-// The same quad as Polyskin saves an object that has no texture coordinates yet.
-const char kQuadWithoutTexture[] =
+// The same quad as a text file, for the runs that look at other things than the writer.
+const std::string kQuadGeometry =
     "ASCII\n"
     "Name quad\n"
     "Points 4\n"
@@ -54,8 +52,19 @@ const char kQuadWithoutTexture[] =
     "-1.000000 1.000000 0.000000\n"
     "Triangles 2\n"
     "0 1 2\n"
-    "0 2 3\n"
-    "End\n";
+    "0 2 3\n";
+const std::string kQuad = kQuadGeometry +
+                          "Normals\n"
+                          "0.000000 0.000000 1.000000\n"
+                          "0.000000 0.000000 1.000000\n"
+                          "\n"
+                          "Texture\n"
+                          "0.000000 1.000000 1.000000 1.000000 1.000000 0.000000\n"
+                          "0.000000 1.000000 1.000000 0.000000 0.000000 0.000000\n"
+                          "\n"
+                          "End\n";
+// The quad without a Texture section, as a hand-written file may come.
+const std::string kQuadWithoutTexture = kQuadGeometry + "End\n";
 
 const char kSomethingWrong[] = "Something is wrong with file test.ascii!\n";
 
@@ -269,6 +278,24 @@ public:
         return s;
     }
 
+    // Asks the window to close, as a window manager's close button does.
+    void close()
+    {
+        Display* display = XOpenDisplay(nullptr);
+        if (!display)
+            return;
+        const Window window = strtoul(id_.c_str(), nullptr, 10);
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, window, False, NoEventMask, &event);
+        XCloseDisplay(display);
+    }
+
     void keys(const std::string& keys)
     {
         shell("xdotool key --window " + id_ + " " + keys);
@@ -337,7 +364,7 @@ TEST(Objviewer, SampleTextureLiesBesideTheExecutable)
 TEST(Objviewer, DrawsTexturedObjectAndKeysMoveIt)
 {
     TempDir dir;
-    write_file(dir.path / "test.ascii", kQuad);
+    save_quad(dir.path / "test.ascii");
     Viewer v(kObjviewer, dir.path, {"win"});
     ASSERT_NE(v.window(), "");
 
@@ -386,6 +413,18 @@ TEST(Objviewer, DrawsTexturedObjectAndKeysMoveIt)
     EXPECT_NEAR(v.shot("textured_other_keys").lit(), back.lit(), back.lit() / 50);
 
     v.keys("Escape");
+    EXPECT_EQ(v.exit_status(), 0);
+    EXPECT_EQ(v.output(), "");
+}
+
+TEST(Objviewer, ClosingTheWindowEndsTheRun)
+{
+    TempDir dir;
+    write_file(dir.path / "test.ascii", kQuad);
+    Viewer v(kObjviewer, dir.path, {"win"});
+    ASSERT_NE(v.window(), "");
+    v.shot_when("before_close", [](const Shot& s) { return s.lit() > 1000; });
+    v.close();
     EXPECT_EQ(v.exit_status(), 0);
     EXPECT_EQ(v.output(), "");
 }
