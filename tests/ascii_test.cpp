@@ -1,9 +1,6 @@
 // The text object format: load_ascii (both variants) and save_ascii.
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
-
 #include "editing/editing.h"
 #include "mesh_fixtures.h"
 
@@ -279,19 +276,10 @@ TEST(AsciiWriter, FailedSaveSaysSoAndKeepsTheOldFile)
         {"target is a drawer", dir.file("sub"), 0},
         {"disk full halfway", old_path, 40},
     };
-    signal(SIGXFSZ, SIG_IGN);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ErrorRecorder errors;
-        rlimit old_limit;
-        getrlimit(RLIMIT_FSIZE, &old_limit);
-        if (c.size_limit) {
-            rlimit small = old_limit;
-            small.rlim_cur = c.size_limit;
-            setrlimit(RLIMIT_FSIZE, &small);
-        }
-        EXPECT_EQ(save_ascii(c.path.c_str(), "tri", o), 0);
-        setrlimit(RLIMIT_FSIZE, &old_limit);
+        with_file_size_limit(c.size_limit, [&] { EXPECT_EQ(save_ascii(c.path.c_str(), "tri", o), 0); });
         EXPECT_EQ(errors.texts(), std::vector<std::string>{"Cannot write file!"});
     }
     EXPECT_EQ(slurp(old_path), "old contents");

@@ -1,0 +1,294 @@
+// MOBJ, the program's own IFF object format: FORM MOBJ with VERS, PNTS, POLY and TEXS.
+#include "mesh.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+
+#include "mesh/safe_file.h"
+#include "panel/error.h"
+
+namespace {
+
+constexpr uint32_t tag(const char (&s)[5])
+{
+    return (uint32_t(uint8_t(s[0])) << 24) | (uint32_t(uint8_t(s[1])) << 16) | (uint32_t(uint8_t(s[2])) << 8) |
+           uint32_t(uint8_t(s[3]));
+}
+
+constexpr uint32_t kForm = tag("FORM"), kMobj = tag("MOBJ"), kVers = tag("VERS");
+constexpr uint32_t kPnts = tag("PNTS"), kPoly = tag("POLY"), kTexs = tag("TEXS");
+constexpr uint32_t kVersion = 2;
+
+// Triangle corners are stored as 16-bit point indices.
+constexpr uint32_t kMaxPoints = 65536;
+
+// The signature is looked for at the even offsets 0..40 of the FORM contents.
+constexpr size_t kSignatureWindow = 44;
+
+struct Buffer {
+    const unsigned char* data;
+    size_t size;  // bytes actually read from the file
+
+    bool has(size_t pos, uint64_t count) const { return pos <= size && count <= size - pos; }
+};
+
+bool signature_found(const Buffer& b)
+{
+    bool found = false;
+    size_t pos = 0;
+    while (pos + 4 <= kSignatureWindow && b.has(pos, 4)) {
+        const uint32_t t = GetLong(b.data + pos);
+        if (t == kMobj)
+            found = true;
+        if (t == kVers) {
+            // A version that was not read counts as a wrong one.
+            if (!b.has(pos + 4, 4) || GetLong(b.data + pos + 4) != kVersion)
+                found = false;
+            pos += 6;
+        } else
+            pos += 2;
+    }
+    return found;
+}
+
+void print_past_end(const char* chunk)
+{
+    printf("Chunk %s runs past the end of the file!\n", chunk);
+}
+
+// Each chunk reader starts with pos at its tag and leaves pos after the data it consumed.
+// They return false only for a fault that ends the load.
+
+bool read_points(const Buffer& b, size_t& pos, MeshObject& o)
+{
+    if (!b.has(pos, 8)) {
+        print_past_end("PNTS");
+        return false;
+    }
+    const uint32_t count = GetLong(b.data + pos + 4) / 12;
+    if (!b.has(pos + 8, uint64_t(count) * 12)) {
+        print_past_end("PNTS");
+        return false;
+    }
+    auto* points = count ? static_cast<Point3f*>(malloc(sizeof(Point3f) * count)) : nullptr;
+    if (!points) {
+        printf("Cannot allocate memory to Points!\n");
+        return true;
+    }
+    pos += 8;
+    for (uint32_t i = 0; i < count; ++i, pos += 12)
+        points[i] = {GetFloat(b.data + pos), GetFloat(b.data + pos + 4), GetFloat(b.data + pos + 8)};
+    free(o.points);
+    o.points = points;
+    o.point_count = count;
+    // Points that replace earlier ones must still serve the triangles read before them.
+    if (o.triangle_count) {
+        if (!check_indices(o))
+            return false;
+        compute_normals(o);
+    }
+    return true;
+}
+
+bool read_polygons(const Buffer& b, size_t& pos, MeshObject& o)
+{
+    if (!b.has(pos, 8)) {
+        print_past_end("POLY");
+        return false;
+    }
+    const uint32_t entries = GetLong(b.data + pos + 4) / 8;
+    if (!b.has(pos + 8, uint64_t(entries) * 8)) {
+        print_past_end("POLY");
+        return false;
+    }
+    auto* triangles = entries ? static_cast<MeshTriangle*>(malloc(sizeof(MeshTriangle) * entries)) : nullptr;
+    if (!triangles) {
+        printf("Cannot allocate memory for Polygons!\n");
+        return true;
+    }
+    pos += 8;
+    uint32_t count = 0;
+    for (uint32_t e = 0; e < entries; ++e, pos += 8) {
+        if (GetWord(b.data + pos) != 3) {
+            printf("Object contains not only 3 point polygons!\n");
+            continue;
+        }
+        for (int k = 0; k < 3; ++k)
+            triangles[count].vertex[k] = static_cast<int32_t>(GetWord(b.data + pos + 2 + 2 * k));
+        ++count;
+    }
+    free(o.triangles);
+    o.triangles = triangles;
+    free(o.normals);
+    o.normals = nullptr;
+    // Texture coordinates read before belong to other triangles unless the count still fits.
+    if (count != o.triangle_count) {
+        free(o.triangle_uvs);
+        o.triangle_uvs = nullptr;
+    }
+    o.triangle_count = count;
+    o.normals = count ? static_cast<Point3f*>(malloc(sizeof(Point3f) * count)) : nullptr;
+    if (!o.normals) {
+        printf("Cannot allocate memory for Normals!\n");
+        return false;
+    }
+    if (!check_indices(o))
+        return false;
+    compute_normals(o);
+    return true;
+}
+
+bool read_texture(const Buffer& b, size_t& pos, MeshObject& o)
+{
+    // The chunk's size field is not used: there is one record per triangle.
+    if (!b.has(pos, 8 + uint64_t(o.triangle_count) * 24)) {
+        print_past_end("TEXS");
+        return false;
+    }
+    auto* uvs = o.triangle_count ? static_cast<TriangleUV*>(malloc(sizeof(TriangleUV) * o.triangle_count)) : nullptr;
+    if (!uvs) {
+        printf("Cannot allocate memory for Texture Coords!\n");
+        return true;
+    }
+    pos += 8;
+    for (uint32_t t = 0; t < o.triangle_count; ++t)
+        for (int k = 0; k < 3; ++k, pos += 8)
+            uvs[t].corner[k] = {GetFloat(b.data + pos), GetFloat(b.data + pos + 4)};
+    free(o.triangle_uvs);
+    o.triangle_uvs = uvs;
+    return true;
+}
+
+// Walks the buffer two bytes at a time; chunks of other kinds are not skipped by their size.
+// A file as the writer lays it out is read at the one position where "PNTS" stands.
+bool scan_chunks(const Buffer& b, MeshObject& o)
+{
+    for (size_t pos = 0; b.has(pos, 4); pos += 2) {
+        if (GetLong(b.data + pos) == kPnts && !read_points(b, pos, o))
+            return false;
+        if (b.has(pos, 4) && GetLong(b.data + pos) == kPoly && !read_polygons(b, pos, o))
+            return false;
+        if (b.has(pos, 4) && GetLong(b.data + pos) == kTexs && !read_texture(b, pos, o))
+            return false;
+    }
+    return true;
+}
+
+// Reads the FORM contents into a new buffer; returns null after printing why not.
+unsigned char* read_form(const char* path, size_t& size)
+{
+    FILE* f = fopen(path, "rb");
+    if (!f) {
+        printf("Cannot open file!\n");
+        return nullptr;
+    }
+    unsigned char header[8];
+    const size_t got = fread(header, 1, sizeof header, f);
+    if (got < 4 || GetLong(header) != kForm) {
+        printf("File not contains any IFF data!\n");
+        fclose(f);
+        return nullptr;
+    }
+    if (got < 8) {
+        printf("Cannot read a file!\n");
+        fclose(f);
+        return nullptr;
+    }
+    const uint32_t form_size = GetLong(header + 4);
+    // A FORM that claims more than the whole file is damaged or hostile: refuse it before
+    // allocating. A few bytes short is read as far as it goes.
+    struct stat st;
+    if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && form_size > static_cast<uint64_t>(st.st_size)) {
+        printf("FORM size %u is bigger than the file!\n", form_size);
+        fclose(f);
+        return nullptr;
+    }
+    auto* data = form_size ? static_cast<unsigned char*>(malloc(form_size)) : nullptr;
+    if (!data) {
+        printf("not enough memory for file!\n");
+        fclose(f);
+        return nullptr;
+    }
+    size = fread(data, 1, form_size, f);
+    fclose(f);
+    if (size == 0) {
+        printf("Cannot read a file!\n");
+        free(data);
+        return nullptr;
+    }
+    return data;
+}
+
+}  // namespace
+
+int LoadMOBJObject(const char* path, MeshObject& object)
+{
+    MeshObject loaded;
+    size_t size = 0;
+    unsigned char* data = read_form(path, size);
+    bool ok = data != nullptr;
+    if (ok) {
+        // The scan below looks only at the bytes that were read, not at the announced size.
+        const Buffer b{data, size};
+        if (!signature_found(b)) {
+            Error("This is not MOBJ format!\n");
+            ok = false;
+        } else
+            ok = scan_chunks(b, loaded);
+        free(data);
+    }
+    return finish_load(object, loaded, ok) ? 0 : 1;
+}
+
+int SaveMOBJObject(const char* path, const MeshObject& object)
+{
+    const uint64_t np = object.point_count, nt = object.triangle_count;
+    if (np > kMaxPoints) {
+        Error("MOBJ stores at most 65536 points; this object has more!");
+        return 0;
+    }
+    const uint64_t form_size = 36 + 12 * np + 32 * nt;
+    if (form_size > UINT32_MAX) {
+        Error("This object is too big for the MOBJ format!");
+        return 0;
+    }
+    SafeFile out(path);
+    FILE* f = out.stream();
+    if (f) {
+        WriteLONG(f, kForm);
+        WriteLONG(f, static_cast<long>(form_size));
+        WriteLONG(f, kMobj);
+        WriteLONG(f, kVers);
+        WriteLONG(f, kVersion);
+        WriteLONG(f, kPnts);
+        WriteLONG(f, static_cast<long>(12 * np));
+        for (uint32_t i = 0; i < np; ++i) {
+            WriteFLOAT(f, object.points[i].x);
+            WriteFLOAT(f, object.points[i].y);
+            WriteFLOAT(f, object.points[i].z);
+        }
+        WriteLONG(f, kPoly);
+        WriteLONG(f, static_cast<long>(8 * nt));
+        for (uint32_t t = 0; t < nt; ++t) {
+            WriteWORD(f, 3);
+            for (int k = 0; k < 3; ++k)
+                WriteWORD(f, object.triangles[t].vertex[k]);
+        }
+        WriteLONG(f, kTexs);
+        WriteLONG(f, static_cast<long>(24 * nt));
+        for (uint32_t t = 0; t < nt; ++t) {
+            // A record without texture coordinates gets (0, 0) at every corner.
+            const TriangleUV uv = object.triangle_uvs ? object.triangle_uvs[t] : TriangleUV{};
+            for (int k = 0; k < 3; ++k) {
+                WriteFLOAT(f, uv.corner[k].u);
+                WriteFLOAT(f, uv.corner[k].v);
+            }
+        }
+    }
+    if (out.commit())
+        Error("File saved properly!");
+    else
+        Error("Cannot write file!");
+    return 0;
+}
