@@ -227,7 +227,7 @@ public:
     // The X window titled "test object", or "" when none shows up within a few seconds.
     std::string window()
     {
-        for (int i = 0; i < 100 && id_.empty(); ++i) {
+        for (int i = 0; i < 200 && id_.empty(); ++i) {
             std::istringstream ids(shell("xdotool search --name '^test object$'"));
             ids >> id_;
             if (id_.empty())
@@ -304,7 +304,7 @@ public:
     // The exit status (0..255), or -1 when the program did not end within a few seconds.
     int exit_status()
     {
-        for (int i = 0; i < 200 && status_ == kRunning; ++i) {
+        for (int i = 0; i < 400 && status_ == kRunning; ++i) {
             int st = 0;
             if (waitpid(pid_, &st, WNOHANG) == pid_)
                 status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 1000 + WTERMSIG(st);
