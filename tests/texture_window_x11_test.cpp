@@ -1,0 +1,145 @@
+// The texture window on a real X server: what it shows on the screen, and real pointer clicks
+// and keys from xdotool reaching the poll.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "editing/editing.h"
+#include "editing/texture_window.h"
+#include "editing/texture_window_widget.h"
+#include "images/images.h"
+#include "panel/error.h"
+#include "view/view.h"
+
+namespace {
+
+QApplication& app()
+{
+    static int argc = 1;
+    static char name[] = "texture_window_x11_test";
+    static char* argv[] = {name, nullptr};
+    static QApplication* instance = [] {
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        return new QApplication(argc, argv);
+    }();
+    return *instance;
+}
+
+constexpr QRgb kRed = 0xffff0000, kBlue = 0xff0000ff;
+
+// Runs frames (Qt events, then the window's poll) until done() or a few seconds have passed.
+bool run_frames_until(const std::function<bool()>& done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 5000) {
+        QCoreApplication::processEvents();
+        ReakcjaWin();
+        if (done())
+            return true;
+        QTest::qWait(10);
+    }
+    return false;
+}
+
+// What the screen shows of the window's client area.
+QImage on_screen()
+{
+    int x, y, ow, oh;
+    texture_window_geometry(&x, &y, &ow, &oh);
+    QCoreApplication::processEvents();
+    return QGuiApplication::primaryScreen()->grabWindow(0, x, y, ow, oh).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+bool xdotool(const std::string& args)
+{
+    return std::system(("xdotool " + args).c_str()) == 0;
+}
+
+TEST(TextureWindowX11, ShowsPictureAndOutlineAndTakesRealClicksAndKeys)
+{
+    app();
+    set_error_sink([](const char* text) { ADD_FAILURE() << "Error: " << text; });
+    QTemporaryDir dir;
+    const std::string picture = dir.filePath("halves.png").toStdString();
+    QImage halves(512, 256, QImage::Format_RGB32);
+    for (int x = 0; x < 512; ++x)
+        for (int y = 0; y < 256; ++y)
+            halves.setPixel(x, y, x < 256 ? kRed : kBlue);
+    ASSERT_TRUE(halves.save(QString::fromStdString(picture)));
+    {
+        unsigned char* pixels = nullptr;
+        int32_t pw = 0, ph = 0;
+        if (LoadDTPictureTRUE24(picture.c_str(), &pixels, &pw, &ph) != 0 || !pick_accepted(131, 150, 256, 256))
+            GTEST_SKIP() << "picture decoder or editing arithmetic not built";
+        free(pixels);
+    }
+
+    WWIDTH = WHEIGHT = 256;
+    window_x = 40;
+    window_y = 30;
+    ASSERT_TRUE(alloc_backing_bitmap(530, 530));
+    Init_Window();
+    ASSERT_NE(win, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
+    ASSERT_EQ(load_preview_texture(picture.c_str()), 0);
+
+    ob.point_count = 3;
+    ob.points = static_cast<Point3f*>(calloc(3, sizeof(Point3f)));
+    ob.triangle_count = 2;
+    ob.triangles = static_cast<MeshTriangle*>(calloc(2, sizeof(MeshTriangle)));
+    ob.normals = static_cast<Point3f*>(calloc(2, sizeof(Point3f)));
+    ob.triangle_uvs = static_cast<TriangleUV*>(calloc(2, sizeof(TriangleUV)));
+    for (int t = 0; t < 2; ++t)
+        ob.triangle_uvs[t] = {{{0.25f, 0.25f}, {0.75f, 0.25f}, {0.5f, 0.75f}}};
+    call_hook(SL_TRIAN_hook);
+
+    int x = 0, y = 0, ow = 0, oh = 0;
+    ASSERT_TRUE(texture_window_geometry(&x, &y, &ow, &oh));
+    EXPECT_EQ(x, 40);
+    EXPECT_EQ(y, 30);
+    EXPECT_EQ(ow, 264);
+    EXPECT_EQ(oh, 281);
+
+    const QRgb pen2 = texture_window_pen(2);
+    QImage shot;
+    ASSERT_TRUE(run_frames_until([&] {
+        shot = on_screen();
+        return (shot.pixel(69, 84) | 0xff000000) == pen2;
+    }));
+    EXPECT_EQ(shot.pixel(3, 22) | 0xff000000, kRed);
+    EXPECT_EQ(shot.pixel(258, 277) | 0xff000000, kBlue);
+    EXPECT_EQ(shot.pixel(197, 84) | 0xff000000, pen2);
+    EXPECT_EQ(shot.pixel(133, 212) | 0xff000000, pen2);
+
+    // A real click moves the selected corner to the pointer.
+    ASSERT_TRUE(xdotool("mousemove 171 180 click 1"));
+    ASSERT_TRUE(run_frames_until([] { return wybrany_trojkat[0].x == 131 && wybrany_trojkat[0].y == 150; }));
+    EXPECT_FLOAT_EQ(ob.triangle_uvs[0].corner[0].u, 0.5f);
+    EXPECT_FLOAT_EQ(ob.triangle_uvs[0].corner[0].v, 0.5f);
+    ASSERT_TRUE(run_frames_until([&] {
+        shot = on_screen();
+        return (shot.pixel(131, 150) | 0xff000000) == pen2;
+    }));
+    shot.save("texture_window_x11.png");
+
+    // Keys typed into the focused window select the next triangle and the third corner.
+    ASSERT_TRUE(xdotool("windowfocus --sync " + std::to_string(win->winId())));
+    ASSERT_TRUE(xdotool("key --window " + std::to_string(win->winId()) + " plus 3"));
+    EXPECT_TRUE(run_frames_until([] { return wyb_trojkat == 1 && rog == 2; }));
+
+    close_texture_window();
+    free_backing_bitmap();
+    CloseObj(ob);
+    set_error_sink(nullptr);
+}
+
+}  // namespace
