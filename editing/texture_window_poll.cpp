@@ -51,7 +51,6 @@ void ReakcjaWin()
         if (clas == IDCMP_VANILLAKEY)
             key(code);
     }
-    // A key may have run a slider action; the window is still open, as no action closes it.
     // The pick follows the pointer as it is now, not where the press was reported, and
     // repeats every poll until the window's next message.
     if (win && clas == IDCMP_MOUSEBUTTONS && code == SELECTDOWN)

@@ -380,6 +380,14 @@ TEST_F(TextureWindowTest, HeldPickRepeatsUntilTheNextMessage)
     EXPECT_EQ(code, uint16_t(SELECTUP));
     ReakcjaWin();
     EXPECT_FLOAT_EQ(ob.triangle_uvs[0].corner[0].u, 9.0f);
+
+    // A press whose release never came does not go on picking in a reopened window.
+    QTest::mousePress(win, Qt::LeftButton, Qt::NoModifier, QPoint(131, 150));
+    ReakcjaWin();
+    Init_Window();
+    ob.triangle_uvs[0].corner[0] = {9.0f, 9.0f};
+    ReakcjaWin();
+    EXPECT_FLOAT_EQ(ob.triangle_uvs[0].corner[0].u, 9.0f);
 }
 
 TEST_F(TextureWindowTest, PickWithoutCoordinatesMovesTheMarkOnly)
