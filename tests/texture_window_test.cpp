@@ -80,21 +80,6 @@ void write_sun_raster(const std::string& path, int width, int height)
     fclose(f);
 }
 
-// Until the editing arithmetic and the picture decoder are in, the tests that need them skip.
-#define NEEDS_ARITHMETIC()                                   \
-    do {                                                     \
-        if (!pick_accepted(131, 150, 256, 256))              \
-            GTEST_SKIP() << "editing arithmetic not built";  \
-    } while (0)
-#define NEEDS_DECODER()                                                         \
-    do {                                                                        \
-        unsigned char* pixels_ = nullptr;                                       \
-        int32_t w_ = 0, h_ = 0;                                                 \
-        if (LoadDTPictureTRUE24(picture.c_str(), &pixels_, &w_, &h_) != 0)      \
-            GTEST_SKIP() << "picture decoder not built";                        \
-        free(pixels_);                                                          \
-    } while (0)
-
 class TextureWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -232,8 +217,6 @@ TEST_F(TextureWindowTest, RedrawBeforeAnyPictureFillsFromFiveTwentyAndMarksTheCo
 
 TEST_F(TextureWindowTest, PictureIsStretchedToTheAreaAndRedrawAddsTheOutline)
 {
-    NEEDS_ARITHMETIC();
-    NEEDS_DECODER();
     Init_Window();
     ASSERT_EQ(load_preview_texture(picture.c_str()), 0);
     EXPECT_TRUE(errors.empty());
@@ -272,7 +255,6 @@ TEST_F(TextureWindowTest, PictureIsStretchedToTheAreaAndRedrawAddsTheOutline)
 
 TEST_F(TextureWindowTest, ClickSetsTheCornerAndTheSliderPlacesTheMarkAgain)
 {
-    NEEDS_ARITHMETIC();
     make_object(2);
     Init_Window();
     click({131, 150});
@@ -293,7 +275,6 @@ TEST_F(TextureWindowTest, ClickSetsTheCornerAndTheSliderPlacesTheMarkAgain)
 
 TEST_F(TextureWindowTest, PointsOutsideThePickableRectangleAreIgnored)
 {
-    NEEDS_ARITHMETIC();
     make_object(1);
     Init_Window();
     struct {
@@ -314,7 +295,6 @@ TEST_F(TextureWindowTest, PointsOutsideThePickableRectangleAreIgnored)
 
 TEST_F(TextureWindowTest, KeyTableMovesTheSelectionWithinTheObject)
 {
-    NEEDS_ARITHMETIC();
     make_object(3);
     Init_Window();
     wyb_trojkat = 2;
@@ -355,7 +335,6 @@ TEST_F(TextureWindowTest, KeyTableMovesTheSelectionWithinTheObject)
 
 TEST_F(TextureWindowTest, HeldPickRepeatsUntilTheNextMessage)
 {
-    NEEDS_ARITHMETIC();
     make_object(1);
     Init_Window();
     QTest::mousePress(win, Qt::LeftButton, Qt::NoModifier, QPoint(131, 150));
@@ -392,7 +371,6 @@ TEST_F(TextureWindowTest, HeldPickRepeatsUntilTheNextMessage)
 
 TEST_F(TextureWindowTest, PickWithoutCoordinatesMovesTheMarkOnly)
 {
-    NEEDS_ARITHMETIC();
     make_object(2, false);
     Init_Window();
     click({131, 150});
@@ -415,7 +393,6 @@ TEST_F(TextureWindowTest, PickWithoutCoordinatesMovesTheMarkOnly)
 
 TEST_F(TextureWindowTest, UnreadablePictureKeepsTheOldOne)
 {
-    NEEDS_DECODER();
     Init_Window();
     ASSERT_EQ(load_preview_texture(picture.c_str()), 0);
     const QImage before = win->screen().copy();
@@ -438,7 +415,6 @@ TEST_F(TextureWindowTest, UnreadablePictureKeepsTheOldOne)
 
 TEST_F(TextureWindowTest, SunRasterTextureLeavesThePreviewAlone)
 {
-    NEEDS_DECODER();
     Init_Window();
     ASSERT_EQ(load_preview_texture(picture.c_str()), 0);
     const QImage before = win->screen().copy();
@@ -451,8 +427,6 @@ TEST_F(TextureWindowTest, SunRasterTextureLeavesThePreviewAlone)
 
 TEST_F(TextureWindowTest, NewSizeShowsThePictureAtTheNewSize)
 {
-    NEEDS_ARITHMETIC();
-    NEEDS_DECODER();
     Init_Window();
     ASSERT_EQ(load_preview_texture(picture.c_str()), 0);
     texture_window_new_size(128, 64);
@@ -480,7 +454,6 @@ TEST_F(TextureWindowTest, NewSizeShowsThePictureAtTheNewSize)
 
 TEST_F(TextureWindowTest, SmallBitmapGrowsToTheAreaBeforeUse)
 {
-    NEEDS_DECODER();
     WWIDTH = 600;
     WHEIGHT = 560;
     ASSERT_TRUE(alloc_backing_bitmap(530, 530));
@@ -496,7 +469,6 @@ TEST_F(TextureWindowTest, SmallBitmapGrowsToTheAreaBeforeUse)
 
 TEST_F(TextureWindowTest, WithoutWindowOrBitmapNothingIsDrawn)
 {
-    NEEDS_DECODER();
     // No window: the poll and drawing do nothing, a picture is still taken.
     ReakcjaWin();
     Redraw();

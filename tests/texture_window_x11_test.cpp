@@ -15,7 +15,6 @@
 #include "editing/editing.h"
 #include "editing/texture_window.h"
 #include "editing/texture_window_widget.h"
-#include "images/images.h"
 #include "panel/error.h"
 #include "view/view.h"
 
@@ -75,13 +74,6 @@ TEST(TextureWindowX11, ShowsPictureAndOutlineAndTakesRealClicksAndKeys)
         for (int y = 0; y < 256; ++y)
             halves.setPixel(x, y, x < 256 ? kRed : kBlue);
     ASSERT_TRUE(halves.save(QString::fromStdString(picture)));
-    {
-        unsigned char* pixels = nullptr;
-        int32_t pw = 0, ph = 0;
-        if (LoadDTPictureTRUE24(picture.c_str(), &pixels, &pw, &ph) != 0 || !pick_accepted(131, 150, 256, 256))
-            GTEST_SKIP() << "picture decoder or editing arithmetic not built";
-        free(pixels);
-    }
 
     WWIDTH = WHEIGHT = 256;
     window_x = 40;
