@@ -16,6 +16,7 @@
 #include "editing/texture_window_widget.h"
 #include "images/images.h"
 #include "panel/error.h"
+#include "texture_window_fixtures.h"
 #include "view/view.h"
 
 namespace {
@@ -24,16 +25,6 @@ std::vector<std::string> errors;
 void record_error(const char* text)
 {
     errors.emplace_back(text);
-}
-
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "texture_window_test";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: Qt's test devices go with the process, not before it.
-    static QApplication* instance = new QApplication(argc, argv);
-    return *instance;
 }
 
 constexpr QRgb kRed = 0xffff0000, kGreen = 0xff00ff00, kBlue = 0xff0000ff, kWhite = 0xffffffff;
@@ -84,7 +75,7 @@ class TextureWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        app();
+        test_application();
         errors.clear();
         set_error_sink(record_error);
         WWIDTH = WHEIGHT = 256;
@@ -111,23 +102,6 @@ protected:
     }
 
     std::string path(const char* name) const { return dir.filePath(name).toStdString(); }
-
-    // Gives ob count triangles whose corners have the coordinates (0.25, 0.25), (0.75, 0.25)
-    // and (0.5, 0.75), with or without texture coordinates.
-    void make_object(uint32_t count, bool with_uvs = true)
-    {
-        CloseObj(ob);
-        ob.point_count = 3;
-        ob.points = static_cast<Point3f*>(calloc(3, sizeof(Point3f)));
-        ob.triangle_count = count;
-        ob.triangles = static_cast<MeshTriangle*>(calloc(count, sizeof(MeshTriangle)));
-        ob.normals = static_cast<Point3f*>(calloc(count, sizeof(Point3f)));
-        if (with_uvs) {
-            ob.triangle_uvs = static_cast<TriangleUV*>(calloc(count, sizeof(TriangleUV)));
-            for (uint32_t t = 0; t < count; ++t)
-                ob.triangle_uvs[t] = {{{0.25f, 0.25f}, {0.75f, 0.25f}, {0.5f, 0.75f}}};
-        }
-    }
 
     // Sends a left click at p and polls twice: the press, then the release.
     void click(QPoint p)
@@ -160,12 +134,7 @@ TEST_F(TextureWindowTest, OpensWithItsGeometryAndClearsTheArea)
     EXPECT_EQ(win->maximumSize(), QSize(264, 281));
     EXPECT_FALSE(win->windowFlags() & Qt::WindowCloseButtonHint);
 
-    int x = 0, y = 0, ow = 0, oh = 0;
-    ASSERT_TRUE(texture_window_geometry(&x, &y, &ow, &oh));
-    EXPECT_EQ(x, 10);
-    EXPECT_EQ(y, 10);
-    EXPECT_EQ(ow, 264);
-    EXPECT_EQ(oh, 281);
+    EXPECT_EQ(reported_geometry(), QRect(10, 10, 264, 281));
 
     // The window manager's close request is refused.
     EXPECT_FALSE(win->close());
@@ -185,7 +154,7 @@ TEST_F(TextureWindowTest, OpensWithItsGeometryAndClearsTheArea)
 
     close_texture_window();
     EXPECT_EQ(win, nullptr);
-    EXPECT_FALSE(texture_window_geometry(&x, &y, &ow, &oh));
+    EXPECT_TRUE(reported_geometry().isNull());
 }
 
 TEST_F(TextureWindowTest, RedrawBeforeAnyPictureFillsFromFiveTwentyAndMarksTheCorner)
@@ -233,7 +202,7 @@ TEST_F(TextureWindowTest, PictureIsStretchedToTheAreaAndRedrawAddsTheOutline)
     // Loading draws no outline.
     EXPECT_EQ(count_pen2(win->screen()), 0);
 
-    make_object(1);
+    make_test_object(1);
     call_hook(SL_TRIAN_hook);
     EXPECT_EQ(wybrany_trojkat[0].x, 69);
     EXPECT_EQ(wybrany_trojkat[0].y, 84);
@@ -255,7 +224,7 @@ TEST_F(TextureWindowTest, PictureIsStretchedToTheAreaAndRedrawAddsTheOutline)
 
 TEST_F(TextureWindowTest, ClickSetsTheCornerAndTheSliderPlacesTheMarkAgain)
 {
-    make_object(2);
+    make_test_object(2);
     Init_Window();
     click({131, 150});
     EXPECT_EQ(wybrany_trojkat[0].x, 131);
@@ -275,7 +244,7 @@ TEST_F(TextureWindowTest, ClickSetsTheCornerAndTheSliderPlacesTheMarkAgain)
 
 TEST_F(TextureWindowTest, PointsOutsideThePickableRectangleAreIgnored)
 {
-    make_object(1);
+    make_test_object(1);
     Init_Window();
     struct {
         int x, y;
@@ -295,7 +264,7 @@ TEST_F(TextureWindowTest, PointsOutsideThePickableRectangleAreIgnored)
 
 TEST_F(TextureWindowTest, KeyTableMovesTheSelectionWithinTheObject)
 {
-    make_object(3);
+    make_test_object(3);
     Init_Window();
     wyb_trojkat = 2;
     type('+');
@@ -335,7 +304,7 @@ TEST_F(TextureWindowTest, KeyTableMovesTheSelectionWithinTheObject)
 
 TEST_F(TextureWindowTest, HeldPickRepeatsUntilTheNextMessage)
 {
-    make_object(1);
+    make_test_object(1);
     Init_Window();
     QTest::mousePress(win, Qt::LeftButton, Qt::NoModifier, QPoint(131, 150));
     ReakcjaWin();
@@ -371,12 +340,12 @@ TEST_F(TextureWindowTest, HeldPickRepeatsUntilTheNextMessage)
 
 TEST_F(TextureWindowTest, PickWithoutCoordinatesMovesTheMarkOnly)
 {
-    make_object(2, false);
+    make_test_object(2, false);
     Init_Window();
     click({131, 150});
     EXPECT_EQ(wybrany_trojkat[0].x, 131);
     // A selection beyond the object never reaches the coordinates.
-    make_object(2);
+    make_test_object(2);
     wyb_trojkat = 7;
     click({100, 100});
     EXPECT_EQ(wybrany_trojkat[0].x, 100);
@@ -432,10 +401,7 @@ TEST_F(TextureWindowTest, NewSizeShowsThePictureAtTheNewSize)
     texture_window_new_size(128, 64);
     ASSERT_NE(win, nullptr);
     EXPECT_TRUE(errors.empty());
-    int x = 0, y = 0, ow = 0, oh = 0;
-    ASSERT_TRUE(texture_window_geometry(&x, &y, &ow, &oh));
-    EXPECT_EQ(ow, 136);
-    EXPECT_EQ(oh, 89);
+    EXPECT_EQ(reported_geometry(), QRect(10, 10, 136, 89));
     ASSERT_NE(bitmap, nullptr);
     EXPECT_EQ(bitmap->size(), QSize(128, 64));
     Redraw();
@@ -446,7 +412,7 @@ TEST_F(TextureWindowTest, NewSizeShowsThePictureAtTheNewSize)
     EXPECT_EQ(px(130, 85), kWhite);
 
     // Picks use the new size at once: the middle of the area is u = v = 0.5.
-    make_object(1);
+    make_test_object(1);
     click({3 + 64, 22 + 32});
     EXPECT_FLOAT_EQ(ob.triangle_uvs[0].corner[0].u, 0.5f);
     EXPECT_FLOAT_EQ(ob.triangle_uvs[0].corner[0].v, 0.5f);

@@ -16,21 +16,10 @@
 #include "editing/texture_window.h"
 #include "editing/texture_window_widget.h"
 #include "panel/error.h"
+#include "texture_window_fixtures.h"
 #include "view/view.h"
 
 namespace {
-
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "texture_window_x11_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* instance = [] {
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        return new QApplication(argc, argv);
-    }();
-    return *instance;
-}
 
 constexpr QRgb kRed = 0xffff0000, kBlue = 0xff0000ff;
 
@@ -52,10 +41,12 @@ bool run_frames_until(const std::function<bool()>& done)
 // What the screen shows of the window's client area.
 QImage on_screen()
 {
-    int x, y, ow, oh;
-    texture_window_geometry(&x, &y, &ow, &oh);
+    const QRect at = reported_geometry();
     QCoreApplication::processEvents();
-    return QGuiApplication::primaryScreen()->grabWindow(0, x, y, ow, oh).toImage().convertToFormat(QImage::Format_RGB32);
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, at.x(), at.y(), at.width(), at.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 bool xdotool(const std::string& args)
@@ -65,7 +56,7 @@ bool xdotool(const std::string& args)
 
 TEST(TextureWindowX11, ShowsPictureAndOutlineAndTakesRealClicksAndKeys)
 {
-    app();
+    test_application("xcb");
     set_error_sink([](const char* text) { ADD_FAILURE() << "Error: " << text; });
     QTemporaryDir dir;
     const std::string picture = dir.filePath("halves.png").toStdString();
@@ -84,22 +75,10 @@ TEST(TextureWindowX11, ShowsPictureAndOutlineAndTakesRealClicksAndKeys)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
     ASSERT_EQ(load_preview_texture(picture.c_str()), 0);
 
-    ob.point_count = 3;
-    ob.points = static_cast<Point3f*>(calloc(3, sizeof(Point3f)));
-    ob.triangle_count = 2;
-    ob.triangles = static_cast<MeshTriangle*>(calloc(2, sizeof(MeshTriangle)));
-    ob.normals = static_cast<Point3f*>(calloc(2, sizeof(Point3f)));
-    ob.triangle_uvs = static_cast<TriangleUV*>(calloc(2, sizeof(TriangleUV)));
-    for (int t = 0; t < 2; ++t)
-        ob.triangle_uvs[t] = {{{0.25f, 0.25f}, {0.75f, 0.25f}, {0.5f, 0.75f}}};
+    make_test_object(2);
     call_hook(SL_TRIAN_hook);
 
-    int x = 0, y = 0, ow = 0, oh = 0;
-    ASSERT_TRUE(texture_window_geometry(&x, &y, &ow, &oh));
-    EXPECT_EQ(x, 40);
-    EXPECT_EQ(y, 30);
-    EXPECT_EQ(ow, 264);
-    EXPECT_EQ(oh, 281);
+    EXPECT_EQ(reported_geometry(), QRect(40, 30, 264, 281));
 
     const QRgb pen2 = texture_window_pen(2);
     QImage shot;
