@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 int32_t w = 640, h = 480, d = 16;
 
@@ -41,16 +42,37 @@ struct RowSink {
     unsigned char* out;
     uint64_t row_in_file;    // bytes per row in the file, padding included
     uint64_t row_in_buffer;  // bytes per row in the buffer
-    uint64_t total;          // bytes of the file's rows that are expected
-    uint64_t position = 0;
+    uint64_t remaining;      // bytes of the file's rows still expected
+    uint64_t column = 0;     // position within the current row of the file
     uint64_t stored = 0;
 
-    bool full() const { return position >= total; }
-    void put(unsigned char byte)
+    bool full() const { return remaining == 0; }
+    void put_one(unsigned char byte)
     {
-        if (position % row_in_file < row_in_buffer)
+        if (column < row_in_buffer)
             out[stored++] = byte;
-        ++position;
+        if (++column == row_in_file)
+            column = 0;
+        --remaining;
+    }
+    // Puts count copies of byte, cut at the end of the picture.
+    void put(unsigned char byte, uint64_t count = 1)
+    {
+        if (count > remaining)
+            count = remaining;
+        remaining -= count;
+        while (count > 0) {
+            const uint64_t span = count < row_in_file - column ? count : row_in_file - column;
+            if (column < row_in_buffer) {
+                const uint64_t kept = span < row_in_buffer - column ? span : row_in_buffer - column;
+                memset(out + stored, byte, kept);
+                stored += kept;
+            }
+            column += span;
+            if (column == row_in_file)
+                column = 0;
+            count -= span;
+        }
     }
 };
 
@@ -64,37 +86,58 @@ bool read_plain_rows(FILE* file, unsigned char* buffer, uint64_t row_in_file, ui
         if (fread(buffer + row_in_buffer * y, 1, row_in_buffer, file) != row_in_buffer)
             return false;
         // The last row's padding byte may be missing; nothing after it is read.
-        if (y + 1 < rows && fseek(file, long(row_in_file - row_in_buffer), SEEK_CUR) != 0)
+        if (y + 1 < rows && getc(file) == EOF)
             return false;
     }
     return true;
 }
 
+// Reads a file byte by byte from a buffer of its own.
+class ByteReader {
+public:
+    explicit ByteReader(FILE* file) : file_(file) {}
+    // The next byte, or -1 at the end of the file.
+    int next()
+    {
+        if (at_ == end_) {
+            end_ = fread(chunk_, 1, sizeof chunk_, file_);
+            at_ = 0;
+            if (end_ == 0)
+                return -1;
+        }
+        return chunk_[at_++];
+    }
+
+private:
+    FILE* file_;
+    unsigned char chunk_[1 << 16];
+    size_t at_ = 0, end_ = 0;
+};
+
 // Decodes run-length encoded rows: 0x80 0 is one 0x80, 0x80 n v is n + 1 copies of v,
 // any other byte stands for itself. False when the file ends before the picture is full.
 bool read_encoded_rows(FILE* file, RowSink& sink)
 {
+    ByteReader in(file);
     while (!sink.full()) {
-        const int byte = getc(file);
-        if (byte == EOF)
+        const int byte = in.next();
+        if (byte < 0)
             return false;
         if (byte != kRunEscape) {
-            sink.put(uint8_t(byte));
+            sink.put_one(uint8_t(byte));
             continue;
         }
-        const int count = getc(file);
-        if (count == EOF)
+        const int count = in.next();
+        if (count < 0)
             return false;
         if (count == 0) {
-            sink.put(kRunEscape);
+            sink.put_one(kRunEscape);
             continue;
         }
-        const int value = getc(file);
-        if (value == EOF)
+        const int value = in.next();
+        if (value < 0)
             return false;
-        // A run that goes past the last row is cut at the picture's end.
-        for (int i = 0; i <= count && !sink.full(); ++i)
-            sink.put(uint8_t(value));
+        sink.put(uint8_t(value), uint64_t(count) + 1);
     }
     return true;
 }

@@ -1,4 +1,5 @@
 #include "images/images.h"
+#include "jpeg_encode.h"
 #include "picture_files.h"
 
 #include <cstdlib>
@@ -13,37 +14,6 @@ using testing::internal::GetCapturedStderr;
 using testing::internal::GetCapturedStdout;
 
 namespace {
-
-// Compresses interleaved pixels of the given colour space with libjpeg.
-Bytes encode_jpeg(int width, int height, J_COLOR_SPACE space, int components, const Bytes& pixels,
-                  bool progressive = false)
-{
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &out, &size);
-    cinfo.image_width = JDIMENSION(width);
-    cinfo.image_height = JDIMENSION(height);
-    cinfo.input_components = components;
-    cinfo.in_color_space = space;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 95, TRUE);
-    if (progressive)
-        jpeg_simple_progression(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(pixels.data() + size_t(cinfo.next_scanline) * width * components);
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    Bytes result(out, out + size);
-    jpeg_destroy_compress(&cinfo);
-    free(out);
-    return result;
-}
 
 // Left half one colour, right half another.
 Bytes two_halves(int width, int height, const Bytes& left, const Bytes& right)
@@ -247,7 +217,7 @@ TEST(Jpeg, EveryPrefixGivesNothingOrThePicture)
 {
     TempDir dir;
     const Bytes files[] = {encode_jpeg(16, 16, JCS_RGB, 3, gradient(16, 16)),
-                           encode_jpeg(16, 16, JCS_RGB, 3, gradient(16, 16), true)};
+                           encode_jpeg(16, 16, JCS_RGB, 3, gradient(16, 16), 95, true)};
     for (const Bytes& file : files)
         for (size_t length = 0; length < file.size(); ++length) {
             SCOPED_TRACE(length);

@@ -243,3 +243,36 @@ TEST(SunRaster, EveryPrefixFailsCleanly)
         }
     }
 }
+
+// ImageMagick writes Sun Raster in RGB order with padded rows; its files read back as the
+// pixels that went in.
+TEST(SunRaster, ReadsWhatImageMagickWrites)
+{
+    if (std::system("command -v convert >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "ImageMagick's convert is not installed";
+    TempDir dir;
+    for (int width : {5, 4}) {
+        for (bool alpha : {false, true}) {
+            SCOPED_TRACE(testing::Message() << width << (alpha ? " RGBA" : " RGB"));
+            const int height = 3, channels = alpha ? 4 : 3;
+            Bytes pixels;
+            for (int i = 0; i < width * height * channels; ++i)
+                pixels.push_back(uint8_t(i * 37 + 11));
+            std::string header = "P7\nWIDTH " + std::to_string(width) + "\nHEIGHT " + std::to_string(height) +
+                                 "\nDEPTH " + std::to_string(channels) + "\nMAXVAL 255\nTUPLTYPE " +
+                                 (alpha ? "RGB_ALPHA" : "RGB") + "\nENDHDR\n";
+            Bytes pam(header.begin(), header.end());
+            pam.insert(pam.end(), pixels.begin(), pixels.end());
+            const std::string in = dir.write("in.pam", pam), out = dir.path("out.ras");
+            const std::string command = "convert '" + in + "' -type " + (alpha ? "TrueColorAlpha" : "TrueColor") +
+                                        " 'SUN:" + out + "' >/dev/null 2>&1";
+            ASSERT_EQ(std::system(command.c_str()), 0) << command;
+            const Loaded got = load(out);
+            ASSERT_TRUE(got.ok);
+            EXPECT_EQ(w, width);
+            EXPECT_EQ(h, height);
+            EXPECT_EQ(d, channels);
+            EXPECT_EQ(got.pixels, pixels);
+        }
+    }
+}

@@ -1,0 +1,4 @@
+# Picture readers: Sun Raster layouts, and JPEG with the fast integer DCT against libjpeg's default.
+add_executable(images_bench ${CMAKE_CURRENT_SOURCE_DIR}/images_bench.cpp)
+target_include_directories(images_bench PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(images_bench PRIVATE ps_images benchmark::benchmark)
