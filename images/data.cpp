@@ -3,12 +3,17 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <sys/stat.h>
 
 namespace {
 
-// The length of an open file, or -1; the file is left at its start.
+// The length of an open file, or -1; the file is left at its start. A directory or device
+// has no length that could be read whole.
 long length_of(FILE* file)
 {
+    struct stat status;
+    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode))
+        return -1;
     if (fseek(file, 0, SEEK_END) != 0)
         return -1;
     const long length = ftell(file);

@@ -53,3 +53,14 @@ TEST(WholeFile, EmptyFileGivesNothingSilently)
     EXPECT_EQ(GetCapturedStdout(), "");
     EXPECT_EQ(length, 0);
 }
+
+TEST(WholeFile, DirectoryGivesNothing)
+{
+    TempDir dir;
+    const std::string path = dir.path("");
+    CaptureStdout();
+    EXPECT_EQ(OpenFile(path.c_str()), nullptr);
+    EXPECT_EQ(FileLen(path.c_str()), 0);
+    EXPECT_EQ(LoadPictureJPEG24(path.c_str()), nullptr);
+    GetCapturedStdout();
+}
