@@ -1,4 +1,57 @@
-// Placeholder until the texture slots land.
+// The three texture slots of the 3D view: a picture file of any supported kind is read and
+// uploaded into the texture object whose name is the slot number.
+#include <GL/gl.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "editing/texture_window.h"
 #include "images.h"
 
-int TexInitPPC(const char*, int) { return 0; }
+// Reads the picture with the first reader that takes it. JPEG and decoder pictures are also
+// shown in the texture window; a Sun Raster one is not.
+static unsigned char* read_texture(const char* path)
+{
+    if (unsigned char* pixels = LoadSunRasterPPC(path))
+        return pixels;
+    if (unsigned char* pixels = LoadPictureJPEG24(path)) {
+        load_preview_texture(path);
+        return pixels;
+    }
+    unsigned char* pixels = nullptr;
+    if (LoadDTPictureTRUE24(path, &pixels, &w, &h) == 0 && pixels) {
+        load_preview_texture(path);
+        return pixels;
+    }
+    return nullptr;
+}
+
+int TexInitPPC(const char* path, int slot)
+{
+    FILE* f = fopen(path, "rb");
+    if (!f) {
+        printf("Cannot open texture %s!\n", path);
+        return 0;
+    }
+    fclose(f);
+
+    unsigned char* pixels = read_texture(path);
+    if (!pixels || w <= 0 || h <= 0 || (d != 3 && d != 4)) {
+        free(pixels);
+        printf("Unknown texture format!\n");
+        return 0;
+    }
+
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(slot));
+    // Rows are packed without padding, whatever their width.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (d == 4)
+        glTexImage2D(GL_TEXTURE_2D, 0, 4, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    else
+        glTexImage2D(GL_TEXTURE_2D, 0, 3, w, h, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+    free(pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glEnable(GL_TEXTURE_2D);
+    return 1;
+}

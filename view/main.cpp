@@ -1,8 +1,41 @@
 // polyskin: start-up, main loop and shutdown.
 #include <cstdio>
 
-int main(int, char**)
+#include "editing/texture_window.h"
+#include "panel/error.h"
+#include "panel/panel.h"
+#include "view.h"
+
+int main(int argc, char** argv)
 {
-    printf("polyskin: the 3D view is not built yet.\n");
-    return 1;
+    set_progdir_from(argv[0]);
+    const int object_arg = scan_command_line(argc, argv);
+    const char* object_path = object_arg ? argv[object_arg] : nullptr;
+
+    if (InitTinyGL() != 0) {
+        printf("Cannot initialize TinyGL!\n");
+        return -1;
+    }
+    reset_view_state();
+    CloseObj(ob);
+    if (openlibs(argc, argv) != 0)
+        return 1;
+    load_config("PROGDIR:default.cfg");
+    Init_Window();
+    InitMUIGUI();
+
+    if (open_view_window(argc, argv) == 0) {
+        Error("Cannot open window!");
+    } else {
+        load_start_textures();
+        if (object_path)
+            load_start_object(object_path);
+        run_view();
+    }
+
+    CloseMUIGUI();
+    save_config("PROGDIR:default.cfg");
+    closelibs();
+    CloseObj(ob);
+    return 0;
 }

@@ -8,6 +8,10 @@
 
 static bool stack_up = false;
 static bool exit_registered = false;
+// The connection that proved the display opens. It stays open while the stack is up: an X
+// server that resets when its last client leaves (Xvfb does) would otherwise refuse the
+// connections that GLUT and Qt open right after this one closed.
+static Display* probe = nullptr;
 
 static void quit_at_exit()
 {
@@ -16,11 +20,12 @@ static void quit_at_exit()
 
 int InitTinyGL()
 {
+    if (stack_up)
+        return 0;
     // freeglut ends the process when it cannot open the display, so look first.
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
+    probe = XOpenDisplay(nullptr);
+    if (!probe)
         return 1;
-    XCloseDisplay(display);
     stack_up = true;
     if (!exit_registered) {
         atexit(quit_at_exit);
@@ -29,12 +34,20 @@ int InitTinyGL()
     return 0;
 }
 
+bool tinygl_is_open()
+{
+    return stack_up;
+}
+
 void QuitTinyGL()
 {
     if (!stack_up)
         return;
     stack_up = false;
-    // Inside the main loop this makes glutMainLoop return; outside it there is nothing to end.
+    // Inside the main loop this makes glutMainLoop return, which tears GLUT down; outside it
+    // there is nothing to end.
     if (glutGet(GLUT_INIT_STATE))
         glutLeaveMainLoop();
+    XCloseDisplay(probe);
+    probe = nullptr;
 }

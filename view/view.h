@@ -18,18 +18,52 @@ extern int32_t TEKSTUR;         // texture view mode 0, 1, 2
 extern float number_size;       // half the side of a corner marker
 extern int32_t view_x, view_y;  // 3D window position from the configuration
 
+// Puts the camera at (0, 0, -4) without spin and the texture mode at 0 ("No texture ").
+void reset_view_state();
+
 // ---- The 3D library ----
 // Brings the GL stack up (a display that can be opened). Returns 0, or 1 when it cannot.
 int InitTinyGL();
 // Ends the main loop and tears the stack down; safe to call any number of times.
 void QuitTinyGL();
+// True between a successful InitTinyGL and the next QuitTinyGL.
+bool tinygl_is_open();
+
+// ---- Start-up and shutdown ----
+// The index of the argument that names the object to load ("FILE" path; the last one wins),
+// or 0 when none is named.
+int scan_command_line(int argc, char** argv);
+// Brings up the stand-ins of the system libraries: the Qt application (argv must outlive
+// it), the message box, and the texture window's 530 x 530 backing bitmap.
+// Returns 0, or 1 after printing the failing library's message with everything released.
+int openlibs(int argc, char** argv);
+// Closes the texture window, frees the backing bitmap and ends the Qt application.
+void closelibs();
+// Opens the 3D window at (view_x, view_y), 640 x 480, double-buffered with depth. Returns
+// the window id, 0 when it did not open.
+int open_view_window(int& argc, char** argv);
+// Fills the three texture slots from the start pictures and sets the frame's fixed GL state.
+void load_start_textures();
+// Loads the object at path into ob with the LWOB, LWO2 and MOBJ readers, in this order;
+// "Format do not reconized!\n" when none takes it. Returns 0 when one did, 1 otherwise.
+int load_start_object(const char* path);
+// Registers the four callbacks and runs the main loop until the window closes or Escape.
+void run_view();
 
 // ---- Callbacks ----
 void idle();
 void reshape(int width, int height);
 void _draw();
+// One frame after the GUI polls: clear, camera, object, markers, pop and flush; no swap.
+void draw_frame();
 void Obj_Draw(const MeshObject& object);
 void keys(unsigned char key, int x, int y);
+
+// ---- Rotation wrap ----
+// A spin after adding one degree: above 359 it becomes 0.
+float spin_up(float degrees);
+// A spin after subtracting one degree: below 0 it becomes 359.
+float spin_down(float degrees);
 
 // ---- View actions ----
 DECLARE_HOOK(CAMFOW);

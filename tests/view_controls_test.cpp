@@ -1,0 +1,245 @@
+// The view's controls as functions: the keyboard table and its wrap rule, the Camera
+// window's actions, the colour and texture-mode actions, the command line and the start load.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "panel/error.h"
+#include "panel/panel.h"
+#include "view/view.h"
+
+namespace {
+
+struct Camera {
+    float x, y, z, sx, sy, sz;
+};
+
+Camera camera()
+{
+    return {Kamera_x, Kamera_y, Kamera_z, Kamera_spinX, Kamera_spinY, Kamera_spinZ};
+}
+
+void set_camera(const Camera& c)
+{
+    Kamera_x = c.x;
+    Kamera_y = c.y;
+    Kamera_z = c.z;
+    Kamera_spinX = c.sx;
+    Kamera_spinY = c.sy;
+    Kamera_spinZ = c.sz;
+}
+
+class ViewControls : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        reset_view_state();
+        add = 0.1f;
+    }
+};
+
+TEST_F(ViewControls, KeysMoveTheCameraByTheirTable)
+{
+    // From the start camera (0, 0, -4) with every spin at 10 degrees.
+    const Camera start = {0, 0, -4, 10, 10, 10};
+    struct Case {
+        unsigned char key;
+        Camera expected;
+    } cases[] = {
+        {'w', {0, 0, static_cast<float>(-4 + 0.1), 10, 10, 10}},
+        {'s', {0, 0, static_cast<float>(-4 - 0.1), 10, 10, 10}},
+        {'a', {static_cast<float>(0.1), 0, -4, 10, 10, 10}},
+        {'d', {static_cast<float>(-0.1), 0, -4, 10, 10, 10}},
+        {'e', {0, static_cast<float>(0.1), -4, 10, 10, 10}},
+        {'q', {0, static_cast<float>(-0.1), -4, 10, 10, 10}},
+        {'j', {0, 0, -4, 11, 10, 10}},
+        {'l', {0, 0, -4, 9, 10, 10}},
+        {'i', {0, 0, -4, 10, 11, 10}},
+        {'k', {0, 0, -4, 10, 9, 10}},
+        {',', {0, 0, -4, 10, 10, 11}},
+        {'.', {0, 0, -4, 10, 10, 9}},
+        // Upper case and every other key do nothing.
+        {'W', start}, {'S', start}, {'J', start}, {'x', start}, {' ', start}, {'+', start}, {13, start},
+    };
+    for (const Case& c : cases) {
+        set_camera(start);
+        keys(c.key, 0, 0);
+        const Camera got = camera();
+        EXPECT_EQ(got.x, c.expected.x) << c.key;
+        EXPECT_EQ(got.y, c.expected.y) << c.key;
+        EXPECT_EQ(got.z, c.expected.z) << c.key;
+        EXPECT_EQ(got.sx, c.expected.sx) << c.key;
+        EXPECT_EQ(got.sy, c.expected.sy) << c.key;
+        EXPECT_EQ(got.sz, c.expected.sz) << c.key;
+    }
+}
+
+TEST_F(ViewControls, KeysStepByPointOneWhateverTheArrowStep)
+{
+    add = 0.01f;
+    keys('w', 0, 0);
+    EXPECT_EQ(Kamera_z, static_cast<float>(-4.0f + 0.1));
+    // Each step is added in double and stored in single precision.
+    float expected = static_cast<float>(-4.0f + 0.1);
+    for (int i = 0; i < 9; ++i) {
+        keys('w', 0, 0);
+        expected = static_cast<float>(expected + 0.1);
+    }
+    EXPECT_EQ(Kamera_z, expected);
+}
+
+TEST_F(ViewControls, SpinsWrapIntoZeroTo359)
+{
+    struct Case {
+        float before;
+        unsigned char key;
+        float after;
+    } cases[] = {
+        {359, 'j', 0}, {0, 'l', 359}, {358, 'j', 359}, {1, 'l', 0}, {358.5f, 'j', 0}, {357.5f, 'j', 358.5f},
+        {0.5f, 'l', 359}, {359, 'i', 0}, {0, 'k', 359}, {359, ',', 0}, {0, '.', 359},
+    };
+    for (const Case& c : cases) {
+        Kamera_spinX = Kamera_spinY = Kamera_spinZ = c.before;
+        keys(c.key, 0, 0);
+        const float got = (c.key == 'j' || c.key == 'l') ? Kamera_spinX : (c.key == 'i' || c.key == 'k') ? Kamera_spinY
+                                                                                                          : Kamera_spinZ;
+        EXPECT_EQ(got, c.after) << c.before << " " << c.key;
+    }
+}
+
+TEST_F(ViewControls, CameraActionsMatchTheirKeys)
+{
+    struct Case {
+        Hook* hook;
+        unsigned char key;
+    } cases[] = {
+        {&CAMFOW_hook, 'w'},    {&CAMBACK_hook, 's'},    {&CAMLEFT_hook, 'a'},     {&CAMRIGHT_hook, 'd'},
+        {&CAMUP_hook, 'q'},     {&CAMDOWN_hook, 'e'},    {&ROTCAMFOW_hook, 'j'},   {&ROTCAMBACK_hook, 'l'},
+        {&ROTCAMLEFT_hook, 'i'}, {&ROTCAMRIGHT_hook, 'k'}, {&ROTCAMUP_hook, ','}, {&ROTCAMDOWN_hook, '.'},
+    };
+    const Camera start = {1, 2, -3, 0, 359, 100};
+    for (const Case& c : cases) {
+        set_camera(start);
+        keys(c.key, 0, 0);
+        const Camera by_key = camera();
+        set_camera(start);
+        EXPECT_EQ(call_hook(*c.hook), 0);
+        const Camera by_action = camera();
+        EXPECT_FLOAT_EQ(by_action.x, by_key.x) << c.key;
+        EXPECT_FLOAT_EQ(by_action.y, by_key.y) << c.key;
+        EXPECT_FLOAT_EQ(by_action.z, by_key.z) << c.key;
+        EXPECT_EQ(by_action.sx, by_key.sx) << c.key;
+        EXPECT_EQ(by_action.sy, by_key.sy) << c.key;
+        EXPECT_EQ(by_action.sz, by_key.sz) << c.key;
+    }
+}
+
+TEST_F(ViewControls, ArrowsStepByAddAndAClickStepsTwice)
+{
+    add = 0.5f;
+    call_hook(CAMFOW_hook);
+    EXPECT_EQ(Kamera_z, -3.5f);
+    add = 0.1f;
+    Kamera_z = -4;
+    // Pressed and let go: two changes of the button's state.
+    call_hook(CAMFOW_hook);
+    call_hook(CAMFOW_hook);
+    EXPECT_NEAR(Kamera_z, -3.8f, 1e-6);
+    EXPECT_EQ(Kamera_z, -4.0f + 0.1f + 0.1f);
+}
+
+TEST_F(ViewControls, ResetCameraLeavesStepColourAndModeAlone)
+{
+    set_camera({3, -2, 7, 45, 90, 180});
+    add = 2.5f;
+    rr = 0.25f;
+    aa = 0.5f;
+    TEKSTUR = 2;
+    EXPECT_EQ(call_hook(RESETCAMERA_hook), 0);
+    const Camera c = camera();
+    EXPECT_EQ(c.x, 0);
+    EXPECT_EQ(c.y, 0);
+    EXPECT_EQ(c.z, -4);
+    EXPECT_EQ(c.sx, 0);
+    EXPECT_EQ(c.sy, 0);
+    EXPECT_EQ(c.sz, 0);
+    EXPECT_EQ(add, 2.5f);
+    EXPECT_EQ(rr, 0.25f);
+    EXPECT_EQ(aa, 0.5f);
+    EXPECT_EQ(TEKSTUR, 2);
+    rr = aa = 1.0f;
+    TEKSTUR = 0;
+}
+
+TEST_F(ViewControls, EscapeReleasesTheLibraryOnce)
+{
+    // Without a display InitTinyGL fails and Escape finds nothing to release; either way
+    // releasing again is harmless.
+    keys(27, 0, 0);
+    EXPECT_FALSE(tinygl_is_open());
+    QuitTinyGL();
+    QuitTinyGL();
+    EXPECT_FALSE(tinygl_is_open());
+}
+
+TEST(CommandLine, FileKeywordNamesTheObject)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int expected;
+    } cases[] = {
+        {{"polyskin"}, 0},
+        {{"polyskin", "FILE", "a.lwo"}, 2},
+        {{"polyskin", "FILE"}, 0},
+        {{"polyskin", "FILE", "a.lwo", "FILE", "b.lwo"}, 4},
+        {{"polyskin", "FILE", "a.lwo", "FILE"}, 0},
+        {{"polyskin", "file", "a.lwo"}, 0},
+        {{"polyskin", "FILE", "FILE", "x"}, 2},  // the path after the keyword is not scanned
+        {{"polyskin", "x", "FILE", "c.lwo", "y"}, 3},
+    };
+    for (const Case& c : cases) {
+        std::vector<char*> argv;
+        for (const std::string& a : c.args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        EXPECT_EQ(scan_command_line(static_cast<int>(c.args.size()), argv.data()), c.expected)
+            << testing::PrintToString(c.args);
+    }
+}
+
+std::vector<std::string> messages;
+
+void record(const char* text)
+{
+    messages.push_back(text);
+}
+
+TEST(StartObject, FileNoReaderTakesGivesOneMessageAndAnEmptyObject)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "view_controls_test";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "not_an_object.txt").string();
+    std::ofstream(path) << "this is no object\n";
+
+    messages.clear();
+    set_error_sink(record);
+    CloseObj(ob);
+    EXPECT_EQ(load_start_object(path.c_str()), 1);
+    EXPECT_EQ(load_start_object((dir / "missing.lwo").string().c_str()), 1);
+    set_error_sink(nullptr);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0], "Format do not reconized!\n");
+    EXPECT_EQ(messages[1], "Format do not reconized!\n");
+    EXPECT_EQ(ob.point_count, 0u);
+    EXPECT_EQ(ob.triangle_count, 0u);
+    EXPECT_EQ(ob.points, nullptr);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace

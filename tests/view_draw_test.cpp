@@ -1,0 +1,340 @@
+// The frame of the 3D view, drawn in a real GL window and read back with glReadPixels:
+// what each texture mode shows, the corner markers and their digits, alpha, bad selections.
+#include <gtest/gtest.h>
+
+#include <GL/freeglut.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "editing/editing.h"
+#include "resources/start_pictures.h"
+#include "view/view.h"
+
+namespace {
+
+int window = 0;
+
+void upload(int slot, const RgbImage& image)
+{
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(slot));
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, 3, image.width, image.height, 0, GL_RGB, GL_UNSIGNED_BYTE, image.rgb.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glEnable(GL_TEXTURE_2D);
+}
+
+RgbImage solid(uint8_t r, uint8_t g, uint8_t b)
+{
+    RgbImage image;
+    image.width = image.height = 4;
+    for (int i = 0; i < 16; ++i)
+        image.rgb.insert(image.rgb.end(), {r, g, b});
+    return image;
+}
+
+struct Pixel {
+    int r, g, b;
+};
+
+// The frame as drawn into the back buffer, rows bottom first as GL keeps them.
+struct Frame {
+    std::vector<uint8_t> data = std::vector<uint8_t>(640 * 480 * 3);
+    Pixel at(int x, int y) const  // window coordinates, y from the top
+    {
+        const uint8_t* p = &data[((479 - y) * 640 + x) * 3];
+        return {p[0], p[1], p[2]};
+    }
+};
+
+// Builds an object from points and triangles; uvs may be empty (no texture coordinates).
+void build(MeshObject& object, const std::vector<Point3f>& points, const std::vector<MeshTriangle>& triangles,
+           const std::vector<TriangleUV>& uvs)
+{
+    CloseObj(object);
+    object.point_count = static_cast<uint32_t>(points.size());
+    object.points = static_cast<Point3f*>(malloc(points.size() * sizeof(Point3f)));
+    memcpy(object.points, points.data(), points.size() * sizeof(Point3f));
+    object.triangle_count = static_cast<uint32_t>(triangles.size());
+    object.triangles = static_cast<MeshTriangle*>(malloc(triangles.size() * sizeof(MeshTriangle)));
+    memcpy(object.triangles, triangles.data(), triangles.size() * sizeof(MeshTriangle));
+    object.normals = static_cast<Point3f*>(calloc(triangles.size(), sizeof(Point3f)));
+    if (!uvs.empty()) {
+        object.triangle_uvs = static_cast<TriangleUV*>(malloc(uvs.size() * sizeof(TriangleUV)));
+        memcpy(object.triangle_uvs, uvs.data(), uvs.size() * sizeof(TriangleUV));
+    }
+    if (indices_in_range(object))
+        compute_normals(object);
+}
+
+// A 3 x 3 square facing the camera with the whole picture on it, top-left at (-1.5, 1.5).
+void build_square(MeshObject& object, bool with_uvs = true)
+{
+    build(object, {{-1.5f, 1.5f, 0}, {-1.5f, -1.5f, 0}, {1.5f, -1.5f, 0}, {1.5f, 1.5f, 0}}, {{{0, 1, 2}}, {{0, 2, 3}}},
+          with_uvs ? std::vector<TriangleUV>{{{{0, 0}, {0, 1}, {1, 1}}}, {{{0, 0}, {1, 1}, {1, 0}}}}
+                   : std::vector<TriangleUV>{});
+}
+
+class ViewFrame : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(InitTinyGL(), 0) << "no display";
+        static int argc = 1;
+        static char name[] = "view_draw_test";
+        static char* argv[] = {name, nullptr};
+        view_x = view_y = 0;
+        window = open_view_window(argc, argv);
+        ASSERT_NE(window, 0);
+        upload(0, make_checker_picture());
+        upload(1, make_label_picture());
+        upload(2, solid(255, 0, 255));
+        load_start_textures();  // the fixed state; the missing start files leave the slots alone
+        reshape(640, 480);
+    }
+
+    void SetUp() override
+    {
+        reset_view_state();
+        rr = gg = bb = aa = 1.0f;
+        rotx = roty = rotz = 0;
+        ROTATE = 0;
+        scalex = scaley = scalez = 1.0f;
+        wyb_trojkat = 0;
+        number_size = 0.5f;
+        CloseObj(ob);
+        draw_frame();  // leaves the start camera in the matrix that project reads
+    }
+
+    void TearDown() override { CloseObj(ob); }
+
+    Frame draw()
+    {
+        draw_frame();
+        Frame frame;
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, 640, 480, GL_RGB, GL_UNSIGNED_BYTE, frame.data.data());
+        return frame;
+    }
+
+    // Where an object point lands in the window (y from the top), with the start camera.
+    static void project(float x, float y, float z, int* px, int* py)
+    {
+        GLdouble model[16], proj[16];
+        GLint viewport[4];
+        glGetDoublev(GL_MODELVIEW_MATRIX, model);
+        glGetDoublev(GL_PROJECTION_MATRIX, proj);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        GLdouble wx, wy, wz;
+        gluProject(x, y, z, model, proj, viewport, &wx, &wy, &wz);
+        *px = static_cast<int>(std::lround(wx));
+        *py = 479 - static_cast<int>(std::lround(wy));
+    }
+};
+
+bool near(Pixel p, const uint8_t c[3], int tolerance)
+{
+    return std::abs(p.r - c[0]) <= tolerance && std::abs(p.g - c[1]) <= tolerance && std::abs(p.b - c[2]) <= tolerance;
+}
+
+bool black(Pixel p)
+{
+    return p.r == 0 && p.g == 0 && p.b == 0;
+}
+
+TEST_F(ViewFrame, EmptyObjectGivesBlackFrame)
+{
+    const Frame frame = draw();
+    for (size_t i = 0; i < frame.data.size(); ++i)
+        ASSERT_EQ(frame.data[i], 0) << "at byte " << i;
+}
+
+TEST_F(ViewFrame, ModeZeroShowsSlotZeroPictureWithObjectCoordinates)
+{
+    build_square(ob);
+    // Inside each cell, away from its label, the square shows that cell's colour.
+    int checked = 0;
+    const Frame frame = draw();
+    for (int row = 1; row < 7; ++row)
+        for (int column = 1; column < 7; ++column) {
+            const float u = (column * 32 + 6) / 256.0f, v = (row * 32 + 6) / 256.0f;
+            int x, y;
+            project(-1.5f + 3 * u, 1.5f - 3 * v, 0, &x, &y);
+            uint8_t expected[3];
+            checker_cell_colour(column, row, expected);
+            EXPECT_TRUE(near(frame.at(x, y), expected, 10))
+                << "cell " << column << "," << row << " at " << x << "," << y << ": " << frame.at(x, y).r << " "
+                << frame.at(x, y).g << " " << frame.at(x, y).b;
+            ++checked;
+        }
+    EXPECT_EQ(checked, 36);
+}
+
+TEST_F(ViewFrame, OtherModesShowSlotTwoModulatedByTheColour)
+{
+    build_square(ob);
+    struct Case {
+        int mode;
+        float r, g, b;
+        uint8_t expected[3];
+    } cases[] = {
+        {1, 1, 1, 1, {255, 0, 255}},
+        {2, 1, 1, 1, {255, 0, 255}},
+        {7, 1, 1, 1, {255, 0, 255}},
+        {2, 0.5f, 1, 0.0f, {128, 0, 0}},
+    };
+    int x, y;
+    project(0.4f, 0.4f, 0, &x, &y);
+    for (const Case& c : cases) {
+        TEKSTUR = c.mode;
+        rr = c.r;
+        gg = c.g;
+        bb = c.b;
+        const Pixel p = draw().at(x, y);
+        EXPECT_TRUE(near(p, c.expected, 2)) << "mode " << c.mode << ": " << p.r << " " << p.g << " " << p.b;
+    }
+}
+
+TEST_F(ViewFrame, ObjectWithoutCoordinatesIsDrawnInOneColour)
+{
+    build_square(ob, false);
+    const Frame frame = draw();
+    int x0, y0, x1, y1;
+    project(0.3f, 0.3f, 0, &x0, &y0);
+    project(-0.9f, -1.1f, 0, &x1, &y1);
+    const Pixel a = frame.at(x0, y0), b = frame.at(x1, y1);
+    EXPECT_FALSE(black(a));
+    EXPECT_EQ(a.r, b.r);
+    EXPECT_EQ(a.g, b.g);
+    EXPECT_EQ(a.b, b.b);
+}
+
+// Triangle 0 stands edge-on to the camera, so its three markers are seen whole; triangle 1
+// faces the camera at the top left, clear of the markers.
+void build_marker_scene(MeshObject& object)
+{
+    build(object,
+          {{-1.3f, -1.3f, 0}, {1.3f, 1.3f, 0}, {0, 0, 0.5f}, {-2.6f, 0.4f, 0}, {-1.0f, 0.4f, 0}, {-1.8f, 1.9f, 0}},
+          {{{0, 1, 2}}, {{3, 4, 5}}},
+          {{{{0.3f, 0.3f}, {0.3f, 0.3f}, {0.3f, 0.3f}}}, {{{0.3f, 0.3f}, {0.3f, 0.3f}, {0.3f, 0.3f}}}});
+}
+
+// How well corner k's marker shows its label: of the sample points across the marker where
+// the label picture has ink, and of those where it has background, the smaller share that
+// shows the right colour.
+double marker_match(const Frame& frame, const MeshObject& object, int k,
+                    void (*project)(float, float, float, int*, int*))
+{
+    const Point3f& p = object.points[object.triangles[wyb_trojkat].vertex[k]];
+    const float s = number_size;
+    uint8_t background[3], ink[3];
+    label_cell_colours(k, background, ink);
+    int total[2] = {0, 0}, matched[2] = {0, 0};
+    for (int j = 1; j < 20; ++j)
+        for (int i = 1; i < 20; ++i) {
+            const float fs = i / 20.0f, ft = j / 20.0f;
+            const bool inked = label_ink_at(k, fs, ft);
+            // Near a stroke's edge filtering blends the two; such points say nothing.
+            if (label_ink_at(k, fs - 0.04f, ft) != inked || label_ink_at(k, fs + 0.04f, ft) != inked ||
+                label_ink_at(k, fs, ft - 0.04f) != inked || label_ink_at(k, fs, ft + 0.04f) != inked)
+                continue;
+            int x, y;
+            project(p.x - s + 2 * s * fs, p.y + s - 2 * s * ft, p.z, &x, &y);
+            ++total[inked];
+            if (near(frame.at(x, y), inked ? ink : background, 40))
+                ++matched[inked];
+        }
+    if (total[0] == 0 || total[1] == 0)
+        return 0.0;
+    return std::min(static_cast<double>(matched[0]) / total[0], static_cast<double>(matched[1]) / total[1]);
+}
+
+TEST_F(ViewFrame, MarkersShowTheirDigitsUprightAtTheCorners)
+{
+    build_marker_scene(ob);
+    const Frame frame = draw();
+    for (int k = 0; k < 3; ++k)
+        EXPECT_GT(marker_match(frame, ob, k, project), 0.95) << "corner " << k;
+    // Corner 1's digit is not where corner 0's should be: the cells are told apart.
+    uint8_t background[3], ink[3];
+    label_cell_colours(1, background, ink);
+    int x, y;
+    project(-1.3f - 0.4f, -1.3f + 0.4f, 0, &x, &y);
+    EXPECT_FALSE(near(frame.at(x, y), background, 10));
+}
+
+TEST_F(ViewFrame, AlphaZeroHidesTheObjectButNotTheMarkers)
+{
+    build_marker_scene(ob);
+    int x, y;
+    project(-1.8f, 0.9f, 0, &x, &y);  // inside triangle 1
+    EXPECT_FALSE(black(draw().at(x, y)));
+
+    aa = 0;
+    const Frame frame = draw();
+    EXPECT_TRUE(black(frame.at(x, y)));
+    for (int k = 0; k < 3; ++k)
+        EXPECT_GT(marker_match(frame, ob, k, project), 0.9) << "corner " << k;
+}
+
+TEST_F(ViewFrame, ScaledObjectCarriesItsMarkersAlong)
+{
+    build_marker_scene(ob);
+    scalex = scaley = scalez = 0.5f;
+    number_size = 0.5f;
+    const Frame frame = draw();
+    // The markers sit on the scaled corners and are half as large.
+    auto scaled = [](float x, float y, float z, int* px, int* py) { project(x * 0.5f, y * 0.5f, z * 0.5f, px, py); };
+    for (int k = 0; k < 3; ++k)
+        EXPECT_GT(marker_match(frame, ob, k, scaled), 0.75) << "corner " << k;
+}
+
+TEST_F(ViewFrame, SelectionBeyondTheTrianglesOrBadIndicesDrawNoMarker)
+{
+    // Triangle 1 names a point the object lacks: it is left out, and so are its markers.
+    build(ob, {{-1.3f, -1.3f, 0}, {1.3f, 1.3f, 0}, {0, 0, 0.5f}}, {{{0, 1, 2}}, {{0, 1, 99}}}, {});
+    for (uint32_t selected : {1u, 2u, 1000000u}) {
+        wyb_trojkat = selected;
+        const Frame frame = draw();
+        int x, y;
+        project(0.2f, -0.2f, 0.5f, &x, &y);  // inside the third corner's marker, off the edge-on triangle
+        EXPECT_TRUE(black(frame.at(x, y))) << "selection " << selected;
+        if (selected == 1u) {
+            project(1.3f + 0.2f, 1.3f - 0.2f, 0, &x, &y);  // where triangle 1's second marker would be
+            EXPECT_FALSE(black(frame.at(x, y))) << "the good corners of triangle 1 are still marked";
+        }
+    }
+}
+
+TEST_F(ViewFrame, AutomaticSpinWrapsAfter358)
+{
+    ROTATE = 1;
+    roty = 357;
+    draw_frame();
+    EXPECT_EQ(roty, 358);
+    draw_frame();
+    EXPECT_EQ(roty, 0);
+    ROTATE = 0;
+    draw_frame();
+    EXPECT_EQ(roty, 0);
+}
+
+TEST_F(ViewFrame, ReshapeKeepsTheViewAt640By480)
+{
+    reshape(300, 200);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 640);
+    EXPECT_EQ(viewport[3], 480);
+    GLdouble proj[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, proj);
+    // gluPerspective: [0] = f / aspect, [5] = f with f = 1 / tan(30 degrees).
+    EXPECT_NEAR(proj[5] / proj[0], 1.3333, 1e-6);
+}
+
+}  // namespace

@@ -1,0 +1,21 @@
+// The 3D view's process-wide state: the object, the camera, the colour and the texture mode.
+#include "view.h"
+
+MeshObject ob;
+
+float Kamera_x = 0, Kamera_y = 0, Kamera_z = -4;
+float Kamera_spinX = 0, Kamera_spinY = 0, Kamera_spinZ = 0;
+float add = 0.1f;
+float rr = 1.0f, gg = 1.0f, bb = 1.0f, aa = 1.0f;
+int32_t TEKSTUR = 0;
+float number_size = 0.5f;
+int32_t view_x = 0, view_y = 0;
+
+void reset_view_state()
+{
+    Kamera_x = 0;
+    Kamera_y = 0;
+    Kamera_z = -4;
+    Kamera_spinX = Kamera_spinY = Kamera_spinZ = 0;
+    TEKSTUR = 0;
+}
