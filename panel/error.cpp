@@ -49,6 +49,11 @@ void set_progdir_from(const char* argv0)
     progdir = exe.parent_path().string();
 }
 
+void set_progdir(const char* dir)
+{
+    progdir = dir ? dir : "";
+}
+
 std::string progdir_path(const char* name)
 {
     static const char prefix[] = "PROGDIR:";

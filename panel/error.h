@@ -15,6 +15,8 @@ ErrorSink error_sink();
 
 // Remembers the directory of the running executable (from argv[0] or /proc/self/exe).
 void set_progdir_from(const char* argv0);
+// Makes dir the program's directory (tests point it at a directory of their own).
+void set_progdir(const char* dir);
 // The path of a name: "PROGDIR:name" becomes <directory of the executable>/name;
 // any other name is returned unchanged.
 std::string progdir_path(const char* name);
