@@ -1,0 +1,259 @@
+// The file requester and the file commands, with the requester and message box scripted.
+#include "panel_support.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cstring>
+#include <fstream>
+
+#include "panel/slider.h"
+
+TEST_F(PanelTest, RequesterJoinsDrawerAndFileAndMovesTheDrawer)
+{
+    struct Case {
+        const char* drawer;
+        const char* file;
+        const char* joined;
+    } cases[] = {
+        {"", "a.lwo", "a.lwo"},
+        {"Work:", "a.lwo", "Work:a.lwo"},
+        {"/tmp/", "a.lwo", "/tmp/a.lwo"},
+        {"/tmp/objects", "a.lwo", "/tmp/objects/a.lwo"},
+    };
+    strcpy(dir_object, "/start");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.joined);
+        answers().push_back({1, c.drawer, c.file});
+        const std::string before = dir_object;
+        EXPECT_EQ(asl_req("Load object", nazwa, dir_object, 0), nazwa);
+        EXPECT_STREQ(nazwa, c.joined);
+        EXPECT_STREQ(dir_object, c.drawer);
+        EXPECT_EQ(requester_calls().back().initial_drawer, before);
+        EXPECT_EQ(requester_calls().back().title, "Load object");
+        EXPECT_FALSE(requester_calls().back().drawers_only);
+    }
+
+    // Drawers only: the destination receives the drawer alone.
+    answers().push_back({1, "/chosen/drawer", ""});
+    EXPECT_EQ(asl_req("Select default object dir", dir_object, dir_preview, 1), dir_object);
+    EXPECT_STREQ(dir_object, "/chosen/drawer");
+    EXPECT_STREQ(dir_preview, "/chosen/drawer");
+    EXPECT_TRUE(requester_calls().back().drawers_only);
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(PanelTest, RequesterCancelledOrUnavailableOrTooLongChangesNoBuffer)
+{
+    strcpy(nazwa, "/old/file");
+    strcpy(dir_object, "/old");
+    const std::string long_drawer = "/" + std::string(299, 'd');
+    // "/old" + "/" + 495 characters is 500 characters: one too many.
+    const std::string long_name(495, 'f');
+    struct Case {
+        RequesterAnswer answer;
+        const char* message;
+    } cases[] = {
+        {{0, "/new", "x"}, nullptr},
+        {{-1, "/new", "x"}, "Nie udało sie otworzyc requestera!"},
+        {{1, long_drawer, "x"}, "Path too long!"},
+        {{1, "/old", long_name}, "Path too long!"},
+    };
+    for (const Case& c : cases) {
+        messages().clear();
+        answers().push_back(c.answer);
+        EXPECT_EQ(asl_req("Load object", nazwa, dir_object, 0), nullptr);
+        EXPECT_STREQ(nazwa, "/old/file");
+        EXPECT_STREQ(dir_object, "/old");
+        if (c.message) {
+            ASSERT_EQ(messages().size(), 1u);
+            EXPECT_EQ(messages()[0], c.message);
+        } else {
+            EXPECT_TRUE(messages().empty());
+        }
+    }
+    // The longest that fits: 299 bytes of drawer, 499 of joined path.
+    const std::string drawer = "/" + std::string(298, 'd');
+    answers().push_back({1, drawer, std::string(499 - 300, 'f')});
+    EXPECT_EQ(asl_req("Load object", nazwa, dir_object, 0), nazwa);
+    EXPECT_EQ(strlen(nazwa), 499u);
+    EXPECT_EQ(dir_object, drawer);
+}
+
+// The real requester: Qt's own dialog with the title, the drawer and the mode asked for.
+TEST_F(PanelTest, QtRequesterTakesATypedPath)
+{
+    set_file_requester(nullptr);
+    std::filesystem::create_directories(dir / "objects");
+    std::filesystem::create_directories(dir / "other");
+    strcpy(dir_object, (dir / "objects").c_str());
+    const std::string typed = (dir / "other" / "model.lwo").string();
+    bool seen = false;
+    std::function<void()> answer = [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(10, answer);
+            return;
+        }
+        seen = true;
+        EXPECT_EQ(dialog->windowTitle(), "Save LW6 Object");
+        EXPECT_EQ(dialog->directory().absolutePath().toStdString(), (dir / "objects").string());
+        EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+        EXPECT_EQ(dialog->fileMode(), QFileDialog::AnyFile);
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setText(QString::fromStdString(typed));
+        QTest::keyClick(name, Qt::Key_Return);
+    };
+    QTimer::singleShot(0, answer);
+    ASSERT_EQ(asl_req("Save LW6 Object", nazwa, dir_object, 0), nazwa);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(nazwa, typed);
+    EXPECT_EQ(dir_object, (dir / "other").string());
+
+    // Drawers only, cancelled.
+    seen = false;
+    std::function<void()> cancel = [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(10, cancel);
+            return;
+        }
+        seen = true;
+        EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
+        EXPECT_TRUE(dialog->testOption(QFileDialog::ShowDirsOnly));
+        dialog->reject();
+    };
+    QTimer::singleShot(0, cancel);
+    EXPECT_EQ(asl_req("Select default object dir", dir_object, dir_preview, 1), nullptr);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(dir_object, (dir / "other").string());
+}
+
+TEST_F(PanelTest, EachCommandAsksWithItsTitleAndDrawer)
+{
+    make_object({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{{0, 1, 2}}});
+    strcpy(dir_object, "/objects");
+    strcpy(dir_texture, "/textures");
+    strcpy(dir_preview, "/preview");
+    struct Case {
+        Hook* hook;
+        const char* title;
+        const char* drawer;
+        bool drawers_only;
+    } cases[] = {
+        {&LOADOBJ_hook, "Load object", "/objects", false},
+        {&LOADASC_hook, "Load object", "/objects", false},
+        {&LOADTXT_hook, "Load Texture", "/textures", false},
+        {&LOADTEK_hook, "Load texture to preview", "/textures", false},
+        {&SAVELW6_hook, "Save LW6 Object", "/objects", false},
+        {&SAVEMBJ_hook, "Save MBJ Object", "/objects", false},
+        {&SAVECPP_hook, "Save C++ Object", "/objects", false},
+        {&SAVEASC_hook, "Save ASCII Object", "/objects", false},
+        {&DIR_OBJECTGET_hook, "Select default object dir", "/preview", true},
+        {&DIR_TEXTUREGET_hook, "Select default texture dir", "/preview", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        requester_calls().clear();
+        // Cancelled: nothing is loaded, saved or moved.
+        call_hook(*c.hook);
+        ASSERT_EQ(requester_calls().size(), 1u);
+        EXPECT_EQ(requester_calls()[0].title, c.title);
+        EXPECT_EQ(requester_calls()[0].initial_drawer, c.drawer);
+        EXPECT_EQ(requester_calls()[0].drawers_only, c.drawers_only);
+        EXPECT_EQ(ob.point_count, 3u);
+    }
+    EXPECT_TRUE(messages().empty());
+    EXPECT_STREQ(dir_object, "/objects");
+}
+
+TEST_F(PanelTest, FileNoReaderAcceptsLeavesThePanelAsItWas)
+{
+    std::ofstream(dir / "junk.lwo") << "this is no object";
+    SetAttrs(OB_SL_TRIAN, MUIA_Numeric_Max, 4);
+    strcpy(minmaxx, "kept");
+    SetAttrs(OB_MINMAXX, MUIA_Floattext_Text, reinterpret_cast<ULONG>(minmaxx));
+    make_object({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{{0, 1, 2}}});
+    answers().push_back({1, dir.string(), "junk.lwo"});
+    QTest::mouseClick(static_cast<QPushButton*>(OB_LOADOBJ), Qt::LeftButton);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0], "Format do not reconized!\n");
+    EXPECT_EQ(ob.point_count, 0u);
+    EXPECT_EQ(ob.points, nullptr);
+    EXPECT_EQ(ob.triangles, nullptr);
+    EXPECT_EQ(xget(OB_SL_TRIAN, MUIA_Numeric_Max), 4u);
+    EXPECT_EQ(qobject_cast<QLabel*>(OB_MINMAXX)->text(), "kept");
+    EXPECT_EQ(nazwa, (dir / "junk.lwo").string());
+
+    // The text reader refuses it too: no message of the panel's own, nothing half loaded.
+    messages().clear();
+    answers().push_back({1, dir.string(), "junk.lwo"});
+    QTest::mouseClick(static_cast<QPushButton*>(OB_LOADASC), Qt::LeftButton);
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(ob.point_count, 0u);
+    EXPECT_EQ(xget(OB_SL_TRIAN, MUIA_Numeric_Max), 4u);
+    EXPECT_EQ(qobject_cast<QLabel*>(OB_MINMAXX)->text(), "kept");
+}
+
+TEST_F(PanelTest, SavingWithoutAnObjectAsksForNothing)
+{
+    for (Object* button : {OB_SAVELW6, OB_SAVEMBJ, OB_SAVECPP, OB_SAVEASC}) {
+        messages().clear();
+        QTest::mouseClick(static_cast<QPushButton*>(button), Qt::LeftButton);
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_EQ(messages()[0], "You dont loaded any object!");
+    }
+    EXPECT_TRUE(requester_calls().empty());
+}
+
+TEST_F(PanelTest, SaveNameWithABlankIsRefusedAndWithATabAccepted)
+{
+    make_object({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{{0, 1, 2}}});
+    for (Object* button : {OB_SAVECPP, OB_SAVEASC}) {
+        messages().clear();
+        requester_calls().clear();
+        SetAttrs(OB_SAVENAME, MUIA_String_Contents, reinterpret_cast<ULONG>("my object"));
+        QTest::mouseClick(static_cast<QPushButton*>(button), Qt::LeftButton);
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_EQ(messages()[0], "You have space in name\nchange this!");
+        EXPECT_TRUE(requester_calls().empty());
+        EXPECT_STREQ(savename, "my object");
+
+        messages().clear();
+        SetAttrs(OB_SAVENAME, MUIA_String_Contents, reinterpret_cast<ULONG>("my\tobject"));
+        QTest::mouseClick(static_cast<QPushButton*>(button), Qt::LeftButton);
+        EXPECT_TRUE(messages().empty());
+        EXPECT_EQ(requester_calls().size(), 1u);
+        EXPECT_STREQ(savename, "my\tobject");
+    }
+}
+
+TEST_F(PanelTest, DrawerButtonsFillTheirGadgetsAndShareTheDrawer)
+{
+    answers().push_back({1, "/picked/objects", ""});
+    QTest::mouseClick(static_cast<QWidget*>(OB_DIR_OBJECTGET), Qt::LeftButton);
+    EXPECT_STREQ(dir_object, "/picked/objects");
+    EXPECT_STREQ(reinterpret_cast<const char*>(xget(OB_DIR_OBJECT, MUIA_String_Contents)), "/picked/objects");
+
+    // The next drawer requester opens where the last one ended, whichever button it is.
+    answers().push_back({1, "/picked/textures", ""});
+    QTest::mouseClick(static_cast<QWidget*>(OB_DIR_TEXTUREGET), Qt::LeftButton);
+    ASSERT_EQ(requester_calls().size(), 2u);
+    EXPECT_EQ(requester_calls()[1].initial_drawer, "/picked/objects");
+    EXPECT_STREQ(dir_texture, "/picked/textures");
+    EXPECT_STREQ(reinterpret_cast<const char*>(xget(OB_DIR_TEXTURE, MUIA_String_Contents)), "/picked/textures");
+    EXPECT_STREQ(dir_object, "/picked/objects");
+
+    // A file chosen elsewhere moves that kind's drawer; the gadget stays as it was.
+    answers().push_back({1, "/elsewhere", "thing.lwo"});
+    call_hook(LOADOBJ_hook);
+    EXPECT_STREQ(dir_object, "/elsewhere");
+    EXPECT_STREQ(reinterpret_cast<const char*>(xget(OB_DIR_OBJECT, MUIA_String_Contents)), "/picked/objects");
+    call_hook(LOADOBJ_hook);
+    EXPECT_EQ(requester_calls().back().initial_drawer, "/elsewhere");
+}

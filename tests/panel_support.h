@@ -1,0 +1,201 @@
+// Test support for the control panel: the QApplication, a recording message sink, a scripted
+// file requester, hook records that count their calls, and a built panel.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "editing/editing.h"
+#include "mesh/mesh.h"
+#include "panel/error.h"
+#include "panel/panel.h"
+#include "view/view.h"
+
+inline QApplication& test_app()
+{
+    static int argc = 1;
+    static char name[] = "panel_test";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+// Every message Error was given, in order.
+inline std::vector<std::string>& messages()
+{
+    static std::vector<std::string> all;
+    return all;
+}
+
+inline void record_message(const char* text)
+{
+    messages().push_back(text);
+}
+
+// One answer of the scripted requester, and what it was asked.
+struct RequesterAnswer {
+    int result;  // 1 confirm, 0 cancel, -1 cannot be made
+    std::string drawer;
+    std::string file;
+};
+struct RequesterCall {
+    std::string title;
+    std::string initial_drawer;
+    bool drawers_only;
+};
+
+inline std::deque<RequesterAnswer>& answers()
+{
+    static std::deque<RequesterAnswer> queue;
+    return queue;
+}
+
+inline std::vector<RequesterCall>& requester_calls()
+{
+    static std::vector<RequesterCall> calls;
+    return calls;
+}
+
+inline int scripted_requester(const char* title, const char* initial_drawer, bool drawers_only,
+                              std::string& chosen_drawer, std::string& chosen_file)
+{
+    requester_calls().push_back({title, initial_drawer, drawers_only});
+    if (answers().empty())
+        return 0;
+    RequesterAnswer a = answers().front();
+    answers().pop_front();
+    chosen_drawer = a.drawer;
+    chosen_file = a.file;
+    return a.result;
+}
+
+// Replaces hook records' functions with one that counts calls, and puts them back.
+class HookSpy {
+public:
+    ~HookSpy()
+    {
+        for (auto& [hook, entry] : saved_)
+            hook->h_Entry = entry;
+    }
+    void watch(Hook& hook)
+    {
+        if (!saved_.count(&hook))
+            saved_[&hook] = hook.h_Entry;
+        hook.h_Entry = count_call;
+    }
+    static int calls(Hook& hook) { return counts()[&hook]; }
+    static void reset() { counts().clear(); }
+
+private:
+    static std::map<Hook*, int>& counts()
+    {
+        static std::map<Hook*, int> c;
+        return c;
+    }
+    static long count_call(Hook* hook, void*, void*)
+    {
+        ++counts()[hook];
+        return 0;
+    }
+    std::map<Hook*, long (*)(Hook*, void*, void*)> saved_;
+};
+
+// A directory of its own for each test, made the program's directory too.
+inline std::filesystem::path make_test_dir()
+{
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    for (char& c : name)
+        if (c == '/')
+            c = '_';
+    auto dir = std::filesystem::temp_directory_path() / ("polyskin_panel_" + std::to_string(getpid())) / name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    set_progdir(dir.c_str());
+    return dir;
+}
+
+// Fills ob with the given points and triangles (every corner at (0, 0)).
+inline void make_object(std::vector<Point3f> points, std::vector<MeshTriangle> triangles)
+{
+    CloseObj(ob);
+    ob.point_count = static_cast<uint32_t>(points.size());
+    ob.points = static_cast<Point3f*>(calloc(points.size() ? points.size() : 1, sizeof(Point3f)));
+    for (size_t i = 0; i < points.size(); ++i)
+        ob.points[i] = points[i];
+    ob.triangle_count = static_cast<uint32_t>(triangles.size());
+    if (!triangles.empty()) {
+        ob.triangles = static_cast<MeshTriangle*>(calloc(triangles.size(), sizeof(MeshTriangle)));
+        ob.normals = static_cast<Point3f*>(calloc(triangles.size(), sizeof(Point3f)));
+        ob.triangle_uvs = static_cast<TriangleUV*>(calloc(triangles.size(), sizeof(TriangleUV)));
+        for (size_t i = 0; i < triangles.size(); ++i)
+            ob.triangles[i] = triangles[i];
+    }
+}
+
+// The panel built afresh for each test, with the message box and requester scripted.
+class PanelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test_app();
+        dir = make_test_dir();
+        set_error_sink(record_message);
+        set_file_requester(scripted_requester);
+        messages().clear();
+        answers().clear();
+        requester_calls().clear();
+        HookSpy::reset();
+        reset_state();
+        before_build();
+        ASSERT_EQ(InitMUIGUI(), 0);
+        ASSERT_NE(App, nullptr);
+    }
+    void TearDown() override
+    {
+        CloseMUIGUI();
+        CloseObj(ob);
+        set_file_requester(nullptr);
+        set_error_sink(nullptr);
+        std::filesystem::remove_all(dir.parent_path());
+    }
+    // Runs before the panel is built; tests that need other start values override it.
+    virtual void before_build() {}
+
+    static void reset_state()
+    {
+        CloseObj(ob);
+        scale_window = camera_window = 0;
+        dir_object[0] = dir_texture[0] = dir_preview[0] = nazwa[0] = '\0';
+        scalex = scaley = scalez = 1.0f;
+        rotx = roty = rotz = 0;
+        ROTATE = 0;
+        wyb_trojkat = 0;
+        rog = 0;
+        QUIT = 0;
+        WWIDTH = WHEIGHT = 256;
+        window_x = window_y = 10;
+    }
+
+    template <typename T = QWidget>
+    static T* gadget(const char* name)
+    {
+        for (Object* window : {Left, Scale, Camera, About, Prefs}) {
+            if (auto* w = static_cast<QWidget*>(window)->findChild<T*>(QString::fromLatin1(name)))
+                return w;
+        }
+        return nullptr;
+    }
+
+    std::filesystem::path dir;
+};
