@@ -33,6 +33,16 @@ void trace(const char* format, ...)
     va_end(args);
 }
 
+// Which bytes begin a tag the scan reacts to: LAYR, TAGS, SURF, PNTS, POLS, VMAP, VMAD.
+struct TagStarts {
+    bool first[256] = {};
+    constexpr TagStarts()
+    {
+        first['L'] = first['T'] = first['S'] = first['P'] = first['V'] = true;
+    }
+};
+constexpr TagStarts tag_starts;
+
 // Walks the polygon records of a POLS chunk: a vertex-count word, then the point indices.
 struct PolygonWalk {
     const unsigned char* p;
@@ -124,6 +134,9 @@ bool Lwo2Reader::read()
     // even offset, walking through the contents of the chunks it does not read; which files
     // load, and how, depends on this.
     for (uint32_t pos = 0; size_ - pos >= 4; pos += 2) {
+        // Most positions hold data; one look at the first byte passes them over.
+        if (!tag_starts.first[buf_[pos]])
+            continue;
         static const char* const passed[] = {"LAYR", "TAGS", "SURF"};
         static const char* const passed_trace[] = {"Debug: LAYR\n", "Debug: TAGS\n", "Debug: SURF\n"};
         for (int i = 0; i < 3; ++i)
@@ -255,7 +268,7 @@ bool Lwo2Reader::read_polygons(uint32_t pos)
         return false;
     }
     compute_normals(ob_);
-    for (uint32_t t = 0; t < ob_.triangle_count; ++t)
+    for (uint32_t t = 0; FDEBUG && t < ob_.triangle_count; ++t)
         trace("Debug: Normal %4.4f , %4.4f , %4.4f\n", ob_.normals[t].x, ob_.normals[t].y, ob_.normals[t].z);
     return true;
 }
@@ -287,7 +300,8 @@ bool Lwo2Reader::read_vmap(uint32_t pos)
         PointUV& entry = ob_.point_uvs[k];
         entry = {static_cast<int32_t>(index), GetFloat(p + used), GetFloat(p + used + 4)};
         p += used + 8;
-        trace("%ld uv: %d u: %4.4f v: %4.4f\n", static_cast<long>(index), static_cast<int>(k), entry.u,
+        if (FDEBUG)
+            trace("%ld uv: %d u: %4.4f v: %4.4f\n", static_cast<long>(index), static_cast<int>(k), entry.u,
               1.0f - entry.v);
     }
     for (; k < table_size_; ++k)
@@ -345,8 +359,10 @@ bool Lwo2Reader::read_vmad(uint32_t pos)
         for (int k = 0; k < 3; ++k)
             if (static_cast<uint32_t>(tri.vertex[k]) == point) {
                 ob_.triangle_uvs[polygon].corner[k] = uv;
-                trace("Debug: UVMAD founded!\n");
-                trace("Debug: %4.4f %4.4f\n", uv.u, uv.v);
+                if (FDEBUG) {
+                    trace("Debug: UVMAD founded!\n");
+                    trace("Debug: %4.4f %4.4f\n", uv.u, uv.v);
+                }
             }
     }
     return true;
@@ -356,8 +372,11 @@ bool is_lwo2(const unsigned char* buf, uint32_t size)
 {
     bool found = false;
     for (uint32_t pos = 0; size - pos >= 4;) {
-        if (tag_is(buf + pos, "LWO2")) {
+        if (buf[pos] == 'L' && tag_is(buf + pos, "LWO2")) {
             found = true;
+            // Only the trace needs the rest of the buffer.
+            if (!FDEBUG)
+                return true;
             trace("Debug: Objekt LW7 \n");
             pos += 6;
         } else {
