@@ -6,5 +6,6 @@ polyskin_test(NAME lightwave_test
 # assimp's LWO importer as an independent reader of what the writer saves.
 find_package(assimp CONFIG QUIET)
 if(assimp_FOUND)
-  polyskin_test(NAME lightwave_assimp_test SOURCES lwo2_assimp_test.cpp LIBS ps_mesh assimp::assimp LABELS core)
+  polyskin_test(NAME lightwave_assimp_test SOURCES lwo2_assimp_test.cpp LIBS ps_mesh assimp::assimp LABELS core
+    ENV LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan_assimp.supp)
 endif()
