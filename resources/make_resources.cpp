@@ -4,55 +4,15 @@
 #include <string>
 
 #include "mesh/mesh.h"
-#include "mesh/safe_file.h"
+#include "panel/error.h"
 #include "start_pictures.h"
 
-// A minimal LWO2 file: points, triangles and a per-corner TXUV map, as Polyskin saves objects.
-static bool write_lwo2(const char* path, const MeshObject& object)
+// The writer reports through the message box; at build time its word is only the outcome.
+static bool saved_properly = false;
+
+static void note_outcome(const char* text)
 {
-    SafeFile out(path);
-    FILE* f = out.stream();
-    if (!f)
-        return false;
-    const long np = object.point_count, nt = object.triangle_count;
-    auto tag = [f](const char* t) { fwrite(t, 1, 4, f); };
-    tag("FORM");
-    WriteLONG(f, 64 + 12 * np + 44 * nt);
-    tag("LWO2");
-    tag("TAGS");
-    WriteLONG(f, 4);
-    WriteLONG(f, 0);
-    tag("LAYR");
-    WriteLONG(f, 4);
-    WriteLONG(f, 0);
-    tag("PNTS");
-    WriteLONG(f, 12 * np);
-    for (long i = 0; i < np; ++i) {
-        WriteFLOAT(f, object.points[i].x);
-        WriteFLOAT(f, object.points[i].y);
-        WriteFLOAT(f, object.points[i].z);
-    }
-    tag("POLS");
-    WriteLONG(f, 4 + 8 * nt);
-    tag("FACE");
-    for (long t = 0; t < nt; ++t) {
-        WriteWORD(f, 3);
-        for (int k = 0; k < 3; ++k)
-            WriteWORD(f, object.triangles[t].vertex[k]);
-    }
-    tag("VMAD");
-    WriteLONG(f, 8 + 36 * nt);
-    tag("TXUV");
-    WriteWORD(f, 2);
-    fwrite("T", 1, 2, f);  // the name and its terminating zero
-    for (long t = 0; t < nt; ++t)
-        for (int k = 0; k < 3; ++k) {
-            WriteWORD(f, object.triangles[t].vertex[k]);
-            WriteWORD(f, t);
-            WriteFLOAT(f, object.triangle_uvs[t].corner[k].u);
-            WriteFLOAT(f, object.triangle_uvs[t].corner[k].v);
-        }
-    return out.commit();
+    saved_properly = std::string(text) == "File saved properly!";
 }
 
 int main(int argc, char** argv)
@@ -68,7 +28,10 @@ int main(int argc, char** argv)
     ok = write_sun_raster(labels.c_str(), make_label_picture()) && ok;
     MeshObject cube;
     make_sample_object(cube);
-    ok = write_lwo2(sample.c_str(), cube) && ok;
+    set_error_sink(note_outcome);
+    SaveLW6Object(sample.c_str(), cube);
+    set_error_sink(nullptr);
+    ok = saved_properly && ok;
     CloseObj(cube);
     if (!ok) {
         fprintf(stderr, "make_resources: cannot write into %s\n", dir.c_str());

@@ -275,7 +275,7 @@ T* allocate(size_t count)
 
 void make_sample_object(MeshObject& object)
 {
-    constexpr float half = 0.8f;
+    constexpr float half = 1.1f;
     // Right and up of each face as seen from outside; their cross product is the outward normal.
     struct Face {
         V3 normal, right, up;

@@ -45,7 +45,7 @@ bool write_jpeg(const char* path, const RgbImage& image, int quality);
 // Writes the picture as a 24-bit Sun Raster file (blue, green, red). Returns true on success.
 bool write_sun_raster(const char* path, const RgbImage& image);
 
-// The sample object: a cube of side 2, turned so that three faces face the camera, each face
+// The sample object: a cube of side 2.2, turned so that three faces face the camera, each face
 // carrying the whole picture (u 0..1 left to right, v 0..1 top to bottom as seen from outside).
 // Triangle 0 lies on the front face. The record owns malloc'ed arrays (CloseObj releases them).
 void make_sample_object(MeshObject& object);

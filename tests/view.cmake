@@ -22,3 +22,11 @@ endfunction()
 
 view_x11_test(NAME view_draw_test SOURCES view_draw_test.cpp LIBS ps_gui ps_resources)
 polyskin_test(NAME view_controls_test SOURCES view_controls_test.cpp LIBS ps_gui LABELS gui)
+
+# polyskin itself, started from a directory of its own by each test.
+if(TARGET polyskin)
+  view_x11_test(NAME polyskin_run_test SOURCES polyskin_run_test.cpp LIBS ps_resources X11::X11
+    ENV X11_SHOTS=${CMAKE_CURRENT_BINARY_DIR}/polyskin_shots)
+  target_compile_definitions(polyskin_run_test PRIVATE POLYSKIN_PATH="$<TARGET_FILE:polyskin>")
+  add_dependencies(polyskin_run_test polyskin start_resources)
+endif()

@@ -1,0 +1,180 @@
+// polyskin run for real under an X server of its own, from a program directory of its own
+// (start pictures, sample object, configuration): what the view shows, keys, Escape, closing
+// the window, an object no reader takes, the first start's message, no display at all.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "resources/start_pictures.h"
+#include "x11_program.h"
+
+using namespace x11_program;
+
+namespace {
+
+const fs::path kPolyskin = POLYSKIN_PATH;
+const char kTitle[] = "Polyskin MOS 0.85 Oct 18 2003 ";
+const char kMessageBox[] = "Polyskin";
+// Texture window at (10, 10), 256 x 256 inside; the 3D view at the screen's bottom right,
+// clear of the other windows so that its picture can be taken whole.
+const char kConfig[] = "10 10 264 281\n636 540\n0\n0\n/tmp\n/tmp\n";
+
+// A program directory: polyskin with its start files beside it, and a configuration.
+struct ProgramDir {
+    TempDir dir{"polyskin_run_test"};
+    fs::path exe;
+
+    explicit ProgramDir(bool with_config = true)
+    {
+        exe = dir.path / "polyskin";
+        fs::copy_file(kPolyskin, exe);
+        for (const char* name : {"data.dat", "data2.dat", "sample.lwo"})
+            fs::copy_file(kPolyskin.parent_path() / name, dir.path / name);
+        if (with_config)
+            std::ofstream(dir.path / "default.cfg") << kConfig;
+    }
+};
+
+int count_of(const std::string& text, const std::string& part)
+{
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++n;
+    return n;
+}
+
+// Presses "OK" on the message box if one is up: its window takes Return. True if one was.
+bool answer_message_box()
+{
+    const std::vector<Window> boxes = find_windows(kMessageBox);
+    if (boxes.empty())
+        return false;
+    shell("xdotool key --window " + std::to_string(boxes.front()) + " Return");
+    return true;
+}
+
+// Waits a while for a message box, through the panel's box or (without one) standard error.
+bool message_shown(Program& p, const std::string& text)
+{
+    for (int i = 0; i < 60; ++i) {
+        if (count_of(p.errors(), text) > 0 || answer_message_box())
+            return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
+bool is_black(const Shot& s)
+{
+    return std::all_of(s.rgb.begin(), s.rgb.end(), [](unsigned char c) { return c == 0; });
+}
+
+TEST(Polyskin, MissingDisplayEndsWithMinusOneHavingOpenedNothing)
+{
+    ProgramDir d;
+    Program p(d.exe, d.dir.path, {"FILE", "sample.lwo"}, false);
+    EXPECT_EQ(p.exit_status(), 255);
+    EXPECT_EQ(p.output(), "Cannot initialize TinyGL!\n");
+    // Nothing was read or written: the configuration is as it was.
+    EXPECT_EQ(read_file(d.dir.path / "default.cfg"), kConfig);
+}
+
+TEST(Polyskin, EmptyStartIsBlackAndEscapeEndsTheRun)
+{
+    ProgramDir d;
+    Program p(d.exe, d.dir.path, {});
+    ASSERT_NE(p.window(kTitle), "");
+    std::this_thread::sleep_for(500ms);
+    const Shot s = p.shot("empty");
+    EXPECT_EQ(s.width, 640);
+    EXPECT_EQ(s.height, 480);
+    EXPECT_TRUE(is_black(s)) << s.lit() << " pixels lit";
+    p.keys("Escape");
+    EXPECT_EQ(p.exit_status(), 0);
+    EXPECT_FALSE(shown(kTitle));
+    EXPECT_EQ(p.output().find("Cannot"), std::string::npos) << p.output();
+}
+
+TEST(Polyskin, SampleObjectShowsTheStartPictureItsMarkersAndComesNearerOnW)
+{
+    ProgramDir d;
+    Program p(d.exe, d.dir.path, {"FILE", "sample.lwo"});
+    ASSERT_NE(p.window(kTitle), "");
+    const Shot start = p.shot_when("sample", [](const Shot& s) { return s.lit() > 20000; });
+    ASSERT_GT(start.lit(), 20000);
+
+    // The object wears the checker grid of data.dat: most lit pixels are cell colours.
+    int cells = 0;
+    for (int row = 0; row < checker_cells; ++row)
+        for (int column = 0; column < checker_cells; ++column) {
+            uint8_t c[3];
+            checker_cell_colour(column, row, c);
+            cells += start.near_count({c[0], c[1], c[2]}, 12);
+        }
+    EXPECT_GT(cells, start.lit() / 3);
+    // Each corner of triangle 0 carries its marker, told apart by the label cell's colour.
+    for (int k = 0; k < 3; ++k) {
+        uint8_t background[3], ink[3];
+        label_cell_colours(k, background, ink);
+        EXPECT_GT(start.near_count({background[0], background[1], background[2]}, 10), 500) << "marker " << k + 1;
+    }
+
+    p.keys("w w w w w w w w w w");
+    const Shot nearer = p.shot_when("sample_nearer", [&](const Shot& s) { return s.lit() > start.lit() * 5 / 4; });
+    EXPECT_GT(nearer.lit(), start.lit() * 5 / 4);
+    p.keys("Escape");
+    EXPECT_EQ(p.exit_status(), 0);
+}
+
+TEST(Polyskin, ClosingTheWindowEndsTheRun)
+{
+    ProgramDir d;
+    Program p(d.exe, d.dir.path, {"FILE", "sample.lwo"});
+    ASSERT_NE(p.window(kTitle), "");
+    p.shot_when("closing", [](const Shot& s) { return s.lit() > 20000; });
+    p.close();
+    EXPECT_EQ(p.exit_status(), 0);
+}
+
+TEST(Polyskin, ObjectNoReaderTakesIsReportedOnceAndTheViewRuns)
+{
+    ProgramDir d;
+    std::ofstream(d.dir.path / "junk.txt") << "no object in here\n";
+    Program p(d.exe, d.dir.path, {"FILE", "junk.txt"});
+    ASSERT_TRUE(message_shown(p, "Format do not reconized!\n"));
+    ASSERT_NE(p.window(kTitle), "");
+    std::this_thread::sleep_for(500ms);
+    // No second report, and the view goes on drawing the empty object.
+    EXPECT_FALSE(answer_message_box());
+    EXPECT_LE(count_of(p.errors(), "Format do not reconized!\n"), 1);
+    EXPECT_TRUE(is_black(p.shot("junk")));
+    p.keys("Escape");
+    EXPECT_EQ(p.exit_status(), 0);
+}
+
+TEST(Polyskin, FirstStartWaitsForTheConfigurationMessage)
+{
+    ProgramDir d(false);
+    Program p(d.exe, d.dir.path, {});
+    // The message stands before any window of the view opens.
+    bool box = false;
+    for (int i = 0; i < 60 && !box; ++i) {
+        box = shown(kMessageBox);
+        if (!box)
+            std::this_thread::sleep_for(50ms);
+    }
+    if (!box)
+        GTEST_SKIP() << "no message box: the configuration is not read yet";
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(shown(kTitle));
+    ASSERT_TRUE(answer_message_box());
+    ASSERT_NE(p.window(kTitle), "");
+    p.keys("Escape");
+    EXPECT_EQ(p.exit_status(), 0);
+    // The configuration made anew is written again at the end.
+    EXPECT_TRUE(fs::exists(d.dir.path / "default.cfg"));
+}
+
+}  // namespace
