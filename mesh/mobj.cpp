@@ -52,25 +52,27 @@ bool signature_found(const Buffer& b)
     return found;
 }
 
-void print_past_end(const char* chunk)
-{
-    printf("Chunk %s runs past the end of the file!\n", chunk);
-}
-
 // Each chunk reader starts with pos at its tag and leaves pos after the data it consumed.
 // They return false only for a fault that ends the load.
 
+// Reads the size field of the chunk at pos as a number of entries of entry_size bytes, and
+// checks that the chunk's header and that many entries lie within the buffer.
+bool chunk_entries(const Buffer& b, size_t pos, const char* chunk, uint32_t entry_size, uint32_t& count)
+{
+    if (b.has(pos, 8)) {
+        count = GetLong(b.data + pos + 4) / entry_size;
+        if (b.has(pos + 8, uint64_t(count) * entry_size))
+            return true;
+    }
+    printf("Chunk %s runs past the end of the file!\n", chunk);
+    return false;
+}
+
 bool read_points(const Buffer& b, size_t& pos, MeshObject& o)
 {
-    if (!b.has(pos, 8)) {
-        print_past_end("PNTS");
+    uint32_t count;
+    if (!chunk_entries(b, pos, "PNTS", 12, count))
         return false;
-    }
-    const uint32_t count = GetLong(b.data + pos + 4) / 12;
-    if (!b.has(pos + 8, uint64_t(count) * 12)) {
-        print_past_end("PNTS");
-        return false;
-    }
     auto* points = count ? static_cast<Point3f*>(malloc(sizeof(Point3f) * count)) : nullptr;
     if (!points) {
         printf("Cannot allocate memory to Points!\n");
@@ -93,15 +95,9 @@ bool read_points(const Buffer& b, size_t& pos, MeshObject& o)
 
 bool read_polygons(const Buffer& b, size_t& pos, MeshObject& o)
 {
-    if (!b.has(pos, 8)) {
-        print_past_end("POLY");
+    uint32_t entries;
+    if (!chunk_entries(b, pos, "POLY", 8, entries))
         return false;
-    }
-    const uint32_t entries = GetLong(b.data + pos + 4) / 8;
-    if (!b.has(pos + 8, uint64_t(entries) * 8)) {
-        print_past_end("POLY");
-        return false;
-    }
     auto* triangles = entries ? static_cast<MeshTriangle*>(malloc(sizeof(MeshTriangle) * entries)) : nullptr;
     if (!triangles) {
         printf("Cannot allocate memory for Polygons!\n");
@@ -143,7 +139,7 @@ bool read_texture(const Buffer& b, size_t& pos, MeshObject& o)
 {
     // The chunk's size field is not used: there is one record per triangle.
     if (!b.has(pos, 8 + uint64_t(o.triangle_count) * 24)) {
-        print_past_end("TEXS");
+        printf("Chunk TEXS runs past the end of the file!\n");
         return false;
     }
     auto* uvs = o.triangle_count ? static_cast<TriangleUV*>(malloc(sizeof(TriangleUV) * o.triangle_count)) : nullptr;

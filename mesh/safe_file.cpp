@@ -45,10 +45,15 @@ SafeFile::SafeFile(const char* target_path) : target_(target_path ? target_path 
     if (fd < 0)
         return;
     temp_ = buf;
-    // Keep the permissions an ordinary new file would get.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
+    // A replaced file keeps its permissions; a new one gets those an ordinary new file would get.
+    struct stat old_file;
+    if (stat(target_.c_str(), &old_file) == 0 && S_ISREG(old_file.st_mode))
+        fchmod(fd, old_file.st_mode & 07777);
+    else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+    }
     cookie_io_functions_t io{};
     io.write = cookie_write;
     io.close = cookie_close;

@@ -132,6 +132,19 @@ TEST(SafeFile, ReplacesTargetOnlyOnCommit)
     EXPECT_EQ(listing, "obj.txt ");
 }
 
+TEST(SafeFile, ReplacedFileKeepsItsPermissions)
+{
+    const std::string path = temp_dir() + "/private.txt";
+    std::ofstream(path) << "old";
+    chmod(path.c_str(), 0640);
+    SafeFile f(path.c_str());
+    fputs("new", f.stream());
+    ASSERT_TRUE(f.commit());
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
 TEST(SafeFile, FailsCleanlyWhereNothingCanBeWritten)
 {
     SafeFile missing_dir("/nonexistent_dir_polyskin/x.lwo");

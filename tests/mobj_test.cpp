@@ -145,6 +145,16 @@ void expect_consistent(const MeshObject& o)
     EXPECT_EQ(o.point_uvs, nullptr);
 }
 
+// A load either succeeds with a sound record or fails and leaves the record empty.
+void expect_sound(const LoadResult& r, const MeshObject& o)
+{
+    ASSERT_TRUE(r.rc == 0 || r.rc == 1);
+    if (r.rc == 0)
+        expect_consistent(o);
+    else
+        EXPECT_TRUE(is_empty(o));
+}
+
 // ---- Reader ----
 
 const char* const kNotMobj = "This is not MOBJ format!\n";
@@ -236,10 +246,7 @@ TEST(MobjReader, LoadsOrRefusesAsTheTableSays)
         EXPECT_EQ(o.point_count, c.points);
         EXPECT_EQ(o.triangle_count, c.triangles);
         EXPECT_EQ(o.triangle_uvs != nullptr, c.uvs);
-        if (r.rc == 0)
-            expect_consistent(o);
-        else
-            EXPECT_TRUE(is_empty(o));
+        expect_sound(r, o);
         CloseObj(o);
     }
 }
@@ -300,13 +307,8 @@ TEST(MobjReader, TruncationSweepNeverHalfLoads)
             write_file(path, bytes);
             MeshObject o;
             const LoadResult r = load(path, o);
-            ASSERT_TRUE(r.rc == 0 || r.rc == 1);
-            if (r.rc == 0) {
-                ++loaded;
-                expect_consistent(o);
-            } else {
-                EXPECT_TRUE(is_empty(o));
-            }
+            expect_sound(r, o);
+            loaded += r.rc == 0;
             if (variant == 0) {
                 EXPECT_EQ(r.rc, 1);  // its FORM claims more than the file
             }
@@ -329,11 +331,7 @@ TEST(MobjReader, CorruptedBytesNeverCrash)
             bytes[i] = static_cast<char>(value);
             write_file(path, bytes);
             MeshObject o;
-            const LoadResult r = load(path, o);
-            if (r.rc == 0)
-                expect_consistent(o);
-            else
-                EXPECT_TRUE(is_empty(o));
+            expect_sound(load(path, o), o);
             CloseObj(o);
         }
 }
