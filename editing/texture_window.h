@@ -10,7 +10,7 @@ class QImage;
 class TextureWindow;
 
 extern TextureWindow* win;   // the open window, or null
-extern QImage* bitmap;       // backing picture, at least WWIDTH x WHEIGHT, or null
+extern QImage* bitmap;       // backing picture (RGB888), grown to WWIDTH x WHEIGHT before use, or null
 extern int16_t picture_loaded;
 
 // Message classes the window delivers, and the codes of the left button.
