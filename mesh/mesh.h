@@ -86,14 +86,18 @@ enum class AsciiVariant { Polyskin, Viewer };
 // Reads a text-format object into the (empty) record. Returns 0 on success, -1 on failure;
 // a failed load leaves the record empty.
 int load_ascii(MeshObject& object, const char* path, AsciiVariant variant = AsciiVariant::Polyskin);
-// Writes the object in the text format with the points multiplied by the scale factors. Returns 0.
+// Writes the object in the text format with the points multiplied by the scale factors; a record
+// without texture coordinates gets (0, 0) at every corner. A failed save shows "Cannot write
+// file!" through Error and leaves the file it would have replaced as it was. Returns 0.
 int save_ascii(const char* path, const char* name, const MeshObject& object);
 
 // ---- MOBJ ----
 
 // Reads an MOBJ file. Returns 0 on success, 1 on failure (record left empty).
 int LoadMOBJObject(const char* path, MeshObject& object);
-// Writes an MOBJ file; reports the outcome through Error. Returns 0.
+// Writes an MOBJ file and reports the outcome through Error ("File saved properly!" or "Cannot
+// write file!", the old file then left as it was). Objects with more than 65536 points, whose
+// indices do not fit 16 bits, are refused and nothing is written. Returns 0.
 int SaveMOBJObject(const char* path, const MeshObject& object);
 
 // ---- LightWave ----
