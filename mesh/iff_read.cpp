@@ -53,6 +53,27 @@ unsigned char* read_form(const char* path, const FormMessages& messages, uint32_
     return buf;
 }
 
+int load_form_object(MeshObject& object, const char* path, const FormMessages& messages,
+                     bool (*is_type)(const unsigned char* buf, uint32_t size),
+                     bool (*read)(MeshObject& object, const unsigned char* buf, uint32_t size))
+{
+    uint32_t size;
+    unsigned char* buf = read_form(path, messages, size);
+    if (!buf)
+        return 1;
+    if (!is_type(buf, size)) {
+        free(buf);
+        return 1;
+    }
+    const bool ok = read(object, buf, size);
+    free(buf);
+    if (!ok) {
+        CloseObj(object);
+        return 1;
+    }
+    return 0;
+}
+
 void report_chunk_overrun(const unsigned char* tag)
 {
     printf("Chunk %.4s runs past the end of the file!\n", reinterpret_cast<const char*>(tag));

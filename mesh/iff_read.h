@@ -21,6 +21,13 @@ struct FormMessages {
 // is refused as unreadable before anything is allocated.
 unsigned char* read_form(const char* path, const FormMessages& messages, uint32_t& size);
 
+// Loads the object of one FORM type: reads the FORM contents, leaves a file of another type
+// silently to the next reader (is_type false) and runs read on the contents. A failed read
+// leaves the record empty. Returns 0 on success and 1 on failure, as the readers do.
+int load_form_object(MeshObject& object, const char* path, const FormMessages& messages,
+                     bool (*is_type)(const unsigned char* buf, uint32_t size),
+                     bool (*read)(MeshObject& object, const unsigned char* buf, uint32_t size));
+
 // True when the 4 bytes at p are the tag.
 inline bool tag_is(const unsigned char* p, const char* tag)
 {

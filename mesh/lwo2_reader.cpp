@@ -119,6 +119,9 @@ private:
     // The corner's coordinates from the per-point table: the file's VMAP values, with v
     // turned into 1 - v when flip is set; (0, 0) for a point the map does not list.
     UV table_uv(int32_t point, bool flip) const;
+    // Allocates triangle_uvs afresh with every corner from the table; false (after the
+    // message) when there are no triangles or no memory.
+    bool corners_from_table(bool flip);
 
     MeshObject& ob_;
     const unsigned char* buf_;
@@ -165,16 +168,9 @@ bool Lwo2Reader::read()
             break;
     }
 
-    if (!ob_.triangle_uvs && ob_.triangle_count) {
-        ob_.triangle_uvs = static_cast<TriangleUV*>(malloc(sizeof(TriangleUV) * ob_.triangle_count));
-        if (!ob_.triangle_uvs) {
-            fputs("Cannot allocate memory for UVMAD!\n", stdout);
-            return false;
-        }
-        for (uint32_t t = 0; t < ob_.triangle_count; ++t)
-            for (int k = 0; k < 3; ++k)
-                ob_.triangle_uvs[t].corner[k] = table_uv(ob_.triangles[t].vertex[k], true);
-    }
+    // Without a VMAD every corner takes its point's VMAP values with v turned into 1 - v.
+    if (!ob_.triangle_uvs && ob_.triangle_count && !corners_from_table(true))
+        return false;
     // A later PNTS chunk may have left fewer points than the triangles use.
     if (!indices_in_range(ob_)) {
         fputs("Polygon refers to a point that does not exist!\n", stdout);
@@ -309,6 +305,22 @@ bool Lwo2Reader::read_vmap(uint32_t pos)
     return true;
 }
 
+bool Lwo2Reader::corners_from_table(bool flip)
+{
+    free(ob_.triangle_uvs);
+    ob_.triangle_uvs = nullptr;
+    if (ob_.triangle_count)
+        ob_.triangle_uvs = static_cast<TriangleUV*>(malloc(sizeof(TriangleUV) * ob_.triangle_count));
+    if (!ob_.triangle_uvs) {
+        fputs("Cannot allocate memory for UVMAD!\n", stdout);
+        return false;
+    }
+    for (uint32_t t = 0; t < ob_.triangle_count; ++t)
+        for (int k = 0; k < 3; ++k)
+            ob_.triangle_uvs[t].corner[k] = table_uv(ob_.triangles[t].vertex[k], flip);
+    return true;
+}
+
 UV Lwo2Reader::table_uv(int32_t point, bool flip) const
 {
     if (!ob_.point_uvs || point < 0 || static_cast<uint32_t>(point) >= table_size_)
@@ -325,18 +337,9 @@ bool Lwo2Reader::read_vmad(uint32_t pos)
         return false;
     vmad_read_ = true;
     trace("Debug: VMAD\n");
-    free(ob_.triangle_uvs);
-    ob_.triangle_uvs = nullptr;
-    if (ob_.triangle_count)
-        ob_.triangle_uvs = static_cast<TriangleUV*>(malloc(sizeof(TriangleUV) * ob_.triangle_count));
-    if (!ob_.triangle_uvs) {
-        fputs("Cannot allocate memory for UVMAD!\n", stdout);
-        return false;
-    }
     // Corners that no entry names keep the VMAP's values as the file has them.
-    for (uint32_t t = 0; t < ob_.triangle_count; ++t)
-        for (int k = 0; k < 3; ++k)
-            ob_.triangle_uvs[t].corner[k] = table_uv(ob_.triangles[t].vertex[k], false);
+    if (!corners_from_table(false))
+        return false;
     trace("Debug: TXUV\n");
 
     const unsigned char* end = buf_ + pos + 8 + chunk_size(buf_, pos);
@@ -392,24 +395,7 @@ bool is_lwo2(const unsigned char* buf, uint32_t size)
 
 int LoadLW6Obj(MeshObject& object, const char* path)
 {
-    uint32_t size;
-    unsigned char* buf = read_form(path, lwo2_messages, size);
-    if (!buf)
-        return 1;
-    // Anything else is left silently to the next reader.
-    if (!is_lwo2(buf, size)) {
-        free(buf);
-        return 1;
-    }
-    bool ok;
-    {
-        Lwo2Reader reader(object, buf, size);
-        ok = reader.read();
-    }
-    free(buf);
-    if (!ok) {
-        CloseObj(object);
-        return 1;
-    }
-    return 0;
+    return load_form_object(object, path, lwo2_messages, is_lwo2, [](MeshObject& o, const unsigned char* buf, uint32_t size) {
+        return Lwo2Reader(o, buf, size).read();
+    });
 }

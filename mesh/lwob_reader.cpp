@@ -221,21 +221,7 @@ bool is_lwob(const unsigned char* buf, uint32_t size)
 
 int LoadLWObj(MeshObject& object, const char* path)
 {
-    uint32_t size;
-    unsigned char* buf = read_form(path, lwob_messages, size);
-    if (!buf)
-        return 1;
-    // Anything else is left silently to the next reader.
-    if (!is_lwob(buf, size)) {
-        free(buf);
-        return 1;
-    }
-    LwobReader reader(object, buf, size);
-    const bool ok = reader.scan();
-    free(buf);
-    if (!ok) {
-        CloseObj(object);
-        return 1;
-    }
-    return 0;
+    return load_form_object(object, path, lwob_messages, is_lwob, [](MeshObject& o, const unsigned char* buf, uint32_t size) {
+        return LwobReader(o, buf, size).scan();
+    });
 }

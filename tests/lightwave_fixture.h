@@ -104,3 +104,31 @@ LoadResult load_bytes(Reader reader, const Bytes& bytes, MeshObject& object)
     fflush(stdout);
     return {result, testing::internal::GetCapturedStdout(), errors.shown()};
 }
+
+// Runs the reader on every prefix of a valid file, cut as it is (the FORM then claims more
+// than the file holds) and with the FORM size set to what is left (the chunks then do): each
+// ends in a clean failure with an empty record or in a consistent object.
+template <class Reader>
+void expect_every_prefix_clean(Reader reader, const Bytes& file)
+{
+    MeshObject whole;
+    ASSERT_EQ(load_bytes(reader, file, whole).result, 0);
+    CloseObj(whole);
+    for (size_t n = 0; n < file.size(); ++n) {
+        Bytes cut(file.begin(), file.begin() + static_cast<long>(n));
+        for (int patched = 0; patched < 2; ++patched) {
+            if (patched && n >= 8) {
+                const uint32_t size = static_cast<uint32_t>(n - 8);
+                for (int i = 0; i < 4; ++i)
+                    cut[4 + i] = static_cast<unsigned char>(size >> (24 - 8 * i));
+            }
+            MeshObject o;
+            const LoadResult r = load_bytes(reader, cut, o);
+            if (r.result == 1)
+                EXPECT_TRUE(record_empty(o)) << n;
+            else
+                EXPECT_TRUE(record_consistent(o)) << n;
+            CloseObj(o);
+        }
+    }
+}

@@ -195,8 +195,9 @@ TEST(LightWaveFixtures, LoadedFilesGiveWhatTheirChunksSay)
         ASSERT_EQ(o.point_count, e.points.size());
         EXPECT_EQ(memcmp(o.points, e.points.data(), sizeof(Point3f) * e.points.size()), 0);
         ASSERT_EQ(o.triangle_count, e.triangles.size());
-        if (o.triangle_count)
+        if (o.triangle_count) {
             EXPECT_EQ(memcmp(o.triangles, e.triangles.data(), sizeof(MeshTriangle) * e.triangles.size()), 0);
+        }
         for (uint32_t t = 0; t < o.triangle_count; ++t)
             for (int k = 0; k < 3; ++k) {
                 ASSERT_EQ(o.triangle_uvs[t].corner[k].u, e.corners[t].corner[k].u) << t << " " << k;

@@ -285,24 +285,5 @@ TEST(Lwo2Reader, FailuresPrintTheirMessageAndLeaveTheRecordEmpty)
 TEST(Lwo2Reader, EveryPrefixFailsCleanlyOrLoads)
 {
     const Bytes file = form("LWO2", {tags, layr, square, square_vmap, two_triangles, square_vmad, surf});
-    MeshObject whole;
-    ASSERT_EQ(load(file, whole).result, 0);
-    CloseObj(whole);
-    for (size_t n = 0; n < file.size(); ++n) {
-        Bytes cut(file.begin(), file.begin() + static_cast<long>(n));
-        for (int patched = 0; patched < 2; ++patched) {
-            if (patched && n >= 8) {
-                const uint32_t size = static_cast<uint32_t>(n - 8);
-                for (int i = 0; i < 4; ++i)
-                    cut[4 + i] = static_cast<unsigned char>(size >> (24 - 8 * i));
-            }
-            MeshObject o;
-            const LoadResult r = load(cut, o);
-            if (r.result == 1)
-                EXPECT_TRUE(record_empty(o)) << n;
-            else
-                EXPECT_TRUE(record_consistent(o)) << n;
-            CloseObj(o);
-        }
-    }
+    expect_every_prefix_clean(LoadLW6Obj, file);
 }

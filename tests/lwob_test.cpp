@@ -197,26 +197,5 @@ TEST(LwobReader, EveryPrefixFailsCleanlyOrLoads)
     const Bytes file = form("LWOB", {srfs, five_points, lwob_pols({{{0, 1, 2}}, {{0, 1, 3, 2}, -1, {{{1, 3, 2}}}},
                                                                    {{2, 3, 4}}}),
                                      surf});
-    MeshObject whole;
-    ASSERT_EQ(load(file, whole).result, 0);
-    CloseObj(whole);
-    for (size_t n = 0; n < file.size(); ++n) {
-        // Cut as it is, the FORM claims more than the file holds; with the FORM size set to
-        // what is left, the chunks do.
-        Bytes cut(file.begin(), file.begin() + static_cast<long>(n));
-        for (int patched = 0; patched < 2; ++patched) {
-            if (patched && n >= 8) {
-                const uint32_t size = static_cast<uint32_t>(n - 8);
-                for (int i = 0; i < 4; ++i)
-                    cut[4 + i] = static_cast<unsigned char>(size >> (24 - 8 * i));
-            }
-            MeshObject o;
-            const LoadResult r = load(cut, o);
-            if (r.result == 1)
-                EXPECT_TRUE(record_empty(o)) << n;
-            else
-                EXPECT_TRUE(record_consistent(o)) << n;
-            CloseObj(o);
-        }
-    }
+    expect_every_prefix_clean(LoadLWObj, file);
 }
