@@ -136,18 +136,6 @@ static long size_from_gadget(Object* gadget)
     return text ? strtol(text, nullptr, 10) : 0;
 }
 
-// Closes the texture window and opens it again at its configured place with the inner size
-// WWIDTH x WHEIGHT on a new backing bitmap.
-static void reopen_texture_window()
-{
-    close_texture_window();
-    free_backing_bitmap();
-    if (!alloc_backing_bitmap(WWIDTH, WHEIGHT))
-        Error("Cannot allocate memory for bitmap!");
-    // Opens at (window_x, window_y), clears the drawing area, and reports its own failure.
-    Init_Window();
-}
-
 static void apply_size()
 {
     const long width = size_from_gadget(OB_WIDTHTEXWI);
@@ -156,9 +144,7 @@ static void apply_size()
         Error("Cannot open window with this dimension!");
         show_texture_window_size();
     } else {
-        WWIDTH = static_cast<int32_t>(width);
-        WHEIGHT = static_cast<int32_t>(height);
-        reopen_texture_window();
+        texture_window_new_size(static_cast<int>(width), static_cast<int>(height));
     }
     SetAttrs(Prefs, MUIA_Window_Open, 0);
 }
@@ -185,7 +171,7 @@ DEFINE_HOOK(LOADPREFS)
     SetAttrs(OB_WIDTHTEXWI, MUIA_String_Contents, reinterpret_cast<ULONG>(text));
     snprintf(text, sizeof text, "%d", WHEIGHT);
     SetAttrs(OB_HEIGHTTEXWI, MUIA_String_Contents, reinterpret_cast<ULONG>(text));
-    reopen_texture_window();
+    texture_window_new_size(WWIDTH, WHEIGHT);
     SetAttrs(Prefs, MUIA_Window_Open, 0);
     return 0;
 }

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <sstream>
 
 #include "panel/slider.h"
 
@@ -256,4 +257,111 @@ TEST_F(PanelTest, DrawerButtonsFillTheirGadgetsAndShareTheDrawer)
     EXPECT_STREQ(reinterpret_cast<const char*>(xget(OB_DIR_OBJECT, MUIA_String_Contents)), "/picked/objects");
     call_hook(LOADOBJ_hook);
     EXPECT_EQ(requester_calls().back().initial_drawer, "/elsewhere");
+}
+
+// ---- Loads and saves through the real readers and writers ----
+
+static std::string text_of(Object* gadget)
+{
+    return qobject_cast<QLabel*>(gadget)->text().toStdString();
+}
+
+// Three triangles over points whose x runs from -1 to 2, y from 0 to 3 and z from -0.5 to 5.
+static void make_sample()
+{
+    make_object({{-1, 0, 0}, {2, 1, -0.5f}, {0, 3, 5}, {1, 1, 1}}, {{{0, 1, 2}}, {{0, 2, 3}}, {{1, 2, 3}}});
+}
+
+TEST_F(PanelTest, LoadingAnObjectShowsItsTrianglesAndBounds)
+{
+    make_sample();
+    const auto path = dir / "sample.mbj";
+    SaveMOBJObject(path.c_str(), ob);
+    CloseObj(ob);
+    open_texture_window();
+    messages().clear();
+
+    answers().push_back({1, dir.string(), "sample.mbj"});
+    QTest::mouseClick(static_cast<QPushButton*>(OB_LOADOBJ), Qt::LeftButton);
+    EXPECT_TRUE(messages().empty());
+    ASSERT_EQ(ob.point_count, 4u);
+    EXPECT_EQ(ob.triangle_count, 3u);
+    EXPECT_EQ(xget(OB_SL_TRIAN, MUIA_Numeric_Max), 2u);
+    EXPECT_EQ(text_of(OB_MINMAXX), "-1.00000/2.00000/3.00000");
+    EXPECT_EQ(text_of(OB_MINMAXY), "0.00000/3.00000/3.00000");
+    EXPECT_EQ(text_of(OB_MINMAXZ), "-0.50000/5.00000/5.50000");
+    EXPECT_STREQ(minmaxx, "-1.00000/2.00000/3.00000");
+    EXPECT_TRUE(redrawn());
+
+    // A smaller object brings the selected triangle down with the slider.
+    SetAttrs(OB_SL_TRIAN, MUIA_Numeric_Value, 2);
+    EXPECT_EQ(wyb_trojkat, 2u);
+    make_object({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{{0, 1, 2}}});
+    save_ascii((dir / "small.txt").c_str(), "small", ob);
+    CloseObj(ob);
+    scribble();
+    answers().push_back({1, dir.string(), "small.txt"});
+    QTest::mouseClick(static_cast<QPushButton*>(OB_LOADASC), Qt::LeftButton);
+    ASSERT_EQ(ob.triangle_count, 1u);
+    EXPECT_EQ(xget(OB_SL_TRIAN, MUIA_Numeric_Max), 0u);
+    EXPECT_EQ(wyb_trojkat, 0u);
+    EXPECT_EQ(text_of(OB_MINMAXX), "0.00000/1.00000");
+    EXPECT_EQ(text_of(OB_MINMAXY), "0.00000/1.00000");
+    EXPECT_EQ(text_of(OB_MINMAXZ), "0.00000/0.00000");
+    EXPECT_TRUE(redrawn());
+}
+
+TEST_F(PanelTest, LoadsRedrawTheTextureWindowUnlessNoReaderAcceptsTheFile)
+{
+    open_texture_window();
+    // Cancelled: both object loads still redraw.
+    for (Object* button : {OB_LOADOBJ, OB_LOADASC}) {
+        scribble();
+        QTest::mouseClick(static_cast<QPushButton*>(button), Qt::LeftButton);
+        EXPECT_TRUE(redrawn());
+    }
+    // The texture loads do not when cancelled.
+    for (Object* button : {OB_LOADTXT, OB_LOADTEK}) {
+        scribble();
+        QTest::mouseClick(static_cast<QPushButton*>(button), Qt::LeftButton);
+        EXPECT_FALSE(redrawn());
+    }
+    std::ofstream(dir / "junk") << "junk";
+    scribble();
+    answers().push_back({1, dir.string(), "junk"});
+    QTest::mouseClick(static_cast<QPushButton*>(OB_LOADOBJ), Qt::LeftButton);
+    EXPECT_FALSE(redrawn());
+    // The text reader's failure redraws.
+    answers().push_back({1, dir.string(), "junk"});
+    QTest::mouseClick(static_cast<QPushButton*>(OB_LOADASC), Qt::LeftButton);
+    EXPECT_TRUE(redrawn());
+}
+
+TEST_F(PanelTest, SavesWriteTheChosenFile)
+{
+    make_sample();
+    SetAttrs(OB_SAVENAME, MUIA_String_Contents, reinterpret_cast<ULONG>("sample"));
+    struct Case {
+        Object* button;
+        const char* file;
+    } cases[] = {{OB_SAVELW6, "out.lwo"}, {OB_SAVEMBJ, "out.mbj"}, {OB_SAVECPP, "out.cpp"}, {OB_SAVEASC, "out.txt"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        answers().push_back({1, dir.string(), c.file});
+        QTest::mouseClick(static_cast<QPushButton*>(c.button), Qt::LeftButton);
+        EXPECT_EQ(nazwa, (dir / c.file).string());
+        EXPECT_TRUE(std::filesystem::exists(dir / c.file));
+    }
+    MeshObject back;
+    ASSERT_EQ(LoadLW6Obj(back, (dir / "out.lwo").c_str()), 0);
+    EXPECT_EQ(back.point_count, 4u);
+    EXPECT_EQ(back.triangle_count, 3u);
+    CloseObj(back);
+    ASSERT_EQ(load_ascii(back, (dir / "out.txt").c_str()), 0);
+    EXPECT_EQ(back.triangle_count, 3u);
+    CloseObj(back);
+    std::ifstream cpp(dir / "out.cpp");
+    std::stringstream text;
+    text << cpp.rdbuf();
+    EXPECT_NE(text.str().find("sample"), std::string::npos);
 }

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "editing/editing.h"
+#include "editing/texture_window.h"
+#include "editing/texture_window_widget.h"
 #include "mesh/mesh.h"
 #include "panel/error.h"
 #include "panel/panel.h"
@@ -164,6 +166,8 @@ protected:
     void TearDown() override
     {
         CloseMUIGUI();
+        close_texture_window();
+        free_backing_bitmap();
         CloseObj(ob);
         set_file_requester(nullptr);
         set_error_sink(nullptr);
@@ -186,6 +190,18 @@ protected:
         WWIDTH = WHEIGHT = 256;
         window_x = window_y = 10;
     }
+
+    // Opens the texture window and paints its drawing area with a colour Redraw never uses,
+    // so that redrawn() tells whether it was drawn since.
+    static void open_texture_window()
+    {
+        ASSERT_TRUE(alloc_backing_bitmap(WWIDTH, WHEIGHT));
+        Init_Window();
+        ASSERT_NE(win, nullptr);
+        scribble();
+    }
+    static void scribble() { win->screen().fill(QColor(0x12, 0x34, 0x56)); }
+    static bool redrawn() { return win->screen().pixel(10, 30) != qRgb(0x12, 0x34, 0x56); }
 
     template <typename T = QWidget>
     static T* gadget(const char* name)

@@ -506,3 +506,75 @@ TEST(MessageBox, ShowsTheWholeTextWithOneOkButton)
     EXPECT_EQ(seen[1], "Format do not reconized!\n");
     set_error_sink(nullptr);
 }
+
+TEST_F(PanelTest, ScaleSliderRewritesItsBoundsAndPerformScaleMakesItLast)
+{
+    make_object({{-1, 0, 0}, {1, 2, 3}, {0, 1, 1}}, {{{0, 1, 2}}});
+    check_minmax(ob);
+    qobject_cast<Slider*>(OB_SL_SCALEX)->knob()->setValue(150);
+    EXPECT_FLOAT_EQ(scalex, 1.5f);
+    EXPECT_EQ(qobject_cast<QLabel*>(OB_MINMAXX)->text(), "-1.50000/1.50000/3.00000");
+    EXPECT_EQ(qobject_cast<QLabel*>(OB_MINMAXY)->text(), "0.000000 / 0.00000 / 0.00000");
+
+    QTest::mouseClick(static_cast<QPushButton*>(OB_MAKESCALE), Qt::LeftButton);
+    EXPECT_FLOAT_EQ(ob.points[0].x, -1.5f);
+    EXPECT_FLOAT_EQ(ob.points[1].x, 1.5f);
+    EXPECT_FLOAT_EQ(ob.points[1].y, 2.0f);
+    EXPECT_FLOAT_EQ(scalex, 1.0f);
+    EXPECT_EQ(xget(OB_SL_SCALEX, MUIA_Numeric_Value), 100u);
+    EXPECT_EQ(qobject_cast<QLabel*>(OB_MINMAXX)->text(), "-1.50000/1.50000/3.00000");
+    EXPECT_EQ(qobject_cast<QLabel*>(OB_MINMAXY)->text(), "0.00000/2.00000/2.00000");
+    EXPECT_EQ(qobject_cast<QLabel*>(OB_MINMAXZ)->text(), "0.00000/3.00000/3.00000");
+}
+
+TEST_F(PanelTest, PutCoordsProjectsWithTheChosenVariant)
+{
+    make_object({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{{0, 1, 2}}, {{0, 2, 3}}});
+    struct Case {
+        int variant;
+        float v_at_y0, v_at_y1;
+    } cases[] = {{0, 0.0f, 0.99999934f}, {1, 1.0f, 6.7e-7f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variant);
+        static_cast<QComboBox*>(OB_SELECTTEXTURE)->setCurrentIndex(c.variant);
+        QTest::mouseClick(static_cast<QPushButton*>(OB_TEXTURE), Qt::LeftButton);
+        // Triangle 0: corners at (0, 0), (1, 0), (1, 1).
+        EXPECT_FLOAT_EQ(ob.triangle_uvs[0].corner[0].u, 0.0f);
+        EXPECT_FLOAT_EQ(ob.triangle_uvs[0].corner[1].u, 0.99999934f);
+        EXPECT_FLOAT_EQ(ob.triangle_uvs[0].corner[0].v, c.v_at_y0);
+        EXPECT_NEAR(ob.triangle_uvs[0].corner[2].v, c.v_at_y1, 1e-7);
+    }
+}
+
+TEST_F(PanelTest, TriangleSliderSelectsAndCornerSliderPicksTheCorner)
+{
+    make_object({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{{0, 1, 2}}, {{0, 2, 3}}});
+    ob.triangle_uvs[1].corner[0] = {0.5f, 0.5f};
+    SetAttrs(OB_SL_TRIAN, MUIA_Numeric_Max, 1);
+    qobject_cast<Slider*>(OB_SL_TRIAN)->knob()->setValue(1);
+    EXPECT_EQ(wyb_trojkat, 1u);
+    EXPECT_EQ(wybrany_trojkat[0].x, WWIDTH / 2 + 5);
+    EXPECT_EQ(wybrany_trojkat[0].y, WHEIGHT / 2 + 20);
+    qobject_cast<Slider*>(OB_SL_CORNER)->knob()->setValue(3);
+    EXPECT_EQ(rog, 2);
+}
+
+TEST_F(PanelTest, ViewControlsReachTheViewThroughTheirGadgets)
+{
+    Kamera_z = -4.0f;
+    add = 0.1f;
+    QTest::mouseClick(static_cast<QToolButton*>(OB_CAMFOW), Qt::LeftButton);
+    EXPECT_NEAR(Kamera_z, -3.8f, 1e-5);
+    QTest::mouseClick(static_cast<QPushButton*>(OB_RESETCAMERA), Qt::LeftButton);
+    EXPECT_FLOAT_EQ(Kamera_z, -4.0f);
+    SetAttrs(OB_SL_ALPHA, MUIA_Numeric_Value, 100);
+    EXPECT_FLOAT_EQ(aa, 0.0f);
+    static_cast<QListWidget*>(OB_TEXTURESHOW)->setCurrentRow(2);
+    EXPECT_EQ(TEKSTUR, 2);
+    // The step slider takes its value when let go.
+    auto* step = qobject_cast<Slider*>(OB_SL_ADD);
+    step->setValue(1);
+    EXPECT_FLOAT_EQ(add, 0.1f);
+    QTest::mouseClick(step->knob(), Qt::LeftButton, {}, QPoint(1, step->knob()->height() / 2));
+    EXPECT_FLOAT_EQ(add, static_cast<float>(xget(OB_SL_ADD, MUIA_Numeric_Value)) / 100.0f);
+}
