@@ -11,10 +11,12 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -98,6 +100,11 @@ void copy_text(char* dest, size_t size, const char* text)
 }
 
 // ---- Building blocks ----
+
+static QWidget* window_of(Object* handle)
+{
+    return static_cast<QWidget*>(handle);
+}
 
 // A button label with "_" before its key, in Qt's "&" form.
 static QString button_text(const char* label)
@@ -183,6 +190,8 @@ static QVBoxLayout* framed(QBoxLayout* parent, const char* title)
 {
     auto* group = new QGroupBox(QString::fromUtf8(title));
     auto* column = new QVBoxLayout(group);
+    column->setSpacing(2);
+    column->setContentsMargins(6, 4, 6, 4);
     parent->addWidget(group);
     return column;
 }
@@ -220,8 +229,11 @@ static PanelWindow* build_main_panel()
 
     auto* top = new QHBoxLayout(window);
     top->setMenuBar(menu_bar);
+    top->setContentsMargins(6, 4, 6, 6);
     auto* left = new QVBoxLayout;
     auto* right = new QVBoxLayout;
+    left->setSpacing(3);
+    right->setSpacing(3);
     top->addLayout(left);
     top->addLayout(right);
 
@@ -346,7 +358,6 @@ static PanelWindow* build_camera_window()
     const char* turn_names[6] = {"OB_ROTCAMFOW", "OB_ROTCAMUP", "OB_ROTCAMLEFT", "OB_ROTCAMRIGHT", "OB_ROTCAMBACK", "OB_ROTCAMDOWN"};
     arrow_pad(turn, turn_handles, turn_names);
 
-    window->resize(300, window->sizeHint().height());
     return window;
 }
 
@@ -498,6 +509,41 @@ static void register_notifications(QMenuBar* menu_bar)
 
 // ---- Life of the panel ----
 
+// Where the windows first appear: the main panel beside the texture window, the Scale and
+// Camera windows beside the main panel, About and Preferences over it. A window manager may
+// place them otherwise; closed and reopened windows keep where they were.
+static void place_windows()
+{
+    int x = 300, y = 0, outer_width, outer_height;
+    if (texture_window_geometry(&x, &y, &outer_width, &outer_height))
+        x += outer_width + 10;
+    QRect screen(0, 0, 1280, 1024);
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        screen = s->availableGeometry();
+    auto* main_panel = window_of(Left);
+    main_panel->adjustSize();
+    main_panel->move(std::max(screen.left(), std::min(x, screen.right() - main_panel->width())), screen.top());
+
+    int next_x = main_panel->x() + main_panel->width() + 10;
+    int next_y = screen.top();
+    for (Object* handle : {Scale, Camera}) {
+        QWidget* w = window_of(handle);
+        const int width = handle == Camera ? 300 : w->sizeHint().width();
+        w->resize(width, w->sizeHint().height());
+        if (next_x + w->width() > screen.right()) {
+            next_x = main_panel->x() + main_panel->width() + 10;
+            next_y += window_of(Scale)->height() + 30;
+        }
+        w->move(std::min(next_x, std::max(screen.left(), screen.right() - w->width())), next_y);
+        next_x += w->width() + 10;
+    }
+    for (Object* handle : {About, Prefs}) {
+        QWidget* w = window_of(handle);
+        w->adjustSize();
+        w->move(main_panel->x() + 40, main_panel->y() + 40);
+    }
+}
+
 static void forget_handles()
 {
     App = Left = Scale = Camera = About = Prefs = nullptr;
@@ -572,6 +618,7 @@ int InitMUIGUI()
     App = application;
 
     register_notifications(main_panel->findChild<QMenuBar*>());
+    place_windows();
 
     SetAttrs(Left, MUIA_Window_Open, 1);
     SetAttrs(OB_TEXTURESHOW, MUIA_List_Active, 0);

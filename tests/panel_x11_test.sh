@@ -1,0 +1,110 @@
+#!/bin/sh
+# Polyskin run twice under an X server of its own, driven by keys as a user would: the panel's
+# windows open, a typed drawer and the Scale window's state are saved at exit and come back
+# at the next start, and Alt+L opens Qt's file dialog, which takes a typed path.
+# Usage: panel_x11_test.sh <polyskin> <directory with data.dat, data2.dat, sample.lwo>
+set -eu
+[ -n "${PANEL_X11_TRACE:-}" ] && set -x
+if [ -z "${PANEL_X11_INNER:-}" ]; then
+  PANEL_X11_INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
+
+work=$(mktemp -d)
+pid=""
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+# A directory of its own, so that "PROGDIR:default.cfg" is this test's alone.
+cp "$1" "$work/polyskin"
+cp "$2/data.dat" "$2/data2.dat" "$2/sample.lwo" "$work/"
+printf '10 10 264 281\n340 440\n0\n0\n%s\n\n' "$work" > "$work/default.cfg"
+
+fail() {
+  echo "FAIL: $*"
+  cat "$work/out.txt" 2>/dev/null
+  exit 1
+}
+
+wait_window() {
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+gone() {
+  for _ in $(seq 100); do
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+start() {
+  "$work/polyskin" FILE "$work/sample.lwo" > "$work/out.txt" 2>&1 &
+  pid=$!
+  panel=$(wait_window '^MaiN PaneL$') || fail "no main panel"
+  view=$(wait_window '^Polyskin MOS') || fail "no 3D view"
+  sleep 0.5
+}
+
+quit() {
+  kill -0 "$pid" 2>/dev/null || fail "polyskin is gone"
+  xdotool windowfocus "$view"
+  sleep 0.2
+  # The key going down ends the program; sending its release may then find no window.
+  xdotool key --window "$view" Escape 2>/dev/null || true
+  for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  wait "$pid" || fail "polyskin ended with an error"
+  pid=""
+}
+
+# ---- First run ----
+start
+xdotool search --onlyvisible --name '^Scale$' >/dev/null 2>&1 && fail "Scale open though the file says closed"
+
+# Alt+L: "_Load Object" opens the requester; a typed path and Return load it.
+xdotool windowfocus "$panel"
+sleep 0.2
+xdotool key alt+l
+dialog=$(wait_window '^Load object$') || fail "Alt+L opened no requester"
+xdotool windowfocus "$dialog"
+sleep 0.3
+xdotool type --delay 5 "$work/sample.lwo"
+xdotool key Return
+gone '^Load object$' || fail "the requester did not take the typed path"
+
+# Focus starts on "About/Simple Help"; nine steps on is "Preferences Window", ten "Scale Window".
+xdotool windowfocus "$panel"
+sleep 0.2
+xdotool key --delay 20 Tab Tab Tab Tab Tab Tab Tab Tab Tab space
+prefs=$(wait_window '^Preferences$') || fail "Preferences did not open"
+xdotool key --delay 20 Tab space
+wait_window '^Scale$' >/dev/null || fail "Scale did not open"
+
+# Type a drawer with a blank into the object drawer gadget, never pressing "Save".
+xdotool windowfocus "$prefs"
+sleep 0.3
+xdotool key ctrl+a
+xdotool type --delay 5 "/tmp/typed dir"
+quit
+
+[ "$(sed -n 3p "$work/default.cfg")" = "1" ] || fail "Scale window state not saved: $(cat "$work/default.cfg")"
+[ "$(sed -n 4p "$work/default.cfg")" = "0" ] || fail "Camera window state wrong"
+[ "$(sed -n 5p "$work/default.cfg")" = "/tmp/typed dir" ] || fail "typed drawer not saved: $(cat "$work/default.cfg")"
+[ "$(sed -n 6p "$work/default.cfg")" = "" ] || fail "empty texture drawer not kept"
+
+# ---- Second run: the same windows and drawers come back ----
+start
+wait_window '^Scale$' >/dev/null || fail "Scale did not reopen"
+xdotool search --onlyvisible --name '^Camera$' >/dev/null 2>&1 && fail "Camera opened"
+quit
+[ "$(sed -n 5p "$work/default.cfg")" = "/tmp/typed dir" ] || fail "drawer lost on the second run"
+echo "panel x11 test passed"
