@@ -28,24 +28,11 @@ DEFINE_HOOK(SL_ROTX) { read_angle(OB_SL_ROTX, rotx); return 0; }
 DEFINE_HOOK(SL_ROTY) { read_angle(OB_SL_ROTY, roty); return 0; }
 DEFINE_HOOK(SL_ROTZ) { read_angle(OB_SL_ROTZ, rotz); return 0; }
 
-// Rewrites one axis's bounds text with its factor and shows it. Without points there is
-// nothing to take the text from, and it stays as it was.
-static void show_bounds(int axis)
-{
-    char* texts[3] = {minmaxx, minmaxy, minmaxz};
-    Object* gadgets[3] = {OB_MINMAXX, OB_MINMAXY, OB_MINMAXZ};
-    const float factors[3] = {scalex, scaley, scalez};
-    if (ob.point_count == 0)
-        return;
-    bounds_text(texts[axis], sizeof minmaxx, ob, axis, factors[axis], false);
-    SetAttrs(gadgets[axis], MUIA_Floattext_Text, reinterpret_cast<ULONG>(texts[axis]));
-}
-
 static void read_factor(Object* slider, float& factor, int axis)
 {
     GetAttr(MUIA_Numeric_Value, slider, &dane);
     factor = static_cast<float>(dane) / 100.0f;
-    show_bounds(axis);
+    show_bounds(axis, false);
 }
 
 DEFINE_HOOK(SL_SCALEX) { read_factor(OB_SL_SCALEX, scalex, 0); return 0; }
@@ -62,6 +49,6 @@ DEFINE_HOOK(MAKESCALE)
     SetAttrs(OB_SL_SCALEY, MUIA_Numeric_Value, 100);
     SetAttrs(OB_SL_SCALEZ, MUIA_Numeric_Value, 100);
     for (int axis = 0; axis < 3; ++axis)
-        show_bounds(axis);
+        show_bounds(axis, false);
     return 0;
 }

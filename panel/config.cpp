@@ -166,11 +166,7 @@ DEFINE_HOOK(LOADPREFS)
 {
     load_config(config_name);
     close_texture_window();
-    char text[16];
-    snprintf(text, sizeof text, "%d", WWIDTH);
-    SetAttrs(OB_WIDTHTEXWI, MUIA_String_Contents, reinterpret_cast<ULONG>(text));
-    snprintf(text, sizeof text, "%d", WHEIGHT);
-    SetAttrs(OB_HEIGHTTEXWI, MUIA_String_Contents, reinterpret_cast<ULONG>(text));
+    show_size(WWIDTH, WHEIGHT);
     texture_window_new_size(WWIDTH, WHEIGHT);
     SetAttrs(Prefs, MUIA_Window_Open, 0);
     return 0;

@@ -105,13 +105,8 @@ static void show_loaded_object(bool two_values)
     if (ob.triangle_count != 0)
         SetAttrs(OB_SL_TRIAN, MUIA_Numeric_Max, ob.triangle_count - 1);
     check_minmax(ob);
-    char* texts[3] = {minmaxx, minmaxy, minmaxz};
-    Object* gadgets[3] = {OB_MINMAXX, OB_MINMAXY, OB_MINMAXZ};
-    const float factors[3] = {scalex, scaley, scalez};
-    for (int axis = 0; axis < 3; ++axis) {
-        bounds_text(texts[axis], sizeof minmaxx, ob, axis, factors[axis], two_values);
-        SetAttrs(gadgets[axis], MUIA_Floattext_Text, reinterpret_cast<ULONG>(texts[axis]));
-    }
+    for (int axis = 0; axis < 3; ++axis)
+        show_bounds(axis, two_values);
 }
 
 // ---- Load commands ----
