@@ -37,14 +37,6 @@ struct ProgramDir {
     }
 };
 
-int count_of(const std::string& text, const std::string& part)
-{
-    int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++n;
-    return n;
-}
-
 // Presses "OK" on the message box if one is up: its window takes Return. True if one was.
 bool answer_message_box()
 {
@@ -55,11 +47,11 @@ bool answer_message_box()
     return true;
 }
 
-// Waits a while for a message box, through the panel's box or (without one) standard error.
-bool message_shown(Program& p, const std::string& text)
+// Waits a while for a message box and presses its "OK". True if one came.
+bool message_answered()
 {
     for (int i = 0; i < 60; ++i) {
-        if (count_of(p.errors(), text) > 0 || answer_message_box())
+        if (answer_message_box())
             return true;
         std::this_thread::sleep_for(50ms);
     }
@@ -81,7 +73,7 @@ TEST(Polyskin, MissingDisplayEndsWithMinusOneHavingOpenedNothing)
     EXPECT_EQ(read_file(d.dir.path / "default.cfg"), kConfig);
 }
 
-TEST(Polyskin, EmptyStartIsBlackAndEscapeEndsTheRun)
+TEST(Polyskin, EmptyStartIsBlackAndEscapeEndsTheRunInOrder)
 {
     ProgramDir d;
     Program p(d.exe, d.dir.path, {});
@@ -91,9 +83,18 @@ TEST(Polyskin, EmptyStartIsBlackAndEscapeEndsTheRun)
     EXPECT_EQ(s.width, 640);
     EXPECT_EQ(s.height, 480);
     EXPECT_TRUE(is_black(s)) << s.lit() << " pixels lit";
+
+    // The user moves the texture window. The configuration is written while that window is
+    // still open, after the panel is gone, so it records where the window stands now.
+    const std::vector<Window> texture_window = find_windows("Texture Window");
+    ASSERT_EQ(texture_window.size(), 1u);
+    shell("xdotool windowmove " + std::to_string(texture_window.front()) + " 100 60");
+    std::this_thread::sleep_for(300ms);
     p.keys("Escape");
     EXPECT_EQ(p.exit_status(), 0);
     EXPECT_FALSE(shown(kTitle));
+    EXPECT_FALSE(shown("Texture Window"));
+    EXPECT_EQ(read_file(d.dir.path / "default.cfg"), "100 60 264 281\n636 540\n0\n0\n/tmp\n/tmp\n");
     EXPECT_EQ(p.output().find("Cannot"), std::string::npos) << p.output();
 }
 
@@ -143,12 +144,12 @@ TEST(Polyskin, ObjectNoReaderTakesIsReportedOnceAndTheViewRuns)
     ProgramDir d;
     std::ofstream(d.dir.path / "junk.txt") << "no object in here\n";
     Program p(d.exe, d.dir.path, {"FILE", "junk.txt"});
-    ASSERT_TRUE(message_shown(p, "Format do not reconized!\n"));
+    // The message box stands while the view waits for its "OK".
+    ASSERT_TRUE(message_answered());
     ASSERT_NE(p.window(kTitle), "");
     std::this_thread::sleep_for(500ms);
     // No second report, and the view goes on drawing the empty object.
     EXPECT_FALSE(answer_message_box());
-    EXPECT_LE(count_of(p.errors(), "Format do not reconized!\n"), 1);
     EXPECT_TRUE(is_black(p.shot("junk")));
     p.keys("Escape");
     EXPECT_EQ(p.exit_status(), 0);
@@ -165,8 +166,7 @@ TEST(Polyskin, FirstStartWaitsForTheConfigurationMessage)
         if (!box)
             std::this_thread::sleep_for(50ms);
     }
-    if (!box)
-        GTEST_SKIP() << "no message box: the configuration is not read yet";
+    ASSERT_TRUE(box);
     std::this_thread::sleep_for(300ms);
     EXPECT_FALSE(shown(kTitle));
     ASSERT_TRUE(answer_message_box());

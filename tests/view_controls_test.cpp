@@ -243,3 +243,55 @@ TEST(StartObject, FileNoReaderTakesGivesOneMessageAndAnEmptyObject)
 }
 
 }  // namespace
+
+namespace {
+
+// The colour sliders, the step slider and the texture view list of the real panel.
+TEST(ViewActionsOnThePanel, GadgetsSetTheViewState)
+{
+    static int argc = 1;
+    static char name[] = "view_controls_test";
+    static char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    InitMUIGUI();
+    ASSERT_NE(OB_SL_RED, nullptr);
+    EXPECT_EQ(aa, 1.0f);
+
+    struct Case {
+        Object* slider;
+        ULONG value;
+        float* target;
+        float expected;
+    } cases[] = {
+        {OB_SL_RED, 50, &rr, 0.5f},
+        {OB_SL_GREEN, 25, &gg, 0.25f},
+        {OB_SL_BLUE, 0, &bb, 0.0f},
+        {OB_SL_RED, 100, &rr, 1.0f},
+        {OB_SL_ALPHA, 100, &aa, 0.0f},
+        {OB_SL_ALPHA, 30, &aa, static_cast<float>(1.0 - static_cast<double>(30 / 100.0f))},
+        {OB_SL_ALPHA, 0, &aa, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SetAttrs(c.slider, MUIA_Numeric_Value, c.value);
+        EXPECT_EQ(*c.target, c.expected) << c.value;
+    }
+
+    // The step slider acts when its knob is let go; the keys keep their 0.1.
+    SetAttrs(OB_SL_ADD, MUIA_Numeric_Value, 1);
+    call_hook(SL_ADD_hook);
+    EXPECT_EQ(add, 0.01f);
+    reset_view_state();
+    call_hook(CAMFOW_hook);
+    EXPECT_EQ(Kamera_z, -4.0f + 0.01f);
+    keys('w', 0, 0);
+    EXPECT_EQ(Kamera_z, static_cast<float>((-4.0f + 0.01f) + 0.1));
+
+    for (ULONG entry : {2ul, 1ul, 0ul}) {
+        SetAttrs(OB_TEXTURESHOW, MUIA_List_Active, entry);
+        EXPECT_EQ(TEKSTUR, static_cast<int32_t>(entry));
+    }
+    CloseMUIGUI();
+    add = 0.1f;
+}
+
+}  // namespace

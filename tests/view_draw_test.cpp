@@ -93,7 +93,7 @@ protected:
         upload(0, make_checker_picture());
         upload(1, make_label_picture());
         upload(2, solid(255, 0, 255));
-        load_start_textures();  // the fixed state; the missing start files leave the slots alone
+        set_view_gl_state();
         reshape(640, 480);
     }
 

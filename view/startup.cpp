@@ -41,7 +41,11 @@ void load_start_textures()
     TexInitPPC(pictures.c_str(), 0);
     TexInitPPC(labels.c_str(), 1);
     TexInitPPC(pictures.c_str(), 2);
+    set_view_gl_state();
+}
 
+void set_view_gl_state()
+{
     glShadeModel(GL_SMOOTH);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glEnable(GL_BLEND);

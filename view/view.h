@@ -42,8 +42,10 @@ void closelibs();
 // Opens the 3D window at (view_x, view_y), 640 x 480, double-buffered with depth. Returns
 // the window id, 0 when it did not open.
 int open_view_window(int& argc, char** argv);
-// Fills the three texture slots from the start pictures and sets the frame's fixed GL state.
+// Fills the three texture slots from the start pictures, then sets the fixed GL state.
 void load_start_textures();
+// The GL state every frame relies on: smooth shading, modulated textures, alpha blending.
+void set_view_gl_state();
 // Loads the object at path into ob with the LWOB, LWO2 and MOBJ readers, in this order;
 // "Format do not reconized!\n" when none takes it. Returns 0 when one did, 1 otherwise.
 int load_start_object(const char* path);
