@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "editing/editing.h"
+#include "images/images.h"
 #include "resources/start_pictures.h"
 #include "view/view.h"
 // Xlib's macros (None, Status) last, after every header that might use those words.
@@ -21,12 +22,7 @@ bool gl_ready = false;
 
 void upload(int slot, const RgbImage& image)
 {
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(slot));
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, 3, image.width, image.height, 0, GL_RGB, GL_UNSIGNED_BYTE, image.rgb.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glEnable(GL_TEXTURE_2D);
+    upload_texture(slot, image.rgb.data(), image.width, image.height, 3);
 }
 
 bool open_view()

@@ -59,3 +59,7 @@ int LoadDTPictureTRUE24(const char* path, unsigned char** buffer, int32_t* width
 // Loads a picture (Sun Raster, JPEG, then the picture decoders) into texture slot 0, 1 or 2.
 // Returns 1 when uploaded, 0 otherwise.
 int TexInitPPC(const char* path, int slot);
+// Uploads width x height packed pixels of 3 (RGB) or 4 (RGBA) bytes into texture slot 0, 1 or
+// 2 with linear filtering and enables 2D texturing; the slot stays bound. The caller keeps
+// the pixels.
+void upload_texture(int slot, const unsigned char* pixels, int width, int height, int bytes_per_pixel);

@@ -26,6 +26,20 @@ static unsigned char* read_texture(const char* path)
     return nullptr;
 }
 
+void upload_texture(int slot, const unsigned char* pixels, int width, int height, int bytes_per_pixel)
+{
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(slot));
+    // Rows are packed without padding, whatever their width.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (bytes_per_pixel == 4)
+        glTexImage2D(GL_TEXTURE_2D, 0, 4, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    else
+        glTexImage2D(GL_TEXTURE_2D, 0, 3, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glEnable(GL_TEXTURE_2D);
+}
+
 int TexInitPPC(const char* path, int slot)
 {
     FILE* f = fopen(path, "rb");
@@ -42,16 +56,7 @@ int TexInitPPC(const char* path, int slot)
         return 0;
     }
 
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(slot));
-    // Rows are packed without padding, whatever their width.
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (d == 4)
-        glTexImage2D(GL_TEXTURE_2D, 0, 4, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    else
-        glTexImage2D(GL_TEXTURE_2D, 0, 3, w, h, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+    upload_texture(slot, pixels, w, h, d);
     free(pixels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glEnable(GL_TEXTURE_2D);
     return 1;
 }

@@ -238,18 +238,23 @@ bool write_sun_raster(const char* path, const RgbImage& image)
     FILE* f = out.stream();
     if (!f)
         return false;
-    const long length = static_cast<long>(image.width) * image.height * 3;
+    // Rows are padded to an even number of bytes, as the format has them.
+    const size_t row_bytes = static_cast<size_t>(image.width) * 3, padded = (row_bytes + 1) & ~size_t{1};
+    const long length = static_cast<long>(padded * image.height);
     // magic, width, height, depth, length, type 1 (standard), no colour map
     const long header[8] = {0x59A66A95L, image.width, image.height, 24, length, 1, 0, 0};
     for (long word : header)
         WriteLONG(f, word);
-    std::vector<uint8_t> bgr(image.rgb.size());
-    for (size_t i = 0; i + 2 < bgr.size(); i += 3) {
-        bgr[i] = image.rgb[i + 2];
-        bgr[i + 1] = image.rgb[i + 1];
-        bgr[i + 2] = image.rgb[i];
+    std::vector<uint8_t> row(padded, 0);
+    for (int y = 0; y < image.height; ++y) {
+        const uint8_t* rgb = image.at(0, y);
+        for (size_t i = 0; i + 2 < row_bytes; i += 3) {
+            row[i] = rgb[i + 2];
+            row[i + 1] = rgb[i + 1];
+            row[i + 2] = rgb[i];
+        }
+        fwrite(row.data(), 1, padded, f);
     }
-    fwrite(bgr.data(), 1, bgr.size(), f);
     return out.commit();
 }
 

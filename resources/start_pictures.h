@@ -42,7 +42,8 @@ void draw_text(RgbImage& image, int x, int y, const char* text, int sx, int sy, 
 
 // Writes the picture as a baseline JPEG of the given quality. Returns true on success.
 bool write_jpeg(const char* path, const RgbImage& image, int quality);
-// Writes the picture as a 24-bit Sun Raster file (blue, green, red). Returns true on success.
+// Writes the picture as a 24-bit Sun Raster file (blue, green, red, rows padded to an even
+// length). Returns true on success.
 bool write_sun_raster(const char* path, const RgbImage& image);
 
 // The sample object: a cube of side 2.2, turned so that three faces face the camera, each face

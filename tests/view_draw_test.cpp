@@ -3,14 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <GL/freeglut.h>
+#include <QImage>
 
 #include <algorithm>
 #include <cmath>
+#include <unistd.h>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "editing/editing.h"
+#include "editing/texture_window.h"
+#include "images/images.h"
 #include "resources/start_pictures.h"
 #include "view/view.h"
 
@@ -20,12 +27,7 @@ int window = 0;
 
 void upload(int slot, const RgbImage& image)
 {
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(slot));
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, 3, image.width, image.height, 0, GL_RGB, GL_UNSIGNED_BYTE, image.rgb.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glEnable(GL_TEXTURE_2D);
+    upload_texture(slot, image.rgb.data(), image.width, image.height, 3);
 }
 
 RgbImage solid(uint8_t r, uint8_t g, uint8_t b)
@@ -335,6 +337,95 @@ TEST_F(ViewFrame, ReshapeKeepsTheViewAt640By480)
     glGetDoublev(GL_PROJECTION_MATRIX, proj);
     // gluPerspective: [0] = f / aspect, [5] = f with f = 1 / tan(30 degrees).
     EXPECT_NEAR(proj[5] / proj[0], 1.3333, 1e-6);
+}
+
+// What slot 2 holds: its size, its components (3 or 4, as uploaded) and its first texel.
+struct SlotImage {
+    int width, height, format;
+    uint8_t first[4];
+};
+
+SlotImage slot_two()
+{
+    glBindTexture(GL_TEXTURE_2D, 2);
+    SlotImage s{};
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &s.width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &s.height);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &s.format);
+    std::vector<uint8_t> texels(static_cast<size_t>(s.width) * s.height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    memcpy(s.first, texels.data(), 4);
+    return s;
+}
+
+TEST_F(ViewFrame, TexturesLoadIntoTheirSlotByTheFirstReaderThatTakesThem)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("view_draw_test." + std::to_string(getpid()));
+    fs::create_directories(dir);
+
+    // A 3 x 2 picture of 24 bits (rows of 9 bytes: the upload must not assume padding).
+    RgbImage small;
+    small.width = 3;
+    small.height = 2;
+    small.rgb = {10, 20, 30, 40, 50, 60, 70, 80, 90, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    ASSERT_TRUE(write_sun_raster((dir / "small.ras").c_str(), small));
+    // The same size at 32 bits: extra byte (alpha), blue, green, red.
+    {
+        std::ofstream f(dir / "alpha.ras", std::ios::binary);
+        const unsigned char header[32] = {0x59, 0xA6, 0x6A, 0x95, 0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0, 32};
+        f.write(reinterpret_cast<const char*>(header), 32);
+        for (int i = 0; i < 6; ++i) {
+            const unsigned char pixel[4] = {128, 30, 20, 10};
+            f.write(reinterpret_cast<const char*>(pixel), 4);
+        }
+    }
+    QImage png(5, 4, QImage::Format_RGB888);
+    png.fill(QColor(200, 100, 50));
+    ASSERT_TRUE(png.save(QString::fromStdString((dir / "picture.png").string())));
+    std::ofstream(dir / "text.txt") << "not a picture at all\n";
+    RgbImage grey;
+    grey.width = grey.height = 8;
+    grey.rgb.assign(8 * 8 * 3, 90);
+    ASSERT_TRUE(write_jpeg((dir / "grey.jpg").c_str(), grey, 95));
+
+    struct Case {
+        const char* file;
+        int result;
+        const char* output;  // what the slot loader prints; null: the missing-file message
+        bool preview;        // whether the texture window was given the picture
+        SlotImage expected;
+    } cases[] = {
+        {"small.ras", 1, "", false, {3, 2, 3, {10, 20, 30, 255}}},
+        {"alpha.ras", 1, "", false, {3, 2, 4, {10, 20, 30, 128}}},
+        {"grey.jpg", 1, "", true, {8, 8, 3, {90, 90, 90, 255}}},
+        {"picture.png", 1, "", true, {5, 4, 3, {200, 100, 50, 255}}},
+        {"text.txt", 0, "Unknown texture format!\n", false, {5, 4, 3, {200, 100, 50, 255}}},
+        {"missing.jpg", 0, nullptr, false, {5, 4, 3, {200, 100, 50, 255}}},
+    };
+    for (const Case& c : cases) {
+        const std::string path = (dir / c.file).string();
+        picture_loaded = 0;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(TexInitPPC(path.c_str(), 2), c.result) << c.file;
+        const std::string said = testing::internal::GetCapturedStdout();
+        const std::string expected_output = c.output ? c.output : "Cannot open texture " + path + "!\n";
+        if (c.result == 1)
+            EXPECT_EQ(said, expected_output) << c.file;
+        else
+            EXPECT_NE(said.find(expected_output), std::string::npos) << c.file << ": " << said;
+        EXPECT_EQ(picture_loaded, c.preview ? 1 : 0) << c.file;
+        const SlotImage got = slot_two();
+        EXPECT_EQ(got.width, c.expected.width) << c.file;
+        EXPECT_EQ(got.height, c.expected.height) << c.file;
+        EXPECT_EQ(got.format, c.expected.format) << c.file;
+        EXPECT_EQ(memcmp(got.first, c.expected.first, 4), 0)
+            << c.file << ": " << int(got.first[0]) << " " << int(got.first[1]) << " " << int(got.first[2]) << " "
+            << int(got.first[3]);
+    }
+    upload(2, solid(255, 0, 255));
+    fs::remove_all(dir);
 }
 
 }  // namespace
