@@ -40,15 +40,8 @@ int TexInitPPC(const char* path, int slot)
     if (!pixels)
         return 0;
 
-    glBindTexture(GL_TEXTURE_2D, slot);
-    if (d == 4)
-        glTexImage2D(GL_TEXTURE_2D, 0, 4, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    else
-        glTexImage2D(GL_TEXTURE_2D, 0, 3, w, h, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+    upload_texture(slot, pixels, w, h, d);
     free(pixels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glEnable(GL_TEXTURE_2D);
     return 1;
 }
 
