@@ -1,4 +1,5 @@
-// The GLUT callbacks of the 3D view: the keyboard, idle, reshape and the frame.
+// The GLUT callbacks of the 3D view: the keyboard and the frame (idle and reshape are shared
+// with objviewer).
 #include <GL/freeglut.h>
 
 #include "editing/editing.h"
@@ -30,21 +31,6 @@ void keys(unsigned char key, int, int)
     case '.': Kamera_spinZ = spin_down(Kamera_spinZ); break;
     default: break;
     }
-}
-
-void idle()
-{
-    glutPostRedisplay();
-}
-
-// The view keeps the size it was created with, whatever the window is resized to.
-void reshape(int, int)
-{
-    glViewport(0, 0, 640, 480);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(60.0, 1.3333, 1.0, 100.0);
-    glMatrixMode(GL_MODELVIEW);
 }
 
 // The label cell of data2.dat that each corner's marker shows: u from a to b, v 0 to 0.2.

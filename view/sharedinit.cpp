@@ -1,4 +1,5 @@
-// Bringing the GL stack up and down, shared by polyskin and objviewer.
+// Bringing the GL stack up and down, and the reshape and idle callbacks, shared by polyskin
+// and objviewer.
 #include <GL/freeglut.h>
 #include <X11/Xlib.h>
 
@@ -50,4 +51,25 @@ void QuitTinyGL()
         glutLeaveMainLoop();
     XCloseDisplay(probe);
     probe = nullptr;
+}
+
+bool reshape_fills_window = false;
+
+void idle()
+{
+    glutPostRedisplay();
+}
+
+// The view is laid out for 640 x 480 and keeps that size whatever the window is resized to;
+// filling the window, it stretches over the whole of it instead.
+void reshape(int width, int height)
+{
+    if (reshape_fills_window)
+        glViewport(0, 0, width, height);
+    else
+        glViewport(0, 0, 640, 480);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(60.0, 1.3333, 1.0, 100.0);
+    glMatrixMode(GL_MODELVIEW);
 }

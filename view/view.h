@@ -53,12 +53,22 @@ int load_start_object(const char* path);
 void run_view();
 
 // ---- Callbacks ----
+// Requests a redisplay, so that frames are drawn back to back.
 void idle();
+// Sets a 640 x 480 viewport (the whole window when reshape_fills_window) and a 60-degree
+// perspective of aspect 1.3333 from 1 to 100, and leaves GL_MODELVIEW selected.
 void reshape(int width, int height);
+// False (polyskin): the view keeps 640 x 480. objviewer sets it when it runs full screen.
+extern bool reshape_fills_window;
 void _draw();
 // One frame after the GUI polls: clear, camera, object, markers, pop and flush; no swap.
 void draw_frame();
+// Scales the current matrix by the object's scale and draws the object with its normals.
 void Obj_Draw(const MeshObject& object);
+// Sends the object's triangles: per triangle its normal when with_normals and the object has
+// normals, per corner its texture coordinates ((0, 0) without any) and its point. A triangle
+// naming a point the object lacks is left out; an object without triangles sends nothing.
+void draw_triangles(const MeshObject& object, bool with_normals);
 void keys(unsigned char key, int x, int y);
 
 // ---- Rotation wrap ----

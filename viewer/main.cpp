@@ -45,11 +45,6 @@ int TexInitPPC(const char* path, int slot)
     return 1;
 }
 
-static bool corner_in_range(int32_t index)
-{
-    return index >= 0 && static_cast<uint32_t>(index) < test.point_count;
-}
-
 void draw()
 {
     glClearColor(0, 0, 0, 1);
@@ -61,41 +56,11 @@ void draw()
     glLoadIdentity();
     glTranslatef(x, y, z);
 
-    glBegin(GL_TRIANGLES);
-    for (uint32_t t = 0; t < test.triangle_count; ++t) {
-        const MeshTriangle& tri = test.triangles[t];
-        // A triangle pointing past the point array is left out rather than read out of bounds.
-        if (!corner_in_range(tri.vertex[0]) || !corner_in_range(tri.vertex[1]) ||
-            !corner_in_range(tri.vertex[2]))
-            continue;
-        for (int k = 0; k < 3; ++k) {
-            // Without texture coordinates every corner samples the picture's corner (0, 0).
-            if (test.triangle_uvs)
-                glTexCoord2f(test.triangle_uvs[t].corner[k].u, test.triangle_uvs[t].corner[k].v);
-            else
-                glTexCoord2f(0, 0);
-            const Point3f& p = test.points[tri.vertex[k]];
-            glVertex3f(p.x, p.y, p.z);
-        }
-    }
-    glEnd();
+    // No normals: nothing is lit here.
+    draw_triangles(test, false);
 
     glFlush();
     glutSwapBuffers();
-}
-
-void reshape(int width, int height)
-{
-    // The view is laid out for 640 x 480. Full screen it fills the screen, as that
-    // resolution filled the screen it was made for.
-    if (full_screen)
-        glViewport(0, 0, width, height);
-    else
-        glViewport(0, 0, 640, 480);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(60.0, 1.3333, 1.0, 100.0);
-    glMatrixMode(GL_MODELVIEW);
 }
 
 void keyboard(unsigned char key, int, int)
@@ -113,11 +78,6 @@ void keyboard(unsigned char key, int, int)
     default:
         break;
     }
-}
-
-void idle()
-{
-    glutPostRedisplay();
 }
 
 int main(int argc, char** argv)
@@ -144,9 +104,11 @@ int main(int argc, char** argv)
     glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
     glutInitWindowSize(640, 480);
     glutCreateWindow("test object");
-    // freeglut can only make an existing window fill the screen.
+    // freeglut can only make an existing window fill the screen. The view, laid out for
+    // 640 x 480, then fills the screen, as that resolution filled the screen it was made for.
     if (full_screen)
         glutFullScreen();
+    reshape_fills_window = full_screen;
 
     TexInitPPC("PROGDIR:test.ras", 0);
 
