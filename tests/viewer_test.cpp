@@ -1,25 +1,16 @@
-// objviewer run for real under an X server of its own: its window is found with xdotool,
+// objviewer run for real under an X server of its own: its window is found by its title,
 // driven with xdotool keys and photographed with ImageMagick's import.
 #include <gtest/gtest.h>
-#include <X11/Xlib.h>
 
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "mesh/mesh.h"
+#include "x11_program.h"
 
-namespace fs = std::filesystem;
-using namespace std::chrono_literals;
+using namespace x11_program;
 
 namespace {
 
@@ -68,279 +59,17 @@ const std::string kQuadWithoutTexture = kQuadGeometry + "End\n";
 
 const char kSomethingWrong[] = "Something is wrong with file test.ascii!\n";
 
-std::string read_file(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 void write_file(const fs::path& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
-}
-
-// Standard output of a shell command (its errors are dropped: xdotool chatters under Xvfb).
-std::string shell(const std::string& command)
-{
-    std::string out;
-    FILE* p = popen((command + " 2>/dev/null").c_str(), "r");
-    if (!p)
-        return out;
-    char buf[512];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    pclose(p);
-    return out;
-}
-
-struct Rgb {
-    int r, g, b;
-};
-
-bool near(const Rgb& c, Rgb want, int tolerance)
-{
-    return abs(c.r - want.r) <= tolerance && abs(c.g - want.g) <= tolerance &&
-           abs(c.b - want.b) <= tolerance;
 }
 
 const Rgb kOrange = {240, 128, 0};  // the two colours of the sample test.ras
 const Rgb kBlue = {0, 64, 255};
 const Rgb kWhite = {255, 255, 255};
 
-struct Shot {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-
-    Rgb at(int x, int y) const
-    {
-        const unsigned char* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-        return {p[0], p[1], p[2]};
-    }
-    template <class Pred> int count(Pred pred) const
-    {
-        int n = 0;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                n += pred(at(x, y)) ? 1 : 0;
-        return n;
-    }
-    int lit() const
-    {
-        return count([](Rgb c) { return c.r + c.g + c.b > 30; });
-    }
-    int near_count(Rgb want) const
-    {
-        return count([&](Rgb c) { return near(c, want, 24); });
-    }
-    // Centre of the lit pixels.
-    void centre(double& cx, double& cy) const
-    {
-        double sx = 0, sy = 0;
-        int n = 0;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const Rgb c = at(x, y);
-                if (c.r + c.g + c.b > 30) {
-                    sx += x;
-                    sy += y;
-                    ++n;
-                }
-            }
-        cx = n ? sx / n : -1;
-        cy = n ? sy / n : -1;
-    }
-};
-
-// Reads a binary PPM (P6, maxval 255) as import writes it.
-bool parse_ppm(const std::string& data, Shot& shot)
-{
-    std::istringstream in(data);
-    std::string magic;
-    int maxval = 0;
-    int width = 0, height = 0;
-    in >> magic >> width >> height >> maxval;
-    shot = Shot();
-    if (magic != "P6" || maxval != 255 || width <= 0 || height <= 0 || width > 8192 || height > 8192)
-        return false;
-    in.get();
-    const size_t size = static_cast<size_t>(width) * height * 3;
-    std::vector<unsigned char> rgb(size);
-    in.read(reinterpret_cast<char*>(rgb.data()), size);
-    if (static_cast<size_t>(in.gcount()) != size)
-        return false;
-    shot.width = width;
-    shot.height = height;
-    shot.rgb = std::move(rgb);
-    return true;
-}
-
-// A directory of its own for each run, removed afterwards.
-struct TempDir {
-    fs::path path;
-    TempDir()
-    {
-        char tmpl[] = "/tmp/objviewer_test.XXXXXX";
-        path = mkdtemp(tmpl);
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
-// One run of objviewer: `exe` started in `cwd` with `args`, standard output into a file.
-class Viewer {
-public:
-    Viewer(const fs::path& exe, const fs::path& cwd, const std::vector<std::string>& args,
-           bool with_display = true)
-        : out_(cwd / "stdout.txt")
-    {
-        pid_ = fork();
-        if (pid_ == 0) {
-            if (chdir(cwd.c_str()) != 0 || !freopen(out_.c_str(), "w", stdout))
-                _exit(126);
-            if (!with_display)
-                unsetenv("DISPLAY");
-            std::vector<char*> argv;
-            std::string name = exe.string();
-            argv.push_back(name.data());
-            std::vector<std::string> copies = args;
-            for (std::string& a : copies)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(name.c_str(), argv.data());
-            _exit(127);
-        }
-    }
-    ~Viewer()
-    {
-        if (pid_ > 0 && status_ == kRunning) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-
-    // The X window titled "test object", or "" when none shows up within a few seconds.
-    std::string window()
-    {
-        for (int i = 0; i < 200 && id_.empty(); ++i) {
-            std::istringstream ids(shell("xdotool search --name '^test object$'"));
-            ids >> id_;
-            if (id_.empty())
-                std::this_thread::sleep_for(50ms);
-        }
-        return id_;
-    }
-
-    // The window's size as the X server has it.
-    void geometry(int& width, int& height)
-    {
-        std::istringstream lines(shell("xdotool getwindowgeometry --shell " + id_));
-        std::string line;
-        width = height = 0;
-        while (std::getline(lines, line)) {
-            if (line.rfind("WIDTH=", 0) == 0)
-                width = atoi(line.c_str() + 6);
-            if (line.rfind("HEIGHT=", 0) == 0)
-                height = atoi(line.c_str() + 7);
-        }
-    }
-
-    // The window's picture, saved as name.png in the screenshot folder.
-    Shot shot(const std::string& name)
-    {
-        Shot s;
-        const fs::path ppm = out_.parent_path() / "shot.ppm";
-        shell("import -window " + id_ + " -depth 8 ppm:" + ppm.string());
-        parse_ppm(read_file(ppm), s);
-        const char* folder = getenv("VIEWER_SHOTS");
-        if (folder && *folder) {
-            fs::create_directories(folder);
-            shell("convert " + ppm.string() + " " + (fs::path(folder) / (name + ".png")).string());
-        }
-        return s;
-    }
-
-    // Takes pictures until `pred` holds for one (or a few seconds have passed).
-    template <class Pred> Shot shot_when(const std::string& name, Pred pred)
-    {
-        Shot s;
-        for (int i = 0; i < 40; ++i) {
-            s = shot(name);
-            if (pred(s))
-                break;
-            std::this_thread::sleep_for(100ms);
-        }
-        return s;
-    }
-
-    // Asks the window to close, as a window manager's close button does.
-    void close()
-    {
-        Display* display = XOpenDisplay(nullptr);
-        if (!display)
-            return;
-        const Window window = strtoul(id_.c_str(), nullptr, 10);
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display, window, False, NoEventMask, &event);
-        XCloseDisplay(display);
-    }
-
-    void keys(const std::string& keys)
-    {
-        shell("xdotool key --window " + id_ + " " + keys);
-    }
-
-    // The exit status (0..255), or -1 when the program did not end within a few seconds.
-    int exit_status()
-    {
-        for (int i = 0; i < 400 && status_ == kRunning; ++i) {
-            int st = 0;
-            if (waitpid(pid_, &st, WNOHANG) == pid_)
-                status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 1000 + WTERMSIG(st);
-            else
-                std::this_thread::sleep_for(25ms);
-        }
-        return status_ == kRunning ? -1 : status_;
-    }
-
-    std::string output() const { return read_file(out_); }
-
-private:
-    static constexpr int kRunning = -2;
-    pid_t pid_ = -1;
-    int status_ = kRunning;
-    fs::path out_;
-    std::string id_;
-};
-
 const fs::path kObjviewer = OBJVIEWER_PATH;
-
-// Xvfb resets itself whenever its last client leaves and refuses connections meanwhile; one
-// connection held for the whole run keeps it steady between the runs of objviewer.
-class HoldDisplay : public ::testing::Environment {
-public:
-    void SetUp() override { display_ = XOpenDisplay(nullptr); }
-    void TearDown() override
-    {
-        if (display_)
-            XCloseDisplay(display_);
-    }
-
-private:
-    Display* display_ = nullptr;
-};
-const auto* const hold_display = ::testing::AddGlobalTestEnvironment(new HoldDisplay);
+const char kTitle[] = "test object";
 
 // Copies objviewer into a folder of its own, which then holds no test.ras.
 fs::path lone_objviewer(const fs::path& folder)
@@ -363,10 +92,10 @@ TEST(Objviewer, SampleTextureLiesBesideTheExecutable)
 
 TEST(Objviewer, DrawsTexturedObjectAndKeysMoveIt)
 {
-    TempDir dir;
+    TempDir dir("objviewer_test");
     save_quad(dir.path / "test.ascii");
-    Viewer v(kObjviewer, dir.path, {"win"});
-    ASSERT_NE(v.window(), "");
+    Program v(kObjviewer, dir.path, {"win"});
+    ASSERT_NE(v.window(kTitle), "");
 
     const Shot start = v.shot_when("textured_start", [](const Shot& s) { return s.lit() > 1000; });
     ASSERT_GE(start.width, 630);
@@ -419,10 +148,10 @@ TEST(Objviewer, DrawsTexturedObjectAndKeysMoveIt)
 
 TEST(Objviewer, ClosingTheWindowEndsTheRun)
 {
-    TempDir dir;
+    TempDir dir("objviewer_test");
     write_file(dir.path / "test.ascii", kQuad);
-    Viewer v(kObjviewer, dir.path, {"win"});
-    ASSERT_NE(v.window(), "");
+    Program v(kObjviewer, dir.path, {"win"});
+    ASSERT_NE(v.window(kTitle), "");
     v.shot_when("before_close", [](const Shot& s) { return s.lit() > 1000; });
     v.close();
     EXPECT_EQ(v.exit_status(), 0);
@@ -445,10 +174,10 @@ TEST(Objviewer, FullScreenUnlessWinIsOnTheCommandLine)
         for (const std::string& a : c.args)
             label += a + "_";
         SCOPED_TRACE("arguments: " + label);
-        TempDir dir;
+        TempDir dir("objviewer_test");
         write_file(dir.path / "test.ascii", kQuad);
-        Viewer v(kObjviewer, dir.path, c.args);
-        ASSERT_NE(v.window(), "");
+        Program v(kObjviewer, dir.path, c.args);
+        ASSERT_NE(v.window(kTitle), "");
         // The first frames may come before the window was made to fill the screen.
         const Shot s = v.shot_when("screen_" + label, [&](const Shot& s) {
             double cx, cy;
@@ -485,11 +214,11 @@ TEST(Objviewer, UnreadableObjectEndsBeforeTheDisplayIsOpened)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir dir;
+        TempDir dir("objviewer_test");
         if (c.content)
             write_file(dir.path / "test.ascii", c.content);
         // Without a display: had objviewer gone on to open it, it would say so.
-        Viewer v(kObjviewer, dir.path, {"win"}, false);
+        Program v(kObjviewer, dir.path, {"win"}, false);
         EXPECT_EQ(v.exit_status(), 255);
         const std::string out = v.output();
         if (c.reader_message)
@@ -502,9 +231,9 @@ TEST(Objviewer, UnreadableObjectEndsBeforeTheDisplayIsOpened)
 
 TEST(Objviewer, MissingDisplayEndsWithMinusOne)
 {
-    TempDir dir;
+    TempDir dir("objviewer_test");
     write_file(dir.path / "test.ascii", kQuad);
-    Viewer v(kObjviewer, dir.path, {"win"}, false);
+    Program v(kObjviewer, dir.path, {"win"}, false);
     EXPECT_EQ(v.exit_status(), 255);
     EXPECT_EQ(v.output(), "Cannot initialize TinyGL!\n");
 }
@@ -527,13 +256,13 @@ TEST(Objviewer, UnusableTextureStillDrawsTheObject)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir dir;
+        TempDir dir("objviewer_test");
         write_file(dir.path / "test.ascii", kQuad);
         const fs::path exe = lone_objviewer(dir.path / "bin");
         if (c.present)
             write_file(dir.path / "bin" / "test.ras", c.ras);
-        Viewer v(exe, dir.path, {"win"});
-        ASSERT_NE(v.window(), "");
+        Program v(exe, dir.path, {"win"});
+        ASSERT_NE(v.window(kTitle), "");
         // Untextured, the object shows in the current colour, white.
         const Shot s = v.shot_when(std::string("untextured_") + c.name,
                                    [](const Shot& s) { return s.near_count(kWhite) > 10000; });
@@ -547,10 +276,10 @@ TEST(Objviewer, UnusableTextureStillDrawsTheObject)
 
 TEST(Objviewer, ObjectWithoutTextureCoordinatesIsDrawnInOneColour)
 {
-    TempDir dir;
+    TempDir dir("objviewer_test");
     write_file(dir.path / "test.ascii", kQuadWithoutTexture);
-    Viewer v(kObjviewer, dir.path, {"win"});
-    ASSERT_NE(v.window(), "");
+    Program v(kObjviewer, dir.path, {"win"});
+    ASSERT_NE(v.window(kTitle), "");
     const Shot s = v.shot_when("without_uvs", [](const Shot& s) { return s.lit() > 10000; });
     // The whole quad, every corner at (0, 0) of the picture, hence one colour.
     EXPECT_NEAR(s.lit(), 208 * 208, 208 * 208 / 10);

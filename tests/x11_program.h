@@ -117,6 +117,23 @@ struct Shot {
     {
         return count([&](Rgb c) { return near(c, want, tolerance); });
     }
+    // Centre of the lit pixels, (-1, -1) when none is lit.
+    void centre(double& cx, double& cy) const
+    {
+        double sx = 0, sy = 0;
+        int n = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const Rgb c = at(x, y);
+                if (c.r + c.g + c.b > 30) {
+                    sx += x;
+                    sy += y;
+                    ++n;
+                }
+            }
+        cx = n ? sx / n : -1;
+        cy = n ? sy / n : -1;
+    }
 };
 
 // Reads a binary PPM (P6, maxval 255) as ImageMagick's import writes it.
@@ -200,6 +217,20 @@ public:
                 std::this_thread::sleep_for(50ms);
         }
         return id_;
+    }
+
+    // The window's size as the X server has it (0 x 0 when it cannot be asked).
+    void geometry(int& width, int& height)
+    {
+        std::istringstream lines(shell("xdotool getwindowgeometry --shell " + id_));
+        std::string line;
+        width = height = 0;
+        while (std::getline(lines, line)) {
+            if (line.rfind("WIDTH=", 0) == 0)
+                width = atoi(line.c_str() + 6);
+            if (line.rfind("HEIGHT=", 0) == 0)
+                height = atoi(line.c_str() + 7);
+        }
     }
 
     // The window's picture; with a folder in the environment variable shots_env, also saved
