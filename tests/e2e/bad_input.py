@@ -1,0 +1,70 @@
+"""Bad input: a file no reader accepts (on the command line and through "_Load Object"), saves
+without an object, object names with a blank and a texture window size out of range. Each
+shows its message box, which its "OK" button closes, and the program goes on: it still
+answers and ends with status 0 on Escape, and no file was written."""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import polyskin_driver as d
+
+NOT_RECOGNISED = "Format do not reconized!\n"
+NO_OBJECT = "You dont loaded any object!"
+BLANK = "You have space in name\nchange this!"
+BAD_SIZE = "Cannot open window with this dimension!"
+PREFS_PLACE = (0, 560)
+
+
+def scenario(s):
+    s.objects("fixtures", s.files)
+    notes = os.path.join(s.files, "notes.txt")
+    s.reference_boxes(NOT_RECOGNISED, NO_OBJECT, BLANK, BAD_SIZE)
+    s.write_config()
+    s.read_layout()
+    before = sorted(os.listdir(s.files))
+
+    # On the command line, then through the load button.
+    s.start("FILE", notes)
+    s.message_box(NOT_RECOGNISED, "command-line", close_with="click")
+    view, panel, texwin = s.wait_windows()
+    s.press("l")
+    s.file_requester("Load object", notes)
+    s.message_box(NOT_RECOGNISED, "load-button")
+
+    # Every save without an object: the message, and no requester.
+    for save in ("OB_SAVELW6", "OB_SAVEMBJ", "OB_SAVECPP", "OB_SAVEASC"):
+        s.click_gadget(d.TITLE_PANEL, save)
+        s.message_box(NO_OBJECT, "no-object" if save == "OB_SAVELW6" else None,
+                      close_with="click" if save == "OB_SAVEMBJ" else "Return")
+
+    # A name with a blank, for the text and the C++ writer.
+    s.press("l")
+    s.file_requester("Load object", os.path.join(s.files, "pyramid.mobj"))
+    s.open_window("OB_PREFS", "Preferences", PREFS_PLACE)
+    s.fill("Preferences", "OB_SAVENAME", "my pyramid")
+    s.press("i")
+    s.message_box(BLANK, "blank-in-name")
+    s.press("e")
+    s.message_box(BLANK, close_with="click")
+
+    # A texture window size out of range leaves the window as it is.
+    s.fill("Preferences", "OB_WIDTHTEXWI", "801")
+    s.click_gadget("Preferences", "OB_PREFSSET")
+    s.message_box(BAD_SIZE, "bad-size")
+    s.wait_gone("Preferences")
+    texwin = s.find(d.TITLE_TEXWIN)
+    s.check((texwin.width, texwin.height) == (264, 281),
+            "texture window %dx%d after a refused size, expected 264x281" % (texwin.width, texwin.height))
+
+    # Still answering: the About window opens and closes with its button.
+    s.responds()
+    s.shot("still-running")
+    s.key_to_view("Escape")
+    status = s.wait_exit()
+    s.check(status == 0, "polyskin ended with status %d" % status)
+    s.check(sorted(os.listdir(s.files)) == before, "files appeared: %s" % sorted(os.listdir(s.files)))
+
+
+if __name__ == "__main__":
+    sys.exit(d.main(scenario))

@@ -1,0 +1,84 @@
+"""The road of a typical edit: an LWO2 object named on the command line, a JPEG texture, the
+textured view, the grid projection, one triangle, one corner picked in the texture window, and
+the object saved as LWO2 and read back with values the steps must give."""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import polyskin_driver as d
+
+TRIANGLE = 5      # chosen with the triangle slider
+CORNER_KEY = "2"  # corner 2 (index 1), chosen in the texture window
+PICK = (120, 90)  # client coordinates of the click into the texture window
+
+
+def scenario(s):
+    s.objects("fixtures", s.files)
+    sheet = os.path.join(s.files, "sheet.lwo")
+    texture = os.path.join(s.files, "stripes.jpg")
+    d.run(["convert", "-size", "128x64", "gradient:red-blue", "-quality", "90", texture])
+    saved = os.path.join(s.files, "edited", "sheet-uv.lwo")
+    os.makedirs(os.path.dirname(saved))
+    s.write_config()
+    s.read_layout()
+    s.reference_boxes("File saved properly!")
+
+    s.start("FILE", sheet)
+    view, panel, texwin = s.wait_windows()
+    s.check((texwin.width, texwin.height) == (264, 281),
+            "texture window %dx%d, expected 264x281 for 256x256" % (texwin.width, texwin.height))
+    s.shot("started")
+
+    # "Lo_ad Texture": the JPEG goes on the object and into the texture window.
+    before = s.window_shot(texwin, os.path.join(s.work, "texwin-before.png"))
+    s.click_gadget(d.TITLE_PANEL, "OB_LOADTXT")
+    s.file_requester("Load Texture", texture, "texture-requester")
+    s.wait_changed(texwin, before)
+    picture = s.window_shot(texwin, os.path.join(s.work, "texwin-texture.png"))
+    # ImageMagick's gradient runs from the top (red) to the bottom (blue).
+    top, bottom = d.pixel(picture, 130, 26), d.pixel(picture, 130, 274)
+    s.check(top[0] > 200 and top[2] < 60 and bottom[2] > 200 and bottom[0] < 60,
+            "texture window does not show the red-to-blue picture: %s ... %s" % (top, bottom))
+
+    # "Texture and UVMap " in the view list, then "Put coords" with "by X up->down".
+    s.click_gadget(d.TITLE_PANEL, "OB_TEXTURESHOW/Texture and UVMap ")
+    s.click_gadget(d.TITLE_PANEL, "OB_TEXTURE")
+    s.shot("put-coords")
+
+    # The triangle slider: its knob takes the keyboard, Home then Right steps to the triangle.
+    before = s.window_shot(texwin, os.path.join(s.work, "texwin-before.png"))
+    x, y, w, h = s.read_layout().rect(d.TITLE_PANEL, "OB_SL_TRIAN")
+    s.click(panel, x + 6, y + h // 2)
+    s.key(panel, "Home", *(["Right"] * TRIANGLE))
+    s.wait_changed(texwin, before)
+    s.shot("triangle-selected")
+
+    # Corner 2 with its key in the texture window, then the click that sets its coordinates.
+    s.key(texwin, CORNER_KEY)
+    before = s.window_shot(texwin, os.path.join(s.work, "texwin-before.png"))
+    s.click(texwin, *PICK)
+    s.wait_changed(texwin, before)
+    s.shot("corner-picked")
+
+    # "S_ave LW6 Object" to a new path, confirmed with "File saved properly!".
+    s.click_gadget(d.TITLE_PANEL, "OB_SAVELW6")
+    s.file_requester("Save LW6 Object", saved, "save-requester")
+    s.message_box("File saved properly!", "saved")
+
+    s.key_to_view("Escape")
+    status = s.wait_exit()
+    s.check(status == 0, "polyskin ended with status %d" % status)
+
+    got = s.objects("dump", "lwo2", saved)
+    expected = s.objects("expect-edit", sheet, 0, TRIANGLE, int(CORNER_KEY) - 1, PICK[0], PICK[1], 256, 256)
+    if got != expected:
+        diff = [" saved: %s\n expect: %s" % (g, e) for g, e in zip(got.splitlines(), expected.splitlines()) if g != e]
+        s.fail("saved object differs from the edit's values:\n" + "\n".join(diff[:20]))
+    # The projection must have replaced the fixture's own coordinates everywhere.
+    s.check(got != s.objects("dump", "lwo2", sheet), "saved object still has the fixture's coordinates")
+    s.log("saved object: points, triangles and every corner as the edit gives")
+
+
+if __name__ == "__main__":
+    sys.exit(d.main(scenario))
