@@ -17,10 +17,10 @@ target_include_directories(e2e_objects PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 add_executable(e2e_x11 e2e/x11_tool.cpp)
 target_link_libraries(e2e_x11 PRIVATE ps_gui)
 
+# Each scenario starts its own X server (run_x11.sh: xvfb-run -a at a display of its own).
 foreach(scenario edit formats prefs bad_input)
   add_test(NAME e2e_${scenario}
-    COMMAND xvfb-run -a -s "-screen 0 1280x1024x24"
-            ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${scenario}.py)
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/run_x11.sh ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${scenario}.py)
   set_tests_properties(e2e_${scenario} PROPERTIES
     LABELS x11
     TIMEOUT 240
