@@ -1,4 +1,4 @@
-// Loading an IFF FORM into memory for the LightWave readers.
+// Loading an IFF FORM into memory, and the steps the LightWave readers share.
 #include "iff_read.h"
 
 #include "mesh.h"
@@ -77,4 +77,31 @@ int load_form_object(MeshObject& object, const char* path, const FormMessages& m
 void report_chunk_overrun(const unsigned char* tag)
 {
     printf("Chunk %.4s runs past the end of the file!\n", reinterpret_cast<const char*>(tag));
+}
+
+void drop_triangles(MeshObject& object)
+{
+    free(object.triangles);
+    free(object.normals);
+    free(object.triangle_uvs);
+    object.triangles = nullptr;
+    object.normals = nullptr;
+    object.triangle_uvs = nullptr;
+    object.triangle_count = 0;
+}
+
+bool finish_polygons(MeshObject& object)
+{
+    if (!indices_in_range(object)) {
+        fputs("Polygon refers to a point that does not exist!\n", stdout);
+        return false;
+    }
+    if (object.triangle_count)
+        object.normals = static_cast<Point3f*>(malloc(sizeof(Point3f) * object.triangle_count));
+    if (!object.normals) {
+        fputs("Cannot allocate memory for Normals!\n", stdout);
+        return false;
+    }
+    compute_normals(object);
+    return true;
 }

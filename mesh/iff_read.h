@@ -1,4 +1,4 @@
-// Loading an IFF FORM into memory for the LightWave readers.
+// Loading an IFF FORM into memory, and the steps the LightWave readers share.
 #pragma once
 
 #include <cstdint>
@@ -49,3 +49,13 @@ inline bool chunk_fits(const unsigned char* buf, uint32_t pos, uint32_t size)
 
 // Prints the message for a chunk whose announced data runs past the end of the file.
 void report_chunk_overrun(const unsigned char* tag);
+
+// Releases the triangles with their normals and texture coordinates; triangle_count becomes
+// 0. A later POLS chunk replaces what an earlier one loaded.
+void drop_triangles(MeshObject& object);
+
+// Ends the reading of a POLS chunk: refuses triangles that name a point the object lacks
+// ("Polygon refers to a point that does not exist!\n"), then computes the normals into a new
+// array ("Cannot allocate memory for Normals!\n" when none can be had or there is no
+// triangle). Returns false after a message.
+bool finish_polygons(MeshObject& object);

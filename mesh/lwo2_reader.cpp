@@ -217,13 +217,7 @@ bool Lwo2Reader::read_polygons(uint32_t pos)
     }
     trace("Debug: founded FACE\n");
     // A later POLS chunk (another layer) replaces what the earlier one loaded.
-    free(ob_.triangles);
-    free(ob_.normals);
-    free(ob_.triangle_uvs);
-    ob_.triangles = nullptr;
-    ob_.normals = nullptr;
-    ob_.triangle_uvs = nullptr;
-    ob_.triangle_count = 0;
+    drop_triangles(ob_);
 
     const unsigned char* list = buf_ + pos + 12;
     const unsigned char* list_end = buf_ + pos + 8 + size;
@@ -253,17 +247,8 @@ bool Lwo2Reader::read_polygons(uint32_t pos)
     }
     trace("Debug: Polygons %ld\n", static_cast<long>(ob_.triangle_count));
 
-    if (!indices_in_range(ob_)) {
-        fputs("Polygon refers to a point that does not exist!\n", stdout);
+    if (!finish_polygons(ob_))
         return false;
-    }
-    if (ob_.triangle_count)
-        ob_.normals = static_cast<Point3f*>(malloc(sizeof(Point3f) * ob_.triangle_count));
-    if (!ob_.normals) {
-        fputs("Cannot allocate memory for Normals!\n", stdout);
-        return false;
-    }
-    compute_normals(ob_);
     for (uint32_t t = 0; FDEBUG && t < ob_.triangle_count; ++t)
         trace("Debug: Normal %4.4f , %4.4f , %4.4f\n", ob_.normals[t].x, ob_.normals[t].y, ob_.normals[t].z);
     return true;

@@ -144,14 +144,7 @@ bool LwobReader::read_polygons(uint32_t& pos)
     }
     if (LW5POLS)
         printf(" Polygons %ld\n", static_cast<long>(ob_.triangle_count));
-    // A later POLS chunk replaces what an earlier one loaded.
-    free(ob_.triangles);
-    free(ob_.triangle_uvs);
-    free(ob_.normals);
-    ob_.triangles = nullptr;
-    ob_.triangle_uvs = nullptr;
-    ob_.normals = nullptr;
-    ob_.triangle_count = 0;
+    drop_triangles(ob_);
 
     const unsigned char* list = buf_ + pos + 8;
     const unsigned char* list_end = list + chunk_size(buf_, pos);
@@ -193,16 +186,8 @@ bool LwobReader::read_polygons(uint32_t& pos)
     }
     pos = static_cast<uint32_t>(second.p - buf_);
 
-    if (!indices_in_range(ob_)) {
-        fputs("Polygon refers to a point that does not exist!\n", stdout);
+    if (!finish_polygons(ob_))
         return false;
-    }
-    ob_.normals = static_cast<Point3f*>(malloc(sizeof(Point3f) * ob_.triangle_count));
-    if (!ob_.normals) {
-        fputs("Cannot allocate memory for Normals!\n", stdout);
-        return false;
-    }
-    compute_normals(ob_);
     if (LW5NORM)
         for (uint32_t t = 0; t < ob_.triangle_count; ++t)
             printf("Norm x: %4.4f  y: %4.4f  z: %4.4f\n", ob_.normals[t].x, ob_.normals[t].y, ob_.normals[t].z);

@@ -68,13 +68,7 @@ static void draw_markers(const MeshObject& object)
 
 void draw_frame()
 {
-    glClearColor(0, 0, 0, 1);
-    glClearDepth(1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glMatrixMode(GL_MODELVIEW);
-
-    glLoadIdentity();
+    start_frame();
     glTranslatef(Kamera_x, Kamera_y, Kamera_z);
     glRotatef(Kamera_spinX, 1, 0, 0);
     glRotatef(Kamera_spinY, 0, 1, 0);

@@ -63,6 +63,9 @@ extern bool reshape_fills_window;
 void _draw();
 // One frame after the GUI polls: clear, camera, object, markers, pop and flush; no swap.
 void draw_frame();
+// Clears colour to black and depth to 1, enables the depth test and selects GL_MODELVIEW
+// with the identity loaded.
+void start_frame();
 // Scales the current matrix by the object's scale and draws the object with its normals.
 void Obj_Draw(const MeshObject& object);
 // Sends the object's triangles: per triangle its normal when with_normals and the object has

@@ -47,13 +47,7 @@ int TexInitPPC(const char* path, int slot)
 
 void draw()
 {
-    glClearColor(0, 0, 0, 1);
-    glClearDepth(1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    glEnable(GL_DEPTH_TEST);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    start_frame();
     glTranslatef(x, y, z);
 
     // No normals: nothing is lit here.

@@ -1,7 +1,18 @@
-// An object's triangles in immediate mode, as both programs draw them.
+// What the frames of both programs share: the start of a frame and the object's triangles in
+// immediate mode.
 #include <GL/gl.h>
 
 #include "view.h"
+
+void start_frame()
+{
+    glClearColor(0, 0, 0, 1);
+    glClearDepth(1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
 
 void draw_triangles(const MeshObject& object, bool with_normals)
 {
