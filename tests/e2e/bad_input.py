@@ -13,7 +13,7 @@ NOT_RECOGNISED = "Format do not reconized!\n"
 NO_OBJECT = "You dont loaded any object!"
 BLANK = "You have space in name\nchange this!"
 BAD_SIZE = "Cannot open window with this dimension!"
-PREFS_PLACE = (0, 560)
+PREFS_PLACE = (1000, 300)
 
 
 def scenario(s):

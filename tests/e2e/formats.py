@@ -9,7 +9,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import polyskin_driver as d
 
-PREFS_PLACE = (0, 560)
+PREFS_PLACE = (1000, 300)
 
 
 def read(path):

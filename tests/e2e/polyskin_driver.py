@@ -185,7 +185,7 @@ class Polyskin:
             self.layout = Layout(run([self.x11_tool, "layout"]).stdout)
         return self.layout
 
-    def write_config(self, texwin=(560, 10, 264, 281), view=(560, 330), scale=0, camera=0,
+    def write_config(self, texwin=(10, 10, 264, 281), view=(340, 440), scale=0, camera=0,
                      dir_object=None, dir_texture=None):
         with open(os.path.join(self.progdir, "default.cfg"), "w") as f:
             f.write("%d %d %d %d\n%d %d\n%d\n%d\n%s\n%s\n" % (
@@ -358,11 +358,12 @@ class Polyskin:
         self.key(window, "ctrl+a")
         self.type(window, text)
 
-    def open_window(self, button, title, place):
-        """Opens a panel window with its button and moves it off the main panel."""
+    def open_window(self, button, title, place=None):
+        """Opens a panel window with its button and, given a place, drags it there (off the
+        main panel, which the About and Preferences windows open over)."""
         self.click_gadget(TITLE_PANEL, button)
         window = self.find(title)
-        if (window.x, window.y) != place:
+        if place and (window.x, window.y) != place:
             window = self.move(window, *place)
         return window
 

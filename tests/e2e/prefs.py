@@ -9,7 +9,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import polyskin_driver as d
 
 NO_CONFIG = "Cannot find 'default.cfg' , i make my own config "
-PLACES = {"Preferences": (0, 560), "Scale": (600, 560)}
+PREFS_PLACE = (1000, 300)
 
 
 def config_lines(s):
@@ -33,11 +33,11 @@ def scenario(s):
     s.check((texwin.width, texwin.height) == (264, 281),
             "first start: texture window %dx%d, expected 264x281" % (texwin.width, texwin.height))
     s.check(config_lines(s)[1:4] == ["340 440", "0", "0"], "first configuration: %r" % s.read_config())
-    # Out of the panel's way, as a user would drag it.
-    texwin = s.move(texwin, 560, 10)
+    # Dragged elsewhere by the user: Set must open it again where the configuration says.
+    texwin = s.move(texwin, 10, 500)
 
-    s.open_window("OB_SCALE", "Scale", PLACES["Scale"])
-    s.open_window("OB_PREFS", "Preferences", PLACES["Preferences"])
+    s.open_window("OB_SCALE", "Scale")
+    s.open_window("OB_PREFS", "Preferences", PREFS_PLACE)
     s.fill("Preferences", "OB_WIDTHTEXWI", "300")
     s.fill("Preferences", "OB_HEIGHTTEXWI", "200")
     s.shot("size-typed")
@@ -60,9 +60,8 @@ def scenario(s):
     view, panel, texwin = s.wait_windows()
     s.check((texwin.width, texwin.height) == (308, 225),
             "second start: texture window %dx%d, expected 308x225" % (texwin.width, texwin.height))
-    scale = s.find("Scale")
+    s.find("Scale")
     s.shot("second-start")
-    s.move(scale, *PLACES["Scale"])
     # Its button closes it again; at the next start it stays closed.
     s.click_gadget(d.TITLE_PANEL, "OB_SCALE")
     s.wait_gone("Scale")
