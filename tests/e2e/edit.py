@@ -4,6 +4,7 @@ the object saved as LWO2 and read back with values the steps must give."""
 
 import os
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import polyskin_driver as d
@@ -41,9 +42,20 @@ def scenario(s):
     s.check(top[0] > 200 and top[2] < 60 and bottom[2] > 200 and bottom[0] < 60,
             "texture window does not show the red-to-blue picture: %s ... %s" % (top, bottom))
 
-    # "Texture and UVMap " in the view list, then "Put coords" with "by X up->down".
+    # "Texture and UVMap " in the view list, then "Put coords" with "by X up->down": the
+    # object shows the picture's red top and blue bottom, which the start picture has not.
+    red_or_blue = [lambda p: p[0] > 180 and p[1] < 50 and p[2] < 80, lambda p: p[2] > 180 and p[0] < 80 and p[1] < 50]
+    view_shot = os.path.join(s.work, "view.png")
+    before = s.window_shot(view, view_shot)
+    s.check(max(d.count_colours(before, red_or_blue)) < 500, "the view shows the red and blue picture too early")
     s.click_gadget(d.TITLE_PANEL, "OB_TEXTURESHOW/Texture and UVMap ")
     s.click_gadget(d.TITLE_PANEL, "OB_TEXTURE")
+    deadline = time.time() + 5
+    while min(d.count_colours(s.window_shot(view, view_shot), red_or_blue)) < 2000:
+        if time.time() > deadline:
+            s.fail("the 3D view does not show the object in the picture's red and blue: %s" %
+                   d.count_colours(view_shot, red_or_blue))
+        time.sleep(0.2)
     s.shot("put-coords")
 
     # The triangle slider: its knob takes the keyboard, Home then Right steps to the triangle.

@@ -393,6 +393,18 @@ def pixel(path, x, y):
     return tuple(int(v) for v in m.groups())
 
 
+def count_colours(path, tests):
+    """How many pixels of a picture pass each test, a function of (r, g, b)."""
+    raw = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], stdout=subprocess.PIPE, check=True).stdout
+    counts = [0] * len(tests)
+    for i in range(0, len(raw) - 2, 3):
+        pixel = (raw[i], raw[i + 1], raw[i + 2])
+        for k, test in enumerate(tests):
+            if test(pixel):
+                counts[k] += 1
+    return counts
+
+
 def main(scenario):
     """Runs one scenario function with a fresh program directory; exit status 0 on success."""
     name = os.path.splitext(os.path.basename(sys.argv[0]))[0]
