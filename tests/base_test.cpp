@@ -9,10 +9,9 @@
 #include <string>
 #include <vector>
 #include <filesystem>
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include "file_size_limit.h"
 #include "mesh/mesh.h"
 #include "mesh/safe_file.h"
 #include "panel/error.h"
@@ -164,23 +163,15 @@ TEST(SafeFile, WriteFailureKeepsTheOldFile)
 {
     const std::string path = temp_dir() + "/big.bin";
     std::ofstream(path) << "old";
-    // Limit the file size so that writes fail with EFBIG instead of ending the process.
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit old_limit;
-    getrlimit(RLIMIT_FSIZE, &old_limit);
-    rlimit small = old_limit;
-    small.rlim_cur = 1000;
-    setrlimit(RLIMIT_FSIZE, &small);
-    bool committed;
-    {
+    bool committed = true;
+    with_file_size_limit(1000, [&] {
         SafeFile f(path.c_str());
         ASSERT_NE(f.stream(), nullptr);
         std::string block(4096, 'x');
         for (int i = 0; i < 4; ++i)
             fwrite(block.data(), 1, block.size(), f.stream());
         committed = f.commit();
-    }
-    setrlimit(RLIMIT_FSIZE, &old_limit);
+    });
     EXPECT_FALSE(committed);
     EXPECT_EQ(slurp(path), "old");
 }

@@ -105,6 +105,36 @@ LoadResult load_bytes(Reader reader, const Bytes& bytes, MeshObject& object)
     return {result, testing::internal::GetCapturedStdout(), errors.shown()};
 }
 
+// A file a reader must refuse, and everything it prints doing so.
+struct Refusal {
+    const char* what;
+    Bytes file;
+    const char* out;
+};
+
+// Runs the reader on each file: each fails with exactly its printed text, shows nothing
+// through Error and leaves the record empty. Then a path that does not open fails with
+// "Cannot open file!\n".
+template <class Reader, size_t N>
+void expect_refusals(Reader reader, const Refusal (&cases)[N])
+{
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.what);
+        MeshObject o;
+        const LoadResult r = load_bytes(reader, c.file, o);
+        EXPECT_EQ(r.result, 1);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_TRUE(r.shown.empty());
+        EXPECT_TRUE(record_empty(o));
+        CloseObj(o);
+    }
+
+    MeshObject o;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(reader(o, "/nonexistent/dir/object.lwo"), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Cannot open file!\n");
+}
+
 // Runs the reader on every prefix of a valid file, cut as it is (the FORM then claims more
 // than the file holds) and with the FORM size set to what is left (the chunks then do): each
 // ends in a clean failure with an empty record or in a consistent object.

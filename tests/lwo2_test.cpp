@@ -234,11 +234,7 @@ TEST(Lwo2Reader, FailuresPrintTheirMessageAndLeaveTheRecordEmpty)
     Bytes longer_form = form("LWO2", {square, two_triangles});
     longer_form[7] += 2;
     const Bytes tri = lwo2_face({{0, 1, 2}});
-    struct Case {
-        const char* what;
-        Bytes file;
-        const char* out;
-    } cases[] = {
+    const Refusal cases[] = {
         {"empty PNTS", form("LWO2", {chunk("PNTS", {}), tri}), "Cannot allocate memory for Points!\n"},
         {"VMAD without triangles", form("LWO2", {square, lwo2_face({{0, 1, 2, 3}}), square_vmad}),
          "Cannot allocate memory for UVMAD!\n"},
@@ -265,21 +261,7 @@ TEST(Lwo2Reader, FailuresPrintTheirMessageAndLeaveTheRecordEmpty)
         {"LWO2 at an odd offset", form("JUNK", {chunk("JUNK", Iff().raw({0}).tag("LWO2").raw({0})), square, tri}),
          ""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        MeshObject o;
-        const LoadResult r = load(c.file, o);
-        EXPECT_EQ(r.result, 1);
-        EXPECT_EQ(r.out, c.out);
-        EXPECT_TRUE(r.shown.empty());
-        EXPECT_TRUE(record_empty(o));
-        CloseObj(o);
-    }
-
-    MeshObject o;
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(LoadLW6Obj(o, "/nonexistent/dir/object.lwo"), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Cannot open file!\n");
+    expect_refusals(LoadLW6Obj, cases);
 }
 
 TEST(Lwo2Reader, EveryPrefixFailsCleanlyOrLoads)

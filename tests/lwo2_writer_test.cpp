@@ -1,9 +1,7 @@
 // The LWO2 writer.
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
-
+#include "file_size_limit.h"
 #include "lightwave_fixture.h"
 #include "lwo2_objects.h"
 
@@ -89,14 +87,7 @@ TEST(Lwo2Writer, FailedSaveReportsAndKeepsTheOldFile)
     TestObject object = grid_object(40, 40);
     TempFile file("kept.lwo", Bytes{'o', 'l', 'd'});
     ErrorRecorder errors;
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit old_limit;
-    getrlimit(RLIMIT_FSIZE, &old_limit);
-    rlimit small = old_limit;
-    small.rlim_cur = 1000;
-    setrlimit(RLIMIT_FSIZE, &small);
-    SaveLW6Object(file.path(), object.record);
-    setrlimit(RLIMIT_FSIZE, &old_limit);
+    with_file_size_limit(1000, [&] { SaveLW6Object(file.path(), object.record); });
     SaveLW6Object("/nonexistent/dir/object.lwo", object.record);
     EXPECT_EQ(errors.shown(), (std::vector<std::string>{"Cannot write file!", "Cannot write file!"}));
     EXPECT_EQ(file.read(), (Bytes{'o', 'l', 'd'}));

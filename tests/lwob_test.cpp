@@ -132,11 +132,7 @@ TEST(LwobReader, FailuresPrintTheirMessageAndLeaveTheRecordEmpty)
     longer_form[7] += 2;
     const Bytes long_pols =
         form("LWOB", {five_points, Iff().tag("POLS").u32(32).u16(3).u16(0).u16(1).u16(2).u16(1)});
-    struct Case {
-        const char* what;
-        Bytes file;
-        const char* out;
-    } cases[] = {
+    const Refusal cases[] = {
         {"quads only", form("LWOB", {five_points, lwob_pols({{{0, 1, 3, 2}}, {{0, 1, 4, 2}}})}),
          "Cannot allocate memory for Polygons!\n"},
         {"empty PNTS", form("LWOB", {chunk("PNTS", {}), tri}), "Cannot allocate memory for Points!\n"},
@@ -156,21 +152,7 @@ TEST(LwobReader, FailuresPrintTheirMessageAndLeaveTheRecordEmpty)
          ""},
         {"too short for a type", Iff().tag("FORM").u32(2).u16(0), ""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        MeshObject o;
-        const LoadResult r = load(c.file, o);
-        EXPECT_EQ(r.result, 1);
-        EXPECT_EQ(r.out, c.out);
-        EXPECT_TRUE(r.shown.empty());
-        EXPECT_TRUE(record_empty(o));
-        CloseObj(o);
-    }
-
-    MeshObject o;
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(LoadLWObj(o, "/nonexistent/dir/object.lwo"), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Cannot open file!\n");
+    expect_refusals(LoadLWObj, cases);
 }
 
 TEST(LwobReader, TracesWhileTheSwitchesAreSet)

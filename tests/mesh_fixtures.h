@@ -9,14 +9,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <csignal>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
-
+#include "file_size_limit.h"
 #include "mesh/mesh.h"
 #include "panel/error.h"
 
@@ -107,21 +105,6 @@ inline std::string captured_stdout(const std::function<void()>& fn)
     fn();
     fflush(stdout);
     return testing::internal::GetCapturedStdout();
-}
-
-// Runs fn with files limited to limit bytes (0: no limit), so that writes fail as on a full disk.
-inline void with_file_size_limit(rlim_t limit, const std::function<void()>& fn)
-{
-    signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
-    rlimit old_limit;
-    getrlimit(RLIMIT_FSIZE, &old_limit);
-    if (limit) {
-        rlimit small = old_limit;
-        small.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    fn();
-    setrlimit(RLIMIT_FSIZE, &old_limit);
 }
 
 // Records every Error text while it lives.
