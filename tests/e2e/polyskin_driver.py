@@ -372,13 +372,16 @@ class Polyskin:
         self.key(self.find(TITLE_PANEL), "alt+" + letter)
 
     def responds(self):
-        """The program still answers: its panel's picture changes when a window opens."""
-        panel = self.find(TITLE_PANEL)
+        """The program still answers: the About button opens and closes its window, and the
+        3D view's camera keys move the picture of a loaded object."""
         self.click_gadget(TITLE_PANEL, "OB_ABOUT")
-        about = self.find("About")
+        self.find("About")
         self.click_gadget(TITLE_PANEL, "OB_ABOUT")
         self.wait_gone("About")
-        return panel, about
+        view = self.find(TITLE_VIEW)
+        before = self.window_shot(view, os.path.join(self.work, "view-before.png"))
+        self.key_to_view(*(["s"] * 5))
+        self.wait_changed(view, before)
 
 
 def same_picture(a, b):
@@ -414,8 +417,8 @@ def main(scenario):
         scenario(session)
     except ScenarioFailure as failure:
         print("FAILED: %s" % failure, flush=True)
-        session.close()
         return 1
-    session.close()
+    finally:
+        session.close()
     session.log("passed in %.1f s" % (time.time() - started))
     return 0
