@@ -8,43 +8,44 @@
 #include "editing/editing.h"
 #include "editing/texture_window.h"
 #include "mesh/safe_file.h"
+#include "panel/config_file.h"
 #include "panel/error.h"
 #include "panel/panel.h"
 #include "view/view.h"
 
 static const char config_name[] = "PROGDIR:default.cfg";
 
-// Inner sizes as stored: the file holds the outer size, the borders are 8 wide and 25 high.
-static int inner_width_from_file(int outer)
+static_assert(sizeof ConfigFile::dir_object == sizeof dir_object && sizeof ConfigFile::dir_texture == sizeof dir_texture);
+
+// The configuration globals as one record, and back.
+static ConfigFile current_config()
 {
-    return outer >= 30 && outer <= 1008 ? outer - 8 : 256;
+    ConfigFile config;
+    config.window_x = window_x;
+    config.window_y = window_y;
+    config.width = WWIDTH;
+    config.height = WHEIGHT;
+    config.view_x = view_x;
+    config.view_y = view_y;
+    config.scale_window = scale_window;
+    config.camera_window = camera_window;
+    memcpy(config.dir_object, dir_object, sizeof config.dir_object);
+    memcpy(config.dir_texture, dir_texture, sizeof config.dir_texture);
+    return config;
 }
 
-static int inner_height_from_file(int outer)
+static void apply_config(const ConfigFile& config)
 {
-    return outer >= 47 && outer <= 1025 ? outer - 25 : 256;
-}
-
-enum class LineRead { Ended, Unended, None };
-
-// Reads one line without its line end into buf: Ended when a line end closed it, Unended when
-// the file ended inside it, None when the file had ended before it. A line that does not fit
-// sets *too_long and leaves buf as it was.
-static LineRead read_drawer_line(FILE* f, char* buf, size_t size, bool* too_long)
-{
-    std::string line;
-    int c;
-    while ((c = fgetc(f)) != EOF && c != '\n')
-        line += static_cast<char>(c);
-    if (c == EOF && line.empty())
-        return LineRead::None;
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    if (line.size() >= size)
-        *too_long = true;
-    else
-        memcpy(buf, line.c_str(), line.size() + 1);
-    return c == EOF ? LineRead::Unended : LineRead::Ended;
+    window_x = config.window_x;
+    window_y = config.window_y;
+    WWIDTH = config.width;
+    WHEIGHT = config.height;
+    view_x = config.view_x;
+    view_y = config.view_y;
+    scale_window = config.scale_window;
+    camera_window = config.camera_window;
+    memcpy(dir_object, config.dir_object, sizeof dir_object);
+    memcpy(dir_texture, config.dir_texture, sizeof dir_texture);
 }
 
 int load_config(const char* path)
@@ -60,67 +61,32 @@ int load_config(const char* path)
         save_config(config_name);
         return 0;
     }
-
-    int32_t outer_width = 0, outer_height = 0;
-    int32_t* numbers[8] = {&window_x, &window_y, &outer_width, &outer_height,
-                           &view_x,   &view_y,   &scale_window, &camera_window};
-    auto ended_early = [f] {
-        fclose(f);
-        Error("Config file Error!");
-        return -1;
-    };
-    for (int i = 0; i < 8; ++i) {
-        int value;
-        if (fscanf(f, "%d", &value) == 1) {
-            *numbers[i] = value;
-            if (i == 2)
-                WWIDTH = inner_width_from_file(outer_width);
-            else if (i == 3)
-                WHEIGHT = inner_height_from_file(outer_height);
-        }
-        if (feof(f))
-            return ended_early();
-    }
-    // The drawers are whole lines, so that blanks in them and empty drawers survive.
-    int c;
-    while ((c = fgetc(f)) != EOF && c != '\n') {
-    }
-    if (c == EOF)
-        return ended_early();
-    bool too_long = false;
-    if (read_drawer_line(f, dir_object, sizeof dir_object, &too_long) != LineRead::Ended)
-        return ended_early();
-    // A missing last line keeps the texture drawer as it was.
-    read_drawer_line(f, dir_texture, sizeof dir_texture, &too_long);
+    // Items the file does not hold keep their values.
+    ConfigFile config = current_config();
+    const int result = read_config_file(f, config);
     fclose(f);
-    if (too_long) {
+    apply_config(config);
+    if (result != 0)
         Error("Config file Error!");
-        return -1;
-    }
-    return 0;
+    return result;
 }
 
 int save_config(const char* path)
 {
+    ConfigFile config = current_config();
     int x, y, outer_width, outer_height;
-    if (!texture_window_geometry(&x, &y, &outer_width, &outer_height)) {
-        // No window yet (a first start): describe the one that will open.
-        x = window_x;
-        y = window_y;
-        outer_width = WWIDTH + 8;
-        outer_height = WHEIGHT + 25;
+    // Without a window yet (a first start) the file describes the one that will open.
+    if (texture_window_geometry(&x, &y, &outer_width, &outer_height)) {
+        config.window_x = x;
+        config.window_y = y;
+        config.width = outer_width - 8;
+        config.height = outer_height - 25;
     }
     const std::string file_path = progdir_path(path);
     SafeFile file(file_path.c_str());
     FILE* f = file.stream();
-    if (f) {
-        fprintf(f, "%d %d %d %d\n", x, y, outer_width, outer_height);
-        fprintf(f, "%d %d\n", view_x, view_y);
-        fprintf(f, "%d\n", scale_window);
-        fprintf(f, "%d\n", camera_window);
-        fprintf(f, "%s\n", dir_object);
-        fprintf(f, "%s\n", dir_texture);
-    }
+    if (f)
+        write_config_file(f, config);
     if (!f || !file.commit())
         Error("Cannot save config!");
     return 0;

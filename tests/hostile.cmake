@@ -1,0 +1,3 @@
+# The configuration file's reading and writing without the GUI, and the faults that fuzzing
+# found in the readers of outside data, each with the bytes that show it.
+polyskin_test(NAME config_file_test SOURCES config_file_test.cpp LIBS ps_config LABELS core)
