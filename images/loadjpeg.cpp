@@ -16,6 +16,12 @@ namespace {
 // texture is that large, and a few header bytes must not cost gigabytes.
 constexpr uint64_t kMaxJpegPixels = uint64_t(1) << 26;
 
+// Nor may a picture have more pixels than its file could describe: even a picture of one
+// colour takes a bit for each 8 x 8 block of a component, so 512 pixels a byte is beyond any
+// file made by an encoder with Huffman tables. A picture cut short still decodes as long as
+// its size stays within what the bytes that remain could hold.
+constexpr uint64_t kMaxJpegPixelsPerByte = 512;
+
 // libjpeg's standard manager with an exit that returns to the loader instead of ending
 // the program. libjpeg has written its message by then.
 struct JpegErrorManager {
@@ -145,6 +151,11 @@ bool start_decompress(JpegReader* reader)
 
     if (uint64_t(cinfo.image_width) * cinfo.image_height > kMaxJpegPixels) {
         printf("JPEG picture %ux%u is too large!\n", cinfo.image_width, cinfo.image_height);
+        return false;
+    }
+    if (uint64_t(cinfo.image_width) * cinfo.image_height > kMaxJpegPixelsPerByte * uint64_t(reader->file_length)) {
+        printf("JPEG picture %ux%u is too large for a file of %ld bytes!\n", cinfo.image_width,
+               cinfo.image_height, reader->file_length);
         return false;
     }
 

@@ -213,6 +213,38 @@ TEST(Jpeg, RefusesAbsurdDimensionsBeforeAllocating)
     EXPECT_EQ(got.out, "JPEG picture 60000x60000 is too large!\n");
 }
 
+// A header of a few hundred bytes announcing 8000 x 8000 pixels would cost 192 MB; the
+// picture's size must stay within what its bytes could describe.
+TEST(Jpeg, RefusesMorePixelsThanTheFileCouldHold)
+{
+    TempDir dir;
+    Bytes file = encode_jpeg(8, 8, JCS_RGB, 3, gradient(8, 8));
+    size_t sof = 0;
+    for (size_t i = 2; i + 9 < file.size(); ++i)
+        if (file[i] == 0xFF && file[i + 1] == 0xC0) {
+            sof = i;
+            break;
+        }
+    ASSERT_NE(sof, 0u);
+    file[sof + 5] = 8000 >> 8;
+    file[sof + 6] = 8000 & 0xFF;
+    file[sof + 7] = 8000 >> 8;
+    file[sof + 8] = 8000 & 0xFF;
+    mark_globals();
+    const Decoded got = decode(dir.write("bomb.jpg", file));
+    EXPECT_FALSE(got.ok);
+    EXPECT_EQ(got.out, "JPEG picture 8000x8000 is too large for a file of " + std::to_string(file.size()) +
+                           " bytes!\n");
+    EXPECT_EQ(w, 7);
+
+    // A large picture of one colour compresses well and still loads.
+    const Bytes flat = encode_jpeg(1024, 1024, JCS_RGB, 3, Bytes(1024 * 1024 * 3, 40), 75);
+    const Decoded big = decode(dir.write("flat.jpg", flat));
+    ASSERT_TRUE(big.ok) << big.out;
+    EXPECT_EQ(w, 1024);
+    EXPECT_EQ(h, 1024);
+}
+
 TEST(Jpeg, EveryPrefixGivesNothingOrThePicture)
 {
     TempDir dir;
