@@ -3,17 +3,15 @@
 #include "fuzz_common.h"
 #include "images/images.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    quiet_readers();
-    // libjpeg writes its messages on the error output.
-    if (!freopen("/dev/null", "w", stderr))
-        return 0;
+    quiet_readers(argc, argv);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    free(LoadPictureJPEG24(input_file(data, size)));
+    const InputFile input(data, size);
+    free(LoadPictureJPEG24(input.path()));
     return 0;
 }

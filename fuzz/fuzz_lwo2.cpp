@@ -1,15 +1,16 @@
 #include "fuzz_common.h"
 #include "mesh/mesh.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    quiet_readers();
+    quiet_readers(argc, argv);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const char* path = input_file(data, size);
+    const InputFile input(data, size);
+    const char* path = input.path();
     MeshObject object;
     LoadLW6Obj(object, path);
     CloseObj(object);

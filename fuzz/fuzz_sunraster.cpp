@@ -3,15 +3,16 @@
 #include "fuzz_common.h"
 #include "images/images.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    quiet_readers();
+    quiet_readers(argc, argv);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const char* path = input_file(data, size);
+    const InputFile input(data, size);
+    const char* path = input.path();
     for (SunRasterVariant variant : {SunRasterVariant::Polyskin, SunRasterVariant::Viewer})
         free(LoadSunRasterPPC(path, variant));
     return 0;

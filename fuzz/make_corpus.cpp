@@ -1,0 +1,205 @@
+// Writes the seed corpus of the fuzz targets: small valid files made by the program's own
+// writers and by the test builders, one directory per target.
+//
+//   make_corpus <corpus directory>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "iff_builder.h"
+#include "jpeg_encode.h"
+#include "mesh/mesh.h"
+#include "panel/config_file.h"
+#include "panel/error.h"
+#include "picture_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path root;
+
+std::string seed_path(const char* target, const char* name)
+{
+    const fs::path dir = root / target;
+    fs::create_directories(dir);
+    return (dir / name).string();
+}
+
+void write_seed(const char* target, const char* name, const Bytes& bytes)
+{
+    FILE* f = fopen(seed_path(target, name).c_str(), "wb");
+    if (!f) {
+        perror(name);
+        exit(1);
+    }
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+}
+
+// A unit square of two triangles with texture coordinates, and a tetrahedron without.
+MeshObject square()
+{
+    MeshObject o;
+    o.point_count = 4;
+    o.points = static_cast<Point3f*>(malloc(sizeof(Point3f) * 4));
+    const Point3f p[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    for (int i = 0; i < 4; ++i)
+        o.points[i] = p[i];
+    o.triangle_count = 2;
+    o.triangles = static_cast<MeshTriangle*>(malloc(sizeof(MeshTriangle) * 2));
+    o.triangles[0] = {{0, 1, 2}};
+    o.triangles[1] = {{0, 2, 3}};
+    o.triangle_uvs = static_cast<TriangleUV*>(malloc(sizeof(TriangleUV) * 2));
+    o.triangle_uvs[0] = {{{0, 1}, {1, 1}, {1, 0}}};
+    o.triangle_uvs[1] = {{{0, 1}, {1, 0}, {0, 0}}};
+    o.normals = static_cast<Point3f*>(malloc(sizeof(Point3f) * 2));
+    compute_normals(o);
+    return o;
+}
+
+MeshObject tetrahedron()
+{
+    MeshObject o;
+    o.point_count = 4;
+    o.points = static_cast<Point3f*>(malloc(sizeof(Point3f) * 4));
+    const Point3f p[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int i = 0; i < 4; ++i)
+        o.points[i] = p[i];
+    o.triangle_count = 4;
+    o.triangles = static_cast<MeshTriangle*>(malloc(sizeof(MeshTriangle) * 4));
+    o.triangles[0] = {{0, 2, 1}};
+    o.triangles[1] = {{0, 1, 3}};
+    o.triangles[2] = {{0, 3, 2}};
+    o.triangles[3] = {{1, 2, 3}};
+    o.normals = static_cast<Point3f*>(malloc(sizeof(Point3f) * 4));
+    compute_normals(o);
+    return o;
+}
+
+void object_seeds()
+{
+    MeshObject objects[2] = {square(), tetrahedron()};
+    const char* names[2] = {"square", "tetrahedron"};
+    for (int i = 0; i < 2; ++i) {
+        const std::string base = names[i];
+        save_ascii(seed_path("ascii", (base + ".ascii").c_str()).c_str(), names[i], objects[i]);
+        SaveMOBJObject(seed_path("mobj", (base + ".mobj").c_str()).c_str(), objects[i]);
+        SaveLW6Object(seed_path("lwo2", (base + ".lwo").c_str()).c_str(), objects[i]);
+        CloseObj(objects[i]);
+    }
+    // Keywords in another order and the text that the reader skips.
+    const std::string text = "ASCII\nName reordered\nPoints 3\n0 0 0\n1 0 0\n0 1 0\nnormals\n"
+                             "Triangles 1\n0 1 2\nTexture\n0 0 1 0 0 1\nnormals END\nEnd\n";
+    write_seed("ascii", "reordered.ascii", Bytes(text.begin(), text.end()));
+
+    const Bytes four_points = pnts({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+    // LWOB: a triangle, a quad and a triangle with detail polygons, and surfaces.
+    Iff lwob_polygons;
+    lwob_polygons.u16(3).u16(0).u16(1).u16(2).u16(1);
+    lwob_polygons.u16(4).u16(0).u16(1).u16(2).u16(3).u16(1);
+    lwob_polygons.u16(3).u16(0).u16(2).u16(3).u16(0xFFFF).u16(1).u16(3).u16(1).u16(2).u16(3).u16(1);
+    write_seed("lwob", "mixed.lwo",
+               form("LWOB", {chunk("SRFS", Iff().name("Default")), four_points, chunk("POLS", lwob_polygons),
+                             chunk("SURF", Iff().name("Default").tag("COLR").u16(4).u32(0x80808000))}));
+
+    // LWO2: a layer, tags, a weight map before the per-point and per-corner maps.
+    write_seed("lwo2", "maps.lwo",
+               form("LWO2", {chunk("TAGS", Iff().name("Default")), chunk("LAYR", Iff().u16(0).u16(0).point(0, 0, 0)),
+                             four_points, lwo2_face({{0, 1, 2}, {0, 2, 3}, {0, 1, 2, 3}}),
+                             vmap("WGHT", "weight", {{0, 1, 0}}),
+                             vmap("TXUV", "UVMap", {{0, 0, 0}, {1, 1, 0}, {2, 1, 1}, {3, 0, 1}}),
+                             vmad("TXUV", "UVMap", {{2, 1, 0.5f, 0.5f}, {0, 0, 0.25f, 0.75f}})}));
+}
+
+Bytes pixels(size_t count)
+{
+    Bytes out(count);
+    for (size_t i = 0; i < count; ++i)
+        out[i] = uint8_t(i * 37 + 11);
+    return out;
+}
+
+void picture_seeds()
+{
+    SunRasterHeader header;
+    header.width = 4;
+    header.height = 3;
+    write_seed("sunraster", "plain24.ras", sun_raster(header, pixels(4 * 3 * 3)));
+    header.depth = 32;
+    write_seed("sunraster", "plain32.ras", sun_raster(header, pixels(4 * 3 * 4)));
+    // Odd width: each 9-byte row is padded to 10.
+    header.depth = 24;
+    header.width = 3;
+    write_seed("sunraster", "odd24.ras", sun_raster(header, pixels(10 * 3)));
+    header.type = 3;  // red, green, blue
+    write_seed("sunraster", "rgb24.ras", sun_raster(header, pixels(10 * 3)));
+    // Run-length encoded: a run, an escaped 0x80 and literal bytes.
+    header.type = 2;
+    header.width = 4;
+    header.length = 0;
+    write_seed("sunraster", "encoded24.ras", sun_raster(header, {0x80, 20, 0x40, 0x80, 0, 1, 2, 3, 0x80, 10, 7}));
+    // A colour map before the pixels.
+    header.type = 1;
+    header.map_type = 1;
+    header.map_length = 6;
+    Bytes with_map = pixels(6);
+    const Bytes data = pixels(4 * 3 * 3);
+    with_map.insert(with_map.end(), data.begin(), data.end());
+    write_seed("sunraster", "map24.ras", sun_raster(header, with_map));
+
+    std::vector<uint8_t> rgb(16 * 8 * 3), grey(16 * 8), cmyk(8 * 8 * 4);
+    for (size_t i = 0; i < rgb.size(); ++i)
+        rgb[i] = uint8_t(i * 7);
+    for (size_t i = 0; i < grey.size(); ++i)
+        grey[i] = uint8_t(i * 3);
+    for (size_t i = 0; i < cmyk.size(); ++i)
+        cmyk[i] = uint8_t(255 - i);
+    write_seed("jpeg", "baseline.jpg", encode_jpeg(16, 8, JCS_RGB, 3, rgb, 75));
+    write_seed("jpeg", "progressive.jpg", encode_jpeg(16, 8, JCS_RGB, 3, rgb, 75, true));
+    write_seed("jpeg", "grey.jpg", encode_jpeg(16, 8, JCS_GRAYSCALE, 1, grey, 75));
+    write_seed("jpeg", "cmyk.jpg", encode_jpeg(8, 8, JCS_CMYK, 4, cmyk, 75));
+}
+
+void config_seeds()
+{
+    ConfigFile config;
+    config.window_x = 10;
+    config.window_y = 10;
+    config.width = 256;
+    config.height = 256;
+    config.view_x = 340;
+    config.view_y = 440;
+    config.scale_window = 1;
+    config.camera_window = 0;
+    snprintf(config.dir_object, sizeof config.dir_object, "Work:Objects");
+    snprintf(config.dir_texture, sizeof config.dir_texture, "Work:Textures");
+    FILE* f = fopen(seed_path("config", "default.cfg").c_str(), "w");
+    write_config_file(f, config);
+    fclose(f);
+    config.dir_object[0] = '\0';
+    f = fopen(seed_path("config", "empty_drawer.cfg").c_str(), "w");
+    write_config_file(f, config);
+    fclose(f);
+}
+
+void quiet_error(const char*) {}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        fprintf(stderr, "usage: %s <corpus directory>\n", argv[0]);
+        return 2;
+    }
+    root = argv[1];
+    set_error_sink(quiet_error);
+    object_seeds();
+    picture_seeds();
+    config_seeds();
+    return 0;
+}
