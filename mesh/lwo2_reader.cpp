@@ -75,6 +75,9 @@ struct PolygonWalk {
 // does not end inside the chunk.
 const unsigned char* map_entries(const unsigned char* chunk, const unsigned char* end)
 {
+    // Type, dimension and at least the name's terminator must be inside the chunk.
+    if (end - chunk < 15)
+        return nullptr;
     const unsigned char* name = chunk + 14;
     for (const unsigned char* q = name; q < end; ++q)
         if (*q == 0) {

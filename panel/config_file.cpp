@@ -20,18 +20,24 @@ enum class LineRead { Ended, Unended, None };
 
 // Reads one line without its line end into buf: Ended when a line end closed it, Unended when
 // the file ended inside it, None when the file had ended before it. A line that does not fit
-// sets too_long and leaves buf as it was.
+// sets too_long and leaves buf as it was; the rest of such a line is read over, not kept.
 LineRead read_drawer_line(FILE* f, char* buf, size_t size, bool& too_long)
 {
     std::string line;
+    bool fits = true;
     int c;
-    while ((c = fgetc(f)) != EOF && c != '\n')
-        line += static_cast<char>(c);
+    while ((c = fgetc(f)) != EOF && c != '\n') {
+        // One byte more than fits is kept, in case it is the '\r' of a "\r\n" line end.
+        if (line.size() <= size)
+            line += static_cast<char>(c);
+        else
+            fits = false;
+    }
     if (c == EOF && line.empty())
         return LineRead::None;
-    if (!line.empty() && line.back() == '\r')
+    if (fits && !line.empty() && line.back() == '\r')
         line.pop_back();
-    if (line.size() >= size)
+    if (!fits || line.size() >= size)
         too_long = true;
     else
         memcpy(buf, line.c_str(), line.size() + 1);
