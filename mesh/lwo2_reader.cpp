@@ -19,6 +19,9 @@ const FormMessages lwo2_messages = {
     "I cannot read this file\n",
 };
 
+// How many times over the polygon lists of a file may cover its bytes, in all.
+constexpr uint64_t kWalkPerByte = 16;
+
 // A vertex-count word holds the count in its low 10 bits and polygon flags in the rest.
 constexpr uint32_t vertex_count_mask = 0x03FF;
 
@@ -132,6 +135,7 @@ private:
     uint32_t table_size_ = 0;  // entries of point_uvs
     bool vmap_read_ = false;
     bool vmad_read_ = false;
+    uint64_t walked_ = 0;  // bytes of polygon lists read so far
 };
 
 bool Lwo2Reader::read()
@@ -219,6 +223,14 @@ bool Lwo2Reader::read_polygons(uint32_t pos)
         return false;
     }
     trace("Debug: founded FACE\n");
+    // The scan reads a POLS tag inside another chunk's polygons as a chunk of its own, so a
+    // file can make it walk the same bytes over and over; a file that asks for more walking
+    // than a multiple of its size is refused rather than read for minutes.
+    walked_ += uint64_t(size);
+    if (walked_ > kWalkPerByte * uint64_t(size_)) {
+        fputs("Polygon lists overlap too often, the file is damaged!\n", stdout);
+        return false;
+    }
     // A later POLS chunk (another layer) replaces what the earlier one loaded.
     drop_triangles(ob_);
 
