@@ -24,6 +24,11 @@ struct Reader {
     AsciiVariant variant;
     long long max_count;  // no section can hold more entries than the file has bytes
     MeshObject& object;
+    // Of the triangles read: the highest point index, and whether one was negative. New points
+    // are checked against them at once, without going over every triangle again.
+    long long highest_index = -1;
+    bool negative_index = false;
+    bool normals_due = false;  // the normals are computed once, when the file has been read
 };
 
 // Reads the next word into buf, keeping at most cap characters; the rest of a longer word is
@@ -107,16 +112,25 @@ bool read_count(Reader& r, const char* section, const char* empty_message, uint3
     return true;
 }
 
-// Checks the indices after the points or the triangles changed, and computes the normals of
-// the Polyskin variant from the points as they now are.
+// Checks the indices after the points or the triangles changed. The Polyskin variant's normals
+// then follow the points as they are at the end of the file.
 bool refresh_normals(Reader& r)
 {
     MeshObject& o = r.object;
     if (o.triangle_count == 0)
         return true;
-    if (!check_indices(o))
-        return false;
-    if (r.variant == AsciiVariant::Viewer)
+    if (r.negative_index || r.highest_index >= static_cast<long long>(o.point_count))
+        return check_indices(o);  // says which triangle names a missing point
+    if (r.variant == AsciiVariant::Polyskin)
+        r.normals_due = true;
+    return true;
+}
+
+// Computes the normals from the points and triangles as the file left them.
+bool compute_due_normals(Reader& r)
+{
+    MeshObject& o = r.object;
+    if (!r.normals_due)
         return true;
     if (!o.normals) {
         o.normals = static_cast<Point3f*>(malloc(sizeof(Point3f) * o.triangle_count));
@@ -179,6 +193,8 @@ bool read_triangles(Reader& r)
         o.triangle_uvs = nullptr;
     }
     o.triangle_count = count;
+    r.highest_index = -1;
+    r.negative_index = false;
     for (uint32_t t = 0; t < count; ++t)
         for (int k = 0; k < 3; ++k) {
             long long v;
@@ -188,6 +204,9 @@ bool read_triangles(Reader& r)
             }
             // Anything outside int32 is out of range anyway; check_indices reports it.
             triangles[t].vertex[k] = v < 0 ? -1 : v > INT32_MAX ? INT32_MAX : static_cast<int32_t>(v);
+            r.negative_index |= v < 0;
+            if (triangles[t].vertex[k] > r.highest_index)
+                r.highest_index = triangles[t].vertex[k];
         }
     return refresh_normals(r);
 }
@@ -222,7 +241,7 @@ bool read_sections(Reader& r)
     }
     for (;;) {
         if (strcmp(word, "End") == 0)
-            return true;
+            return compute_due_normals(r);
         read_word(r.file, word, kWordChars);
         if (strcmp(word, "Name") == 0)
             read_word(r.file, name, name_chars);  // read and not kept
@@ -237,7 +256,7 @@ bool read_sections(Reader& r)
                 return false;
         }
         if (feof(r.file))
-            return true;
+            return compute_due_normals(r);
     }
 }
 

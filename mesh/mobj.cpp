@@ -52,6 +52,14 @@ bool signature_found(const Buffer& b)
     return found;
 }
 
+// What the scan knows of the triangles read so far: their highest point index, so that new
+// points are checked at once without going over every triangle again, and whether their
+// normals still have to be computed (once, from the points the file leaves).
+struct Triangles {
+    uint32_t highest_index = 0;
+    bool normals_due = false;
+};
+
 // Each chunk reader starts with pos at its tag and leaves pos after the data it consumed.
 // They return false only for a fault that ends the load.
 
@@ -68,7 +76,7 @@ bool chunk_entries(const Buffer& b, size_t pos, const char* chunk, uint32_t entr
     return false;
 }
 
-bool read_points(const Buffer& b, size_t& pos, MeshObject& o)
+bool read_points(const Buffer& b, size_t& pos, MeshObject& o, Triangles& known)
 {
     uint32_t count;
     if (!chunk_entries(b, pos, "PNTS", 12, count))
@@ -85,15 +93,12 @@ bool read_points(const Buffer& b, size_t& pos, MeshObject& o)
     o.points = points;
     o.point_count = count;
     // Points that replace earlier ones must still serve the triangles read before them.
-    if (o.triangle_count) {
-        if (!check_indices(o))
-            return false;
-        compute_normals(o);
-    }
+    if (o.triangle_count && known.highest_index >= count)
+        return check_indices(o);  // says which triangle names a missing point
     return true;
 }
 
-bool read_polygons(const Buffer& b, size_t& pos, MeshObject& o)
+bool read_polygons(const Buffer& b, size_t& pos, MeshObject& o, Triangles& known)
 {
     uint32_t entries;
     if (!chunk_entries(b, pos, "POLY", 8, entries))
@@ -105,13 +110,18 @@ bool read_polygons(const Buffer& b, size_t& pos, MeshObject& o)
     }
     pos += 8;
     uint32_t count = 0;
+    known.highest_index = 0;
     for (uint32_t e = 0; e < entries; ++e, pos += 8) {
         if (GetWord(b.data + pos) != 3) {
             printf("Object contains not only 3 point polygons!\n");
             continue;
         }
-        for (int k = 0; k < 3; ++k)
-            triangles[count].vertex[k] = static_cast<int32_t>(GetWord(b.data + pos + 2 + 2 * k));
+        for (int k = 0; k < 3; ++k) {
+            const uint32_t index = GetWord(b.data + pos + 2 + 2 * k);
+            triangles[count].vertex[k] = static_cast<int32_t>(index);
+            if (index > known.highest_index)
+                known.highest_index = index;
+        }
         ++count;
     }
     free(o.triangles);
@@ -131,7 +141,7 @@ bool read_polygons(const Buffer& b, size_t& pos, MeshObject& o)
     }
     if (!check_indices(o))
         return false;
-    compute_normals(o);
+    known.normals_due = true;
     return true;
 }
 
@@ -160,14 +170,17 @@ bool read_texture(const Buffer& b, size_t& pos, MeshObject& o)
 // A file as the writer lays it out is read at the one position where "PNTS" stands.
 bool scan_chunks(const Buffer& b, MeshObject& o)
 {
+    Triangles known;
     for (size_t pos = 0; b.has(pos, 4); pos += 2) {
-        if (GetLong(b.data + pos) == kPnts && !read_points(b, pos, o))
+        if (GetLong(b.data + pos) == kPnts && !read_points(b, pos, o, known))
             return false;
-        if (b.has(pos, 4) && GetLong(b.data + pos) == kPoly && !read_polygons(b, pos, o))
+        if (b.has(pos, 4) && GetLong(b.data + pos) == kPoly && !read_polygons(b, pos, o, known))
             return false;
         if (b.has(pos, 4) && GetLong(b.data + pos) == kTexs && !read_texture(b, pos, o))
             return false;
     }
+    if (known.normals_due)
+        compute_normals(o);
     return true;
 }
 
