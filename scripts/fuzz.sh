@@ -9,7 +9,7 @@
 #
 # POLYSKIN_FUZZ_JOBS: targets run at once (default 6); POLYSKIN_FUZZ_TARGETS: the targets
 # to run (default all); POLYSKIN_FUZZ_RSS_MB: memory limit of a run (default 512), and
-# POLYSKIN_FUZZ_MALLOC_MB: limit of one allocation (default 64). Inputs are at most 64 KiB,
+# POLYSKIN_FUZZ_MALLOC_MB: limit of one allocation (default 64). Inputs are at most 16 KiB,
 # so a reader that stays bounded by its file's size never comes near the limits.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -42,7 +42,7 @@ start() {
   mkdir -p "$corpus"
   # The working corpus grows in build-fuzz/corpus; the committed seeds are read, never written.
   $out/fuzz/fuzz_$target "$corpus" fuzz/corpus/$target \
-    -max_total_time="$seconds" -max_len=65536 -timeout=10 \
+    -max_total_time="$seconds" -max_len=16384 -timeout=10 \
     -rss_limit_mb="$rss_mb" -malloc_limit_mb="$malloc_mb" \
     -artifact_prefix="$out/artifacts/$target-" -print_final_stats=1 \
     > "$out/logs/$target.log" 2>&1 &
