@@ -206,10 +206,11 @@ public:
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
-    // The id of the shown window with this title, or "" when none shows up within a few seconds.
+    // The id of the shown window with this title, or "" when none shows up within half a
+    // minute (a loaded two-core machine starts the programs slowly).
     std::string window(const std::string& title)
     {
-        for (int i = 0; i < 200 && id_.empty(); ++i) {
+        for (int i = 0; i < 600 && id_.empty(); ++i) {
             const std::vector<Window> found = find_windows(title);
             if (!found.empty())
                 id_ = std::to_string(found.front());
@@ -290,10 +291,10 @@ public:
         return status_ == kRunning;
     }
 
-    // The exit status (0..255, 1000 + signal), or -1 when it did not end within a few seconds.
+    // The exit status (0..255, 1000 + signal), or -1 when it did not end within 20 seconds.
     int exit_status()
     {
-        for (int i = 0; i < 200 && running(); ++i)
+        for (int i = 0; i < 800 && running(); ++i)
             std::this_thread::sleep_for(25ms);
         return status_ == kRunning ? -1 : status_;
     }

@@ -104,8 +104,11 @@ class Polyskin:
         os.makedirs(runtime, mode=0o700)
         os.environ["XDG_RUNTIME_DIR"] = runtime
         program = os.environ["POLYSKIN"]
+        # A default.cfg left beside the build's program by a manual run is not copied: each
+        # scenario starts from a first start or from the configuration it writes itself.
         shutil.copytree(os.path.dirname(program), self.progdir,
-                        ignore=shutil.ignore_patterns("CMakeFiles", "*.cmake", "Makefile", "*.a", "*.o"))
+                        ignore=shutil.ignore_patterns("CMakeFiles", "*.cmake", "Makefile", "*.a", "*.o",
+                                                      "default.cfg"))
         self.program = os.path.join(self.progdir, os.path.basename(program))
         self.objects_tool = os.environ["E2E_OBJECTS"]
         self.x11_tool = os.environ["E2E_X11"]
