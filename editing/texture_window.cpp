@@ -204,6 +204,9 @@ void Redraw()
     if (!win)
         return;
     refresh_bitmap();
+    // Numbers and lines drawn over the frame by the last redraw go with it, so that only the
+    // selected triangle's outline shows.
+    win->repaint_frame(QRect(kPictureX, kPictureY, WWIDTH, WHEIGHT));
     {
         QPainter painter(&win->screen());
         if (bitmap && picture_loaded == 1)

@@ -60,6 +60,19 @@ void TextureWindow::post_message(uint32_t clas, uint16_t code)
     queue_.push_back({clas, code, pointer_});
 }
 
+void TextureWindow::repaint_frame(const QRect& inner)
+{
+    if (screen_.isNull())
+        return;
+    QPainter painter(&screen_);
+    const QRect all = screen_.rect();
+    const QColor frame(kBackground);
+    painter.fillRect(QRect(0, 0, all.width(), inner.top()), frame);
+    painter.fillRect(QRect(0, inner.bottom() + 1, all.width(), all.height() - inner.bottom() - 1), frame);
+    painter.fillRect(QRect(0, inner.top(), inner.left(), inner.height()), frame);
+    painter.fillRect(QRect(inner.right() + 1, inner.top(), all.width() - inner.right() - 1, inner.height()), frame);
+}
+
 void TextureWindow::tick()
 {
     if (isActiveWindow())

@@ -29,6 +29,9 @@ public:
     // The retained client area: everything is drawn here, then shown with update().
     QImage& screen() { return screen_; }
     const QImage& screen() const { return screen_; }
+    // Paints the window's frame, everything of the client area outside `inner`, afresh, as
+    // the window system keeps its borders: drawing over them lasts until the next redraw.
+    void repaint_frame(const QRect& inner);
 
     // Takes the oldest message; false when there is none. Taking it is the reply.
     bool take_message(WinMessage* message);

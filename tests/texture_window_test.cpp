@@ -242,6 +242,36 @@ TEST_F(TextureWindowTest, ClickSetsTheCornerAndTheSliderPlacesTheMarkAgain)
     EXPECT_EQ(wybrany_trojkat[0].y, 148);
 }
 
+TEST_F(TextureWindowTest, RedrawClearsTheOldOutlineFromTheFrame)
+{
+    make_test_object(1);
+    Init_Window();
+    ASSERT_EQ(load_preview_texture(picture.c_str()), 0);
+    // A triangle on the picture's edges: its numbers stand above the top row, on the frame.
+    ob.triangle_uvs[0] = {{{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}}};
+    call_hook(SL_TRIAN_hook);
+    const QRect frame_top(0, 0, win->width(), 22);
+    auto pen2_in_frame = [&] {
+        int n = 0;
+        for (int y = 0; y < win->screen().height(); ++y)
+            for (int x = 0; x < win->screen().width(); ++x)
+                if (!QRect(3, 22, WWIDTH, WHEIGHT).contains(x, y))
+                    n += px(x, y) == texture_window_pen(2);
+        return n;
+    };
+    int above = 0;
+    for (int y = frame_top.top(); y < 20; ++y)
+        for (int x = 0; x < frame_top.width(); ++x)
+            above += px(x, y) == texture_window_pen(2);
+    ASSERT_GT(above, 0);
+
+    // The next triangle lies inside the picture: nothing of the old one stays on the frame.
+    ob.triangle_uvs[0] = {{{0.25f, 0.25f}, {0.75f, 0.25f}, {0.5f, 0.75f}}};
+    call_hook(SL_TRIAN_hook);
+    EXPECT_EQ(pen2_in_frame(), 0);
+    EXPECT_EQ(px(69, 84), texture_window_pen(2));
+}
+
 TEST_F(TextureWindowTest, PointsOutsideThePickableRectangleAreIgnored)
 {
     make_test_object(1);
