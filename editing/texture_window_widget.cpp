@@ -10,8 +10,7 @@
 #include "texture_window.h"
 
 namespace {
-// Grey of the window's frame area around the drawing area.
-constexpr QRgb kBackground = 0xffaaaaaa;
+constexpr QRgb kBackground = kTextureWindowBackground;
 // Messages wait here only between two frames; far more than that means nobody polls.
 constexpr std::size_t kQueueLimit = 1024;
 constexpr int kTickMilliseconds = 100;
