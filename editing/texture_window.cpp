@@ -160,6 +160,13 @@ void texture_window_new_size(int width, int height)
     if (!alloc_backing_bitmap(width, height))
         Error("Cannot allocate memory for bitmap!");
     Init_Window();
+    // The reopened window shows the current picture at its new size at once, not an empty
+    // area until the next redraw.
+    if (win && bitmap && picture_loaded == 1) {
+        QPainter painter(&win->screen());
+        show_bitmap(painter);
+        win->update();
+    }
 }
 
 bool texture_window_geometry(int* x, int* y, int* outer_width, int* outer_height)

@@ -462,6 +462,9 @@ TEST_F(TextureWindowTest, NewSizeShowsThePictureAtTheNewSize)
     EXPECT_EQ(reported_geometry(), QRect(10, 10, 136, 89));
     ASSERT_NE(bitmap, nullptr);
     EXPECT_EQ(bitmap->size(), QSize(128, 64));
+    // The reopened window shows the picture before any redraw.
+    EXPECT_EQ(px(67, 22), kBlue);
+    EXPECT_EQ(px(130, 85), kWhite);
     Redraw();
     EXPECT_EQ(px(3, 22), kRed);
     EXPECT_EQ(px(66, 22), kRed);
