@@ -510,8 +510,8 @@ static void register_notifications(QMenuBar* menu_bar)
 // ---- Life of the panel ----
 
 // Where the windows first appear: the main panel beside the texture window, the Scale and
-// Camera windows beside the main panel, About and Preferences over it. A window manager may
-// place them otherwise; closed and reopened windows keep where they were.
+// Camera windows beside the main panel, About and Preferences over its right column. A window
+// manager may place them otherwise; closed and reopened windows keep where they were.
 static void place_windows()
 {
     int x = 300, y = 0, outer_width, outer_height;
@@ -537,10 +537,18 @@ static void place_windows()
         w->move(std::min(next_x, std::max(screen.left(), screen.right() - w->width())), next_y);
         next_x += w->width() + 10;
     }
+    // Over the right column, so that the buttons which open and close them, and the
+    // selection sliders under them, stay in reach.
+    // Lay the hidden panel out at its own size, so that its gadgets stand where they will show.
+    main_panel->layout()->invalidate();
+    main_panel->layout()->activate();
+    QWidget* left_column = window_of(OB_ABOUT);
+    const int right_column = left_column->mapTo(main_panel, QPoint(left_column->width(), 0)).x() + 10;
     for (Object* handle : {About, Prefs}) {
         QWidget* w = window_of(handle);
         w->adjustSize();
-        w->move(main_panel->x() + 40, main_panel->y() + 40);
+        const int x = std::min(main_panel->x() + right_column, screen.right() - w->width());
+        w->move(std::max(screen.left(), x), main_panel->y() + 40);
     }
 }
 

@@ -319,6 +319,21 @@ TEST_F(PanelTest, ButtonsToggleWindowsAndMenuItemsOnlyOpen)
     }
 }
 
+TEST_F(PanelTest, AboutAndPreferencesLeaveTheirButtonsAndTheSelectionInReach)
+{
+    SetAttrs(About, MUIA_Window_Open, 1);
+    SetAttrs(Prefs, MUIA_Window_Open, 1);
+    auto global = [](QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+    for (Object* window : {About, Prefs})
+        for (const char* name : {"OB_ABOUT", "OB_PREFS", "OB_SCALE", "OB_CAMERA", "OB_SL_TRIAN", "OB_SL_CORNER"}) {
+            SCOPED_TRACE(name);
+            QWidget* gadget_widget = window_of(Left)->findChild<QWidget*>(name);
+            ASSERT_NE(gadget_widget, nullptr);
+            EXPECT_FALSE(window_of(window)->frameGeometry().intersects(global(gadget_widget)))
+                << window_of(window)->windowTitle().toStdString();
+        }
+}
+
 TEST_F(PanelTest, CloseRequestsCloseWindowsThatKeepTheirGadgets)
 {
     SetAttrs(Scale, MUIA_Window_Open, 1);
