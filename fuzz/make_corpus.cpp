@@ -2,7 +2,8 @@
 // writers and by the test builders, one directory per target.
 //
 //   make_corpus <corpus directory>
-#include <cmath>
+#include <algorithm>
+#include <initializer_list>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -40,49 +41,34 @@ void write_seed(const char* target, const char* name, const Bytes& bytes)
     fclose(f);
 }
 
-// A unit square of two triangles with texture coordinates, and a tetrahedron without.
-MeshObject square()
+// A record as a reader leaves it, with texture coordinates when uvs are given.
+MeshObject mesh(std::initializer_list<Point3f> points, std::initializer_list<MeshTriangle> triangles,
+                std::initializer_list<TriangleUV> uvs = {})
 {
     MeshObject o;
-    o.point_count = 4;
-    o.points = static_cast<Point3f*>(malloc(sizeof(Point3f) * 4));
-    const Point3f p[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
-    for (int i = 0; i < 4; ++i)
-        o.points[i] = p[i];
-    o.triangle_count = 2;
-    o.triangles = static_cast<MeshTriangle*>(malloc(sizeof(MeshTriangle) * 2));
-    o.triangles[0] = {{0, 1, 2}};
-    o.triangles[1] = {{0, 2, 3}};
-    o.triangle_uvs = static_cast<TriangleUV*>(malloc(sizeof(TriangleUV) * 2));
-    o.triangle_uvs[0] = {{{0, 1}, {1, 1}, {1, 0}}};
-    o.triangle_uvs[1] = {{{0, 1}, {1, 0}, {0, 0}}};
-    o.normals = static_cast<Point3f*>(malloc(sizeof(Point3f) * 2));
-    compute_normals(o);
-    return o;
-}
-
-MeshObject tetrahedron()
-{
-    MeshObject o;
-    o.point_count = 4;
-    o.points = static_cast<Point3f*>(malloc(sizeof(Point3f) * 4));
-    const Point3f p[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    for (int i = 0; i < 4; ++i)
-        o.points[i] = p[i];
-    o.triangle_count = 4;
-    o.triangles = static_cast<MeshTriangle*>(malloc(sizeof(MeshTriangle) * 4));
-    o.triangles[0] = {{0, 2, 1}};
-    o.triangles[1] = {{0, 1, 3}};
-    o.triangles[2] = {{0, 3, 2}};
-    o.triangles[3] = {{1, 2, 3}};
-    o.normals = static_cast<Point3f*>(malloc(sizeof(Point3f) * 4));
+    o.point_count = uint32_t(points.size());
+    o.points = static_cast<Point3f*>(malloc(sizeof(Point3f) * points.size()));
+    std::copy(points.begin(), points.end(), o.points);
+    o.triangle_count = uint32_t(triangles.size());
+    o.triangles = static_cast<MeshTriangle*>(malloc(sizeof(MeshTriangle) * triangles.size()));
+    std::copy(triangles.begin(), triangles.end(), o.triangles);
+    if (uvs.size()) {
+        o.triangle_uvs = static_cast<TriangleUV*>(malloc(sizeof(TriangleUV) * uvs.size()));
+        std::copy(uvs.begin(), uvs.end(), o.triangle_uvs);
+    }
+    o.normals = static_cast<Point3f*>(malloc(sizeof(Point3f) * triangles.size()));
     compute_normals(o);
     return o;
 }
 
 void object_seeds()
 {
-    MeshObject objects[2] = {square(), tetrahedron()};
+    // A unit square of two triangles with texture coordinates, and a tetrahedron without.
+    MeshObject objects[2] = {
+        mesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{{0, 1, 2}}, {{0, 2, 3}}},
+             {{{{0, 1}, {1, 1}, {1, 0}}}, {{{0, 1}, {1, 0}, {0, 0}}}}),
+        mesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{{0, 2, 1}}, {{0, 1, 3}}, {{0, 3, 2}}, {{1, 2, 3}}}),
+    };
     const char* names[2] = {"square", "tetrahedron"};
     for (int i = 0; i < 2; ++i) {
         const std::string base = names[i];

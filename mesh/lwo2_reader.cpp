@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 
 int16_t FDEBUG = 0;
 
@@ -41,7 +42,8 @@ struct TagStarts {
     bool first[256] = {};
     constexpr TagStarts()
     {
-        first['L'] = first['T'] = first['S'] = first['P'] = first['V'] = true;
+        for (unsigned char c : {'L', 'T', 'S', 'P', 'V'})
+            first[c] = true;
     }
 };
 constexpr TagStarts tag_starts;

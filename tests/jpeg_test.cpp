@@ -192,22 +192,27 @@ TEST(Jpeg, EmptyOrMissingFileGivesNothing)
     EXPECT_EQ(check_jpeg(dir.path("empty.jpg").c_str()), 1);
 }
 
+// An 8 x 8 JPEG whose header announces width x height instead.
+static Bytes with_announced_size(uint16_t width, uint16_t height)
+{
+    Bytes file = encode_jpeg(8, 8, JCS_RGB, 3, gradient(8, 8));
+    for (size_t i = 2; i + 9 < file.size(); ++i)
+        if (file[i] == 0xFF && file[i + 1] == 0xC0) {
+            // Height and width follow the marker, its length and the sample precision.
+            file[i + 5] = uint8_t(height >> 8);
+            file[i + 6] = uint8_t(height);
+            file[i + 7] = uint8_t(width >> 8);
+            file[i + 8] = uint8_t(width);
+            return file;
+        }
+    ADD_FAILURE() << "no start-of-frame marker";
+    return file;
+}
+
 TEST(Jpeg, RefusesAbsurdDimensionsBeforeAllocating)
 {
     TempDir dir;
-    Bytes file = encode_jpeg(8, 8, JCS_RGB, 3, gradient(8, 8));
-    size_t sof = 0;
-    for (size_t i = 2; i + 9 < file.size(); ++i)
-        if (file[i] == 0xFF && file[i + 1] == 0xC0) {
-            sof = i;
-            break;
-        }
-    ASSERT_NE(sof, 0u);
-    // Height and width follow the marker, its length and the sample precision.
-    file[sof + 5] = 60000 >> 8;
-    file[sof + 6] = 60000 & 0xFF;
-    file[sof + 7] = 60000 >> 8;
-    file[sof + 8] = 60000 & 0xFF;
+    const Bytes file = with_announced_size(60000, 60000);
     const Decoded got = decode(dir.write("huge.jpg", file));
     EXPECT_FALSE(got.ok);
     EXPECT_EQ(got.out, "JPEG picture 60000x60000 is too large!\n");
@@ -218,18 +223,7 @@ TEST(Jpeg, RefusesAbsurdDimensionsBeforeAllocating)
 TEST(Jpeg, RefusesMorePixelsThanTheFileCouldHold)
 {
     TempDir dir;
-    Bytes file = encode_jpeg(8, 8, JCS_RGB, 3, gradient(8, 8));
-    size_t sof = 0;
-    for (size_t i = 2; i + 9 < file.size(); ++i)
-        if (file[i] == 0xFF && file[i + 1] == 0xC0) {
-            sof = i;
-            break;
-        }
-    ASSERT_NE(sof, 0u);
-    file[sof + 5] = 8000 >> 8;
-    file[sof + 6] = 8000 & 0xFF;
-    file[sof + 7] = 8000 >> 8;
-    file[sof + 8] = 8000 & 0xFF;
+    const Bytes file = with_announced_size(8000, 8000);
     mark_globals();
     const Decoded got = decode(dir.write("bomb.jpg", file));
     EXPECT_FALSE(got.ok);
