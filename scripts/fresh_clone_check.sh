@@ -17,7 +17,11 @@ scripts/test.sh
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   scripts/run.sh > run.log 2>&1 &
   pid=$!
+  # On a first start a message box ("Polyskin") stands before the windows: Return closes it.
   for i in $(seq 1 600); do
+    for box in $(xdotool search --name "^Polyskin$" 2>/dev/null || true); do
+      xdotool key --window "$box" Return 2>/dev/null || true
+    done
     id=$(xdotool search --name "^Polyskin MOS 0.85 Oct 18 2003 $" 2>/dev/null | head -1 || true)
     [ -n "$id" ] && break
     kill -0 $pid 2>/dev/null || break
@@ -25,8 +29,6 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   done
   if [ -z "${id:-}" ]; then echo "run.sh opened no 3D view"; cat run.log; kill $pid 2>/dev/null; exit 1; fi
   sleep 3
-  # A message box may stand before the windows on a first start; Return closes it.
-  for box in $(xdotool search --name "^Polyskin$" 2>/dev/null || true); do xdotool key --window "$box" Return || true; done
   xdotool key --window "$id" Escape
   for i in $(seq 1 40); do kill -0 $pid 2>/dev/null || break; sleep 0.25; done
   if kill -0 $pid 2>/dev/null; then echo "run.sh did not end on Escape"; kill $pid; exit 1; fi
