@@ -35,6 +35,21 @@ struct JpegErrorManager {
     longjmp(reinterpret_cast<JpegErrorManager*>(cinfo->err)->escape, 1);
 }
 
+// Each scan of a progressive picture goes over all of its blocks again, and a scan header
+// takes a few bytes: a file of nothing but scans would keep the decoder busy for hours.
+// Encoders write about ten; a picture with more than this is refused.
+constexpr int kMaxJpegScans = 500;
+
+// Called by libjpeg while it reads the scans; ends the decode at the scan too many.
+void check_scans(j_common_ptr cinfo)
+{
+    const auto* decompress = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (decompress->input_scan_number > kMaxJpegScans) {
+        printf("JPEG picture has more than %d scans!\n", kMaxJpegScans);
+        longjmp(reinterpret_cast<JpegErrorManager*>(cinfo->err)->escape, 1);
+    }
+}
+
 }  // namespace
 
 struct JpegReader {
@@ -47,6 +62,7 @@ struct JpegReader {
     unsigned char* line;
     int32_t components;
     bool started;  // jpeg_start_decompress has returned
+    jpeg_progress_mgr progress;  // counts the scans
 };
 
 namespace jpeg_memory {
@@ -143,6 +159,8 @@ bool start_decompress(JpegReader* reader)
     if (setjmp(reader->err.escape))
         return false;
     jpeg_create_decompress(&cinfo);
+    reader->progress.progress_monitor = check_scans;
+    cinfo.progress = &reader->progress;
     jpeg_memory::jpeg_mem_src(&cinfo, reader->file_data, reader->file_length);
     jpeg_read_header(&cinfo, TRUE);
     reader->width = int32_t(cinfo.image_width);

@@ -239,6 +239,35 @@ TEST(Jpeg, RefusesMorePixelsThanTheFileCouldHold)
     EXPECT_EQ(h, 1024);
 }
 
+// The last scan of a progressive picture repeated: each copy made libjpeg go over every
+// block again, so a large picture made of little more than scan headers took hours.
+TEST(Jpeg, RefusesPicturesWithMoreScansThanAnyEncoderWrites)
+{
+    TempDir dir;
+    const Bytes file = encode_jpeg(16, 16, JCS_RGB, 3, gradient(16, 16), 95, true);
+    size_t last_scan = 0;
+    for (size_t i = 2; i + 1 < file.size(); ++i)
+        if (file[i] == 0xFF && file[i + 1] == 0xDA)
+            last_scan = i;
+    ASSERT_NE(last_scan, 0u);
+    const Bytes scan(file.begin() + std::ptrdiff_t(last_scan), file.end() - 2);  // up to the end marker
+    const auto with_copies = [&](int copies) {
+        Bytes out(file.begin(), file.end() - 2);
+        for (int k = 0; k < copies; ++k)
+            out.insert(out.end(), scan.begin(), scan.end());
+        out.push_back(0xFF);
+        out.push_back(0xD9);
+        return out;
+    };
+    const Decoded refused = decode(dir.write("scans.jpg", with_copies(600)));
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.out, "JPEG picture has more than 500 scans!\n");
+    // A few more scans than the encoder wrote are only warned about by libjpeg.
+    const Decoded kept = decode(dir.write("few.jpg", with_copies(3)));
+    EXPECT_TRUE(kept.ok);
+    EXPECT_EQ(kept.out, "");
+}
+
 TEST(Jpeg, EveryPrefixGivesNothingOrThePicture)
 {
     TempDir dir;
