@@ -20,13 +20,19 @@ Slider::Slider(int minimum, int maximum, int value, const char* format, QWidget*
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(knob_, 1);
     layout->addWidget(label_);
-    // Room for the widest value, so the knob does not jump as the text changes.
-    char widest[32];
-    snprintf(widest, sizeof widest, format, -static_cast<long>(std::max(std::abs(minimum), std::abs(maximum))));
-    label_->setMinimumWidth(label_->fontMetrics().horizontalAdvance(QString::fromLatin1(widest)));
+    reserve_label_width();
     label_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     show_value();
     connect(knob_, &QSlider::valueChanged, this, &Slider::knob_moved);
+}
+
+void Slider::reserve_label_width()
+{
+    // Room for the widest value of the range, so the knob does not jump as the text changes.
+    const long widest_value = std::max(std::abs(knob_->minimum()), std::abs(knob_->maximum()));
+    char widest[32];
+    snprintf(widest, sizeof widest, format_.toLatin1().constData(), -widest_value);
+    label_->setMinimumWidth(label_->fontMetrics().horizontalAdvance(QString::fromLatin1(widest)));
 }
 
 int Slider::minimum() const
@@ -69,6 +75,7 @@ void Slider::setMaximum(int maximum)
     syncing_ = true;
     knob_->setMaximum(std::max(maximum, knob_->minimum()));
     syncing_ = false;
+    reserve_label_width();
     if (value_ > knob_->maximum()) {
         value_ = knob_->maximum();
         show_value();
@@ -81,6 +88,7 @@ void Slider::setMinimum(int minimum)
     syncing_ = true;
     knob_->setMinimum(std::min(minimum, knob_->maximum()));
     syncing_ = false;
+    reserve_label_width();
 }
 
 void Slider::knob_moved(int position)

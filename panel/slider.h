@@ -39,6 +39,7 @@ protected:
 
 private:
     void show_value();
+    void reserve_label_width();
     void knob_moved(int position);
 
     QSlider* knob_;

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -332,6 +333,23 @@ TEST_F(PanelTest, AboutAndPreferencesLeaveTheirButtonsAndTheSelectionInReach)
             EXPECT_FALSE(window_of(window)->frameGeometry().intersects(global(gadget_widget)))
                 << window_of(window)->windowTitle().toStdString();
         }
+}
+
+TEST_F(PanelTest, TriangleKnobKeepsItsTrackWhenTheNumberGrows)
+{
+    // A loaded object widens the range; the number beside the knob then needs more digits.
+    SetAttrs(OB_SL_TRIAN, MUIA_Numeric_Max, 999);
+    auto* s = qobject_cast<Slider*>(OB_SL_TRIAN);
+    ASSERT_NE(s, nullptr);
+    auto track_width = [s] {
+        QApplication::processEvents();
+        window_of(Left)->layout()->activate();
+        return s->knob()->width();
+    };
+    const int at_zero = track_width();
+    SetAttrs(OB_SL_TRIAN, MUIA_Numeric_Value, 999);
+    EXPECT_EQ(track_width(), at_zero);
+    EXPECT_EQ(s->valueText(), "999");
 }
 
 TEST_F(PanelTest, CloseRequestsCloseWindowsThatKeepTheirGadgets)
