@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QPainter>
-#include <QRegion>
 #include <cstdlib>
 #include <cstring>
 
@@ -62,16 +61,6 @@ void refresh_bitmap()
 void show_bitmap(QPainter& painter)
 {
     painter.drawImage(QPoint(kPictureX, kPictureY), *bitmap, QRect(0, 0, WWIDTH, WHEIGHT));
-}
-
-// Paints the frame around the drawing area grey again, so that numbers and lines of marks
-// that lie outside the picture (v = 0 puts a number above it) do not pile up there.
-void clear_frame(QPainter& painter)
-{
-    const QImage& screen = win->screen();
-    const QRegion frame = QRegion(screen.rect()) - QRegion(kPictureX, kPictureY, WWIDTH, WHEIGHT);
-    for (const QRect& r : frame)
-        painter.fillRect(r, QColor(kTextureWindowBackground));
 }
 
 // Fills the rectangle between two inclusive corners with pen 1.
@@ -227,7 +216,6 @@ void Redraw()
     win->repaint_frame(QRect(kPictureX, kPictureY, WWIDTH, WHEIGHT));
     {
         QPainter painter(&win->screen());
-        clear_frame(painter);
         if (bitmap && picture_loaded == 1)
             show_bitmap(painter);
         else

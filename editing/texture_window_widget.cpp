@@ -10,7 +10,8 @@
 #include "texture_window.h"
 
 namespace {
-constexpr QRgb kBackground = kTextureWindowBackground;
+// Grey of the window's frame area around the drawing area.
+constexpr QRgb kBackground = 0xffaaaaaa;
 // Messages wait here only between two frames; far more than that means nobody polls.
 constexpr std::size_t kQueueLimit = 1024;
 constexpr int kTickMilliseconds = 100;

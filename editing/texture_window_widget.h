@@ -11,9 +11,6 @@
 
 class QTimer;
 
-// Grey of the window's frame area around the drawing area.
-constexpr QRgb kTextureWindowBackground = 0xffaaaaaa;
-
 // One message of the window: its class, its code and where the pointer was.
 struct WinMessage {
     uint32_t clas;

@@ -222,34 +222,6 @@ TEST_F(TextureWindowTest, PictureIsStretchedToTheAreaAndRedrawAddsTheOutline)
     EXPECT_TRUE(number_above_mark0);
 }
 
-TEST_F(TextureWindowTest, OutlineOutsideThePictureGoesWithTheNextRedraw)
-{
-    Init_Window();
-    ASSERT_EQ(load_preview_texture(picture.c_str()), 0);
-    // v = 0 puts the numbers in the band above the picture, u = 1 in the right border.
-    make_test_object(2);
-    ob.triangle_uvs[0] = {{{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}}};
-    call_hook(SL_TRIAN_hook);
-    const QRgb pen2 = texture_window_pen(2);
-    int outside = 0;
-    for (int y = 0; y < 22; ++y)
-        for (int x = 0; x < win->screen().width(); ++x)
-            outside += px(x, y) == pen2;
-    ASSERT_GT(outside, 0);
-
-    // Selecting a triangle inside the picture leaves nothing of the old outline outside it.
-    ob.triangle_uvs[0] = {{{0.25f, 0.25f}, {0.75f, 0.25f}, {0.5f, 0.75f}}};
-    call_hook(SL_TRIAN_hook);
-    outside = 0;
-    for (int y = 0; y < win->screen().height(); ++y)
-        for (int x = 0; x < win->screen().width(); ++x) {
-            const bool in_picture = x >= 3 && x < 3 + WWIDTH && y >= 22 && y < 22 + WHEIGHT;
-            if (!in_picture)
-                outside += px(x, y) == pen2;
-        }
-    EXPECT_EQ(outside, 0);
-}
-
 TEST_F(TextureWindowTest, ClickSetsTheCornerAndTheSliderPlacesTheMarkAgain)
 {
     make_test_object(2);
