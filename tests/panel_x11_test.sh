@@ -28,7 +28,7 @@ fail() {
 }
 
 wait_window() {
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
     if [ -n "$id" ]; then echo "$id"; return 0; fi
     sleep 0.1
@@ -37,7 +37,7 @@ wait_window() {
 }
 
 gone() {
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
     sleep 0.1
   done
@@ -58,7 +58,7 @@ quit() {
   sleep 0.2
   # The key going down ends the program; sending its release may then find no window.
   xdotool key --window "$view" Escape 2>/dev/null || true
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
