@@ -6,7 +6,9 @@
 set -eu
 [ -n "${PANEL_X11_TRACE:-}" ] && set -x
 if [ -z "${PANEL_X11_INNER:-}" ]; then
-  PANEL_X11_INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+  # The server must not reset when the first run's program leaves, or the second start
+  # finds no display.
+  PANEL_X11_INNER=1 exec "$(dirname "$0")/run_x11.sh" "$0" "$@"
 fi
 
 work=$(mktemp -d)
@@ -62,6 +64,9 @@ quit() {
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
+  # A release that found no window leaves Escape down in the server, and the next run's
+  # 3D view would take it for a fresh press.
+  xdotool keyup Escape 2>/dev/null || true
   wait "$pid" || fail "polyskin ended with an error"
   pid=""
 }
