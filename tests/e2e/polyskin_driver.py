@@ -277,6 +277,10 @@ class Polyskin:
         # Escape closes the window while xdotool still sends the key's release.
         if result.returncode != 0 and keys[-1] != "Escape":
             self.fail("keys %s did not reach the 3D view: %s" % (keys, result.stderr.strip()))
+        if keys[-1] == "Escape":
+            # A release that found no window would leave Escape down in the server, and a
+            # program started next on it would take that for a press.
+            run(["xdotool", "keyup", "Escape"], check=False)
 
     def type(self, window, text):
         self.focus(window)
