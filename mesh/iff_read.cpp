@@ -79,6 +79,21 @@ void report_chunk_overrun(const unsigned char* tag)
     printf("Chunk %.4s runs past the end of the file!\n", reinterpret_cast<const char*>(tag));
 }
 
+bool replace_points(MeshObject& object, const unsigned char* data, uint32_t count)
+{
+    free(object.points);
+    object.points = count ? static_cast<Point3f*>(malloc(sizeof(Point3f) * count)) : nullptr;
+    object.point_count = 0;
+    if (!object.points) {
+        fputs("Cannot allocate memory for Points!\n", stdout);
+        return false;
+    }
+    object.point_count = count;
+    for (uint32_t i = 0; i < count; ++i, data += 12)
+        object.points[i] = {GetFloat(data), GetFloat(data + 4), GetFloat(data + 8)};
+    return true;
+}
+
 void drop_triangles(MeshObject& object)
 {
     free(object.triangles);

@@ -50,6 +50,11 @@ inline bool chunk_fits(const unsigned char* buf, uint32_t pos, uint32_t size)
 // Prints the message for a chunk whose announced data runs past the end of the file.
 void report_chunk_overrun(const unsigned char* tag);
 
+// Replaces the object's points with count points read from data (x, y, z as big-endian
+// floats, 12 bytes each). A count of 0 counts as a failed allocation: prints "Cannot allocate
+// memory for Points!\n" and returns false with no points left.
+bool replace_points(MeshObject& object, const unsigned char* data, uint32_t count);
+
 // Releases the triangles with their normals and texture coordinates; triangle_count becomes
 // 0. A later POLS chunk replaces what an earlier one loaded.
 void drop_triangles(MeshObject& object);

@@ -197,17 +197,8 @@ bool Lwo2Reader::read_points(uint32_t& pos)
     trace("Debug: PNTS ");
     trace(" %ld\n", static_cast<long>(count));
     // A later PNTS chunk (another layer) replaces the earlier points.
-    free(ob_.points);
-    ob_.points = count ? static_cast<Point3f*>(malloc(sizeof(Point3f) * count)) : nullptr;
-    ob_.point_count = 0;
-    if (!ob_.points) {
-        fputs("Cannot allocate memory for Points!\n", stdout);
+    if (!replace_points(ob_, buf_ + pos + 8, count))
         return false;
-    }
-    ob_.point_count = count;
-    const unsigned char* p = buf_ + pos + 8;
-    for (uint32_t i = 0; i < count; ++i, p += 12)
-        ob_.points[i] = {GetFloat(p), GetFloat(p + 4), GetFloat(p + 8)};
     pos += 8 + 12 * count;
     trace("Debug: Points readed correctly!\n");
     return true;

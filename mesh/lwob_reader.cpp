@@ -115,22 +115,14 @@ bool LwobReader::read_points(uint32_t& pos)
         return false;
     }
     const uint32_t count = chunk_size(buf_, pos) / 12;
-    free(ob_.points);
-    ob_.points = count ? static_cast<Point3f*>(malloc(sizeof(Point3f) * count)) : nullptr;
-    ob_.point_count = 0;
-    if (!ob_.points) {
-        fputs("Cannot allocate memory for Points!\n", stdout);
+    if (!replace_points(ob_, buf_ + pos + 8, count))
         return false;
-    }
-    ob_.point_count = count;
-    if (LW5PNTS)
+    if (LW5PNTS) {
         printf("Max Points %ld\n", static_cast<long>(count));
-    const unsigned char* p = buf_ + pos + 8;
-    for (uint32_t i = 0; i < count; ++i, p += 12) {
-        Point3f& pt = ob_.points[i];
-        pt = {GetFloat(p), GetFloat(p + 4), GetFloat(p + 8)};
-        if (LW5PNTS)
+        for (uint32_t i = 0; i < count; ++i) {
+            const Point3f& pt = ob_.points[i];
             printf("Point: %d  x: %4.4f  y: %4.4f  z: %4.4f\n", static_cast<int>(i), pt.x, pt.y, pt.z);
+        }
     }
     pos += 8 + 12 * count;
     return true;
