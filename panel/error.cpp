@@ -29,11 +29,6 @@ void set_error_sink(ErrorSink sink)
     current_sink = sink;
 }
 
-ErrorSink error_sink()
-{
-    return current_sink;
-}
-
 void set_progdir_from(const char* argv0)
 {
     char buf[PATH_MAX];

@@ -11,7 +11,6 @@ int Error(const char* text);
 // Where Error sends its text. Tests install a recording sink; null restores the default.
 using ErrorSink = void (*)(const char* text);
 void set_error_sink(ErrorSink sink);
-ErrorSink error_sink();
 
 // Remembers the directory of the running executable (from argv[0] or /proc/self/exe).
 void set_progdir_from(const char* argv0);
