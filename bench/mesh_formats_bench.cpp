@@ -6,8 +6,9 @@
 #include <string>
 #include <unistd.h>
 
+#include "editing/editing.h"
 #include "mesh/mesh.h"
-#include "panel/error.h"
+#include "base/error.h"
 
 namespace {
 

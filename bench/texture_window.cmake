@@ -1,5 +1,5 @@
 # The texture window: a redraw after a pick, and a picture stretched into a new size.
-if(TARGET ps_gui)
+if(TARGET ps_app)
   add_executable(texture_window_bench ${CMAKE_CURRENT_SOURCE_DIR}/texture_window_bench.cpp)
-  target_link_libraries(texture_window_bench PRIVATE ps_gui benchmark::benchmark)
+  target_link_libraries(texture_window_bench PRIVATE ps_app benchmark::benchmark)
 endif()

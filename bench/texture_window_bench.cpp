@@ -10,7 +10,7 @@
 #include <string>
 
 #include "editing/editing.h"
-#include "editing/texture_window.h"
+#include "texwin/texture_window.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 # The 3D view: frames per second at 10,000 and 100,000 triangles in each texture mode, and
 # start-up to the first frame. Needs a display: xvfb-run -a build/bench/view_bench
-if(TARGET ps_gui AND TARGET polyskin)
+if(TARGET ps_app AND TARGET polyskin)
   add_executable(view_bench ${CMAKE_CURRENT_SOURCE_DIR}/view_bench.cpp)
   target_include_directories(view_bench PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(view_bench PRIVATE ps_gui ps_resources X11::X11 benchmark::benchmark)
+  target_link_libraries(view_bench PRIVATE ps_app ps_resources X11::X11 benchmark::benchmark)
   target_compile_definitions(view_bench PRIVATE POLYSKIN_PATH="$<TARGET_FILE:polyskin>")
   add_dependencies(view_bench polyskin start_resources)
 endif()

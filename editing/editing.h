@@ -7,11 +7,18 @@
 
 #include "mesh/mesh.h"
 
+extern MeshObject ob;  // the program's one object
+
 // ---- Rotation, scale and bounds ----
 extern int32_t rotx, roty, rotz;  // degrees, the object's turn in the 3D view
 extern int32_t ROTATE;            // 1 while the view spins the object about y by itself
 extern float scalex, scaley, scalez;  // 0.01 .. 4.0, 1.0 at start
 extern uint32_t minx, maxx, miny, maxy, minz, maxz;  // extreme-point indices
+
+// Writes the text format with the points multiplied by scalex, scaley and scalez (write_ascii).
+int save_ascii(const char* path, const char* name, const MeshObject& object);
+// Writes the C++ export with the points multiplied by scalex, scaley and scalez (write_cpp).
+int save_cpp(const char* path, const char* name, const MeshObject& object);
 
 // ---- Selection ----
 struct Mark {

@@ -1,5 +1,7 @@
-// The editing subsystem's process-wide state.
+// The editing subsystem's process-wide state: the object and everything edited about it.
 #include "editing.h"
+
+MeshObject ob;
 
 int32_t rotx = 0, roty = 0, rotz = 0;
 int32_t ROTATE = 0;

@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "panel/error.h"
+#include "base/error.h"
 
 // The readers print their diagnostics on standard output and libjpeg on the error output,
 // which is also where libFuzzer and the sanitizers report. Called from LLVMFuzzerInitialize,

@@ -12,9 +12,10 @@
 
 #include "iff_builder.h"
 #include "jpeg_encode.h"
+#include "editing/editing.h"
 #include "mesh/mesh.h"
 #include "panel/config_file.h"
-#include "panel/error.h"
+#include "base/error.h"
 #include "picture_files.h"
 
 namespace {

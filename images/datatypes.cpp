@@ -1,7 +1,7 @@
 // Any picture Qt's image readers know, palette pictures included, as 8-bit RGB pixels.
 #include "images.h"
 
-#include "panel/error.h"
+#include "base/error.h"
 
 #include <QImage>
 #include <QImageReader>

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "base/whole_file.h"
+
 // Size of the last picture read: width, height, bytes per pixel (640, 480, 16 at start).
 extern int32_t w, h, d;
 
@@ -15,16 +17,6 @@ enum class SunRasterVariant { Polyskin, Viewer };
 // Reads a 24- or 32-bit Sun Raster file into a new malloc'ed RGB(A) buffer, top row first,
 // and sets w, h, d. Returns null when the file is not a readable Sun Raster picture.
 unsigned char* LoadSunRasterPPC(const char* path, SunRasterVariant variant = SunRasterVariant::Polyskin);
-
-// ---- Whole-file loading ----
-
-// The whole file in a new malloc'ed buffer, or null (message when it cannot be opened).
-unsigned char* OpenFile(const char* path);
-// The same, also storing the buffer's length in *length (0 on failure); the length comes
-// from the same opening as the content, so the two always agree.
-unsigned char* OpenFile(const char* path, long* length);
-// The file's length in bytes, or 0 when it cannot be opened.
-long FileLen(const char* path);
 
 // ---- JPEG ----
 
@@ -56,6 +48,9 @@ int LoadDTPictureTRUE24(const char* path, unsigned char** buffer, int32_t* width
 
 // ---- Texture slots (needs a GL context) ----
 
+// Where JPEG and decoder textures are also shown (the texture window's preview); null shows
+// them nowhere.
+void set_texture_preview(int (*show)(const char* path));
 // Loads a picture (Sun Raster, JPEG, then the picture decoders) into texture slot 0, 1 or 2.
 // Returns 1 when uploaded, 0 otherwise.
 int TexInitPPC(const char* path, int slot);

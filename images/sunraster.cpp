@@ -1,6 +1,8 @@
 // Sun Raster pictures of 24 and 32 bits per pixel: standard, run-length encoded and RGB order.
 #include "images.h"
 
+#include "base/big_endian.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -22,11 +24,6 @@ constexpr uint8_t kRunEscape = 0x80;
 // The buffer size must fit an int as well, because the upload and the callers compute
 // w * h * d in int.
 constexpr uint64_t kMaxPictureBytes = INT32_MAX;
-
-uint32_t big_endian_word(const unsigned char* p)
-{
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
 
 void fail_after_size(FILE* file, unsigned char* buffer)
 {
@@ -189,15 +186,15 @@ unsigned char* LoadSunRasterPPC(const char* path, SunRasterVariant variant)
         fclose(file);
         return nullptr;
     }
-    if (big_endian_word(header) != kSunRasterMagic) {
+    if (GetLong(header) != kSunRasterMagic) {
         if (variant == SunRasterVariant::Viewer)
             printf("This is not picture SunRaster!");
         fclose(file);
         return nullptr;
     }
-    const int32_t width = int32_t(big_endian_word(header + 4));
-    const int32_t height = int32_t(big_endian_word(header + 8));
-    const uint32_t depth = big_endian_word(header + 12);
+    const int32_t width = int32_t(GetLong(header + 4));
+    const int32_t height = int32_t(GetLong(header + 8));
+    const uint32_t depth = GetLong(header + 12);
     if (depth != 24 && depth != 32) {
         printf("Depth of picture is not supported!");
         fclose(file);
@@ -210,8 +207,8 @@ unsigned char* LoadSunRasterPPC(const char* path, SunRasterVariant variant)
         return nullptr;
     }
     const bool full_header = rest == size_t(kHeaderSize - 16);
-    const uint32_t type = full_header ? big_endian_word(header + 20) : 0;
-    const uint64_t map_length = full_header ? big_endian_word(header + 28) : 0;
+    const uint32_t type = full_header ? GetLong(header + 20) : 0;
+    const uint64_t map_length = full_header ? GetLong(header + 28) : 0;
 
     w = width;
     h = height;

@@ -3,8 +3,20 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "editing/texture_window.h"
 #include "images.h"
+
+static int (*preview)(const char* path) = nullptr;
+
+void set_texture_preview(int (*show)(const char* path))
+{
+    preview = show;
+}
+
+static void show_preview(const char* path)
+{
+    if (preview)
+        preview(path);
+}
 
 // Reads the picture with the first reader that takes it. JPEG and decoder pictures are also
 // shown in the texture window; a Sun Raster one is not.
@@ -13,12 +25,12 @@ static unsigned char* read_texture(const char* path)
     if (unsigned char* pixels = LoadSunRasterPPC(path))
         return pixels;
     if (unsigned char* pixels = LoadPictureJPEG24(path)) {
-        load_preview_texture(path);
+        show_preview(path);
         return pixels;
     }
     unsigned char* pixels = nullptr;
     if (LoadDTPictureTRUE24(path, &pixels, &w, &h) == 0 && pixels) {
-        load_preview_texture(path);
+        show_preview(path);
         return pixels;
     }
     return nullptr;

@@ -1,11 +1,10 @@
 // Writer of the text object format.
 #include "mesh.h"
 
-#include "editing/editing.h"
-#include "mesh/safe_file.h"
-#include "panel/error.h"
+#include "base/safe_file.h"
+#include "base/error.h"
 
-int save_ascii(const char* path, const char* name, const MeshObject& object)
+int write_ascii(const char* path, const char* name, const MeshObject& object, Scale3 scale)
 {
     SafeFile out(path);
     FILE* f = out.stream();
@@ -16,7 +15,7 @@ int save_ascii(const char* path, const char* name, const MeshObject& object)
         // The points go out as the view shows them, scaled; the record itself stays unscaled.
         for (uint32_t i = 0; i < object.point_count; ++i) {
             const Point3f& p = object.points[i];
-            fprintf(f, "%f %f %f\n", p.x * scalex, p.y * scaley, p.z * scalez);
+            fprintf(f, "%f %f %f\n", p.x * scale.x, p.y * scale.y, p.z * scale.z);
         }
         fprintf(f, "Triangles %ld\n", static_cast<long>(object.triangle_count));
         for (uint32_t t = 0; t < object.triangle_count; ++t) {

@@ -1,9 +1,8 @@
 // Exporting an object as C++ source arrays with a sample drawing loop.
 #include "mesh.h"
 
-#include "editing/editing.h"
-#include "panel/error.h"
-#include "safe_file.h"
+#include "base/error.h"
+#include "base/safe_file.h"
 
 namespace {
 
@@ -27,7 +26,7 @@ Point3f normal_of(const MeshObject& object, uint32_t t)
 
 }  // namespace
 
-int save_cpp(const char* path, const char* name, const MeshObject& object)
+int write_cpp(const char* path, const char* name, const MeshObject& object, Scale3 scale)
 {
     const long np = object.point_count, nt = object.triangle_count;
     const char* N = name;
@@ -48,7 +47,7 @@ int save_cpp(const char* path, const char* name, const MeshObject& object)
     fprintf(f, "\n\n\t/*Points*/\n\tfloat PNTS%s[%ld][3]={\n", N, np);
     for (uint32_t i = 0; i < object.point_count; ++i) {
         const Point3f& p = object.points[i];
-        fprintf(f, "%s{%f,%f,%f}\n", lead(i), p.x * scalex, p.y * scaley, p.z * scalez);
+        fprintf(f, "%s{%f,%f,%f}\n", lead(i), p.x * scale.x, p.y * scale.y, p.z * scale.z);
     }
     fprintf(f, "\t};\n");
 

@@ -3,8 +3,8 @@
 #include "mesh.h"
 
 #include "lwo2_index.h"
-#include "panel/error.h"
-#include "safe_file.h"
+#include "base/error.h"
+#include "base/safe_file.h"
 
 namespace {
 

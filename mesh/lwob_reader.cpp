@@ -2,7 +2,7 @@
 #include "mesh.h"
 
 #include "iff_read.h"
-#include "panel/error.h"
+#include "base/error.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
+
+#include "base/big_endian.h"
 
 struct Point3f {
     float x, y, z;
@@ -19,6 +22,11 @@ struct UV {
 
 struct TriangleUV {
     UV corner[3];
+};
+
+// Factors the writers of scaled points multiply x, y and z by.
+struct Scale3 {
+    float x = 1.0f, y = 1.0f, z = 1.0f;
 };
 
 // One entry of the per-point texture table that only the LWO2 reader uses while it runs.
@@ -63,20 +71,6 @@ bool check_indices(const MeshObject& object);
 // over loaded's arrays; on failure both end empty. loaded is empty afterwards. Returns ok.
 bool finish_load(MeshObject& object, MeshObject& loaded, bool ok);
 
-// ---- Big-endian fields ----
-
-// The 4 bytes at p, most significant first.
-uint32_t GetLong(const unsigned char* p);
-// The 2 bytes at p, most significant first, as 0..65535.
-uint32_t GetWord(const unsigned char* p);
-// The IEEE-754 single whose bit pattern GetLong reads at p.
-float GetFloat(const unsigned char* p);
-// Each writes one item of 2 or 4 bytes, most significant first. Returns 1 when written and 0
-// when not; the stream stays open either way (its error indicator tells the caller).
-int WriteWORD(FILE* f, long value);
-int WriteLONG(FILE* f, long value);
-int WriteFLOAT(FILE* f, float value);
-
 // ---- Text format ----
 
 // Which program's variant of the text reader runs: objviewer's zero-fills the points,
@@ -86,10 +80,10 @@ enum class AsciiVariant { Polyskin, Viewer };
 // Reads a text-format object into the (empty) record. Returns 0 on success, -1 on failure;
 // a failed load leaves the record empty.
 int load_ascii(MeshObject& object, const char* path, AsciiVariant variant = AsciiVariant::Polyskin);
-// Writes the object in the text format with the points multiplied by the scale factors; a record
+// Writes the object in the text format with the points multiplied by scale; a record
 // without texture coordinates gets (0, 0) at every corner. A failed save shows "Cannot write
 // file!" through Error and leaves the file it would have replaced as it was. Returns 0.
-int save_ascii(const char* path, const char* name, const MeshObject& object);
+int write_ascii(const char* path, const char* name, const MeshObject& object, Scale3 scale);
 
 // ---- MOBJ ----
 
@@ -114,5 +108,24 @@ int SaveLW6Object(const char* path, const MeshObject& object);
 
 // ---- C++ export ----
 
-// Writes the object as C++ source arrays named after name. Returns 0.
-int save_cpp(const char* path, const char* name, const MeshObject& object);
+// Writes the object as C++ source arrays named after name, the points multiplied by scale.
+// Returns 0.
+int write_cpp(const char* path, const char* name, const MeshObject& object, Scale3 scale);
+
+// ---- The object loader ----
+
+// What a load brought, for the user to see.
+struct LoadReport {
+    const char* format = "";   // "LWOB", "LWO2", "MOBJ", "ASCII", or the importer's format
+    uint32_t points = 0, triangles = 0;
+    uint32_t polygons_split = 0;    // polygons of more than 3 corners made into triangles
+    uint32_t polygons_skipped = 0;  // polygons of 1 or 2 corners, and polygon types not read
+    uint32_t uv_channels = 0;       // texture coordinate sets in the file, where it tells
+    std::string detail;             // a reader's message, shown beside the system's text
+};
+
+// Loads the object at path with the LWOB, LWO2 and MOBJ readers, in this order, into a
+// record of its own; "Format do not reconized!\n" when none takes it. On success object is
+// released and takes over the loaded arrays, and report (if given) is filled; on failure
+// object stays as it was. Returns 0 when a reader took the file, 1 otherwise.
+int load_object(MeshObject& object, const char* path, LoadReport* report = nullptr);

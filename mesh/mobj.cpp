@@ -5,8 +5,8 @@
 #include <cstring>
 #include <sys/stat.h>
 
-#include "mesh/safe_file.h"
-#include "panel/error.h"
+#include "base/safe_file.h"
+#include "base/error.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "editing/editing.h"
-#include "editing/texture_window.h"
-#include "mesh/safe_file.h"
+#include "texwin/texture_window.h"
+#include "base/safe_file.h"
 #include "panel/config_file.h"
-#include "panel/error.h"
+#include "base/error.h"
 #include "panel/panel.h"
 #include "view/view.h"
 

@@ -8,12 +8,11 @@
 #include <string>
 
 #include "editing/editing.h"
-#include "editing/texture_window.h"
+#include "texwin/texture_window.h"
 #include "images/images.h"
 #include "mesh/mesh.h"
-#include "panel/error.h"
+#include "base/error.h"
 #include "panel/panel.h"
-#include "view/view.h"
 
 const char* const aslreq[8] = {"Load object",     "Load Texture",    "Load texture to preview",
                                "Save LW6 Object", "Save MBJ Object", "Save C++ Object",
@@ -118,22 +117,8 @@ DEFINE_HOOK(LOADOBJ)
         return 0;
     }
     CloseObj(ob);
-    // Each reader leaves the record empty when it refuses the file; release it again anyway,
-    // so that no reader starts on what another left behind.
-    bool read = LoadLWObj(ob, nazwa) != 1;
-    if (!read) {
-        CloseObj(ob);
-        read = LoadLW6Obj(ob, nazwa) != 1;
-    }
-    if (!read) {
-        CloseObj(ob);
-        read = LoadMOBJObject(nazwa, ob) != 1;
-    }
-    if (!read) {
-        CloseObj(ob);
-        Error("Format do not reconized!\n");
+    if (load_object(ob, nazwa) != 0)
         return 0;
-    }
     show_loaded_object(false);
     Redraw();
     return 0;

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "panel/error.h"
+#include "base/error.h"
 #include "panel/panel.h"
 
 static void show_message_box(const char* text)

@@ -6,22 +6,31 @@
 #include <cstdint>
 #include <string>
 
-#include "panel/hook.h"
+#include "base/hook.h"
+#include "base/text.h"
 #include "panel/mui.h"
 
 // ---- Windows and gadgets (null until built) ----
 extern Object *App, *Left, *Scale, *Camera, *About, *Prefs;
-extern Object *OB_SL_TRIAN, *OB_SL_CORNER, *OB_OK_ROTATE, *OB_SL_ROTX, *OB_SL_ROTY, *OB_SL_ROTZ,
-    *OB_SELECTTEXTURE, *OB_TEXTURESHOW, *OB_SL_RED, *OB_SL_GREEN, *OB_SL_BLUE, *OB_SL_ALPHA,
-    *OB_MINMAXX, *OB_MINMAXY, *OB_MINMAXZ, *OB_SL_SCALEX, *OB_SL_SCALEY, *OB_SL_SCALEZ, *OB_SL_ADD,
-    *OB_DIR_OBJECT, *OB_DIR_TEXTURE, *OB_WIDTHTEXWI, *OB_HEIGHTTEXWI, *OB_SAVENAME;
+
+// The gadgets whose values the actions read or set.
+#define PANEL_GADGETS(X) \
+    X(OB_SL_TRIAN) X(OB_SL_CORNER) X(OB_OK_ROTATE) X(OB_SL_ROTX) X(OB_SL_ROTY) X(OB_SL_ROTZ) \
+    X(OB_SELECTTEXTURE) X(OB_TEXTURESHOW) X(OB_SL_RED) X(OB_SL_GREEN) X(OB_SL_BLUE) X(OB_SL_ALPHA) \
+    X(OB_MINMAXX) X(OB_MINMAXY) X(OB_MINMAXZ) X(OB_SL_SCALEX) X(OB_SL_SCALEY) X(OB_SL_SCALEZ) \
+    X(OB_SL_ADD) X(OB_DIR_OBJECT) X(OB_DIR_TEXTURE) X(OB_WIDTHTEXWI) X(OB_HEIGHTTEXWI) X(OB_SAVENAME)
 // Buttons, used only to register their notifications.
-extern Object *OB_ABOUT, *OB_LOADOBJ, *OB_LOADASC, *OB_LOADTXT, *OB_LOADTEK, *OB_SAVELW6,
-    *OB_SAVEMBJ, *OB_SAVECPP, *OB_SAVEASC, *OB_PREFS, *OB_SCALE, *OB_CAMERA, *OB_TEXTURE,
-    *OB_MAKESCALE, *OB_RESETCAMERA, *OB_CAMFOW, *OB_CAMBACK, *OB_CAMLEFT, *OB_CAMRIGHT, *OB_CAMUP,
-    *OB_CAMDOWN, *OB_ROTCAMFOW, *OB_ROTCAMBACK, *OB_ROTCAMLEFT, *OB_ROTCAMRIGHT, *OB_ROTCAMUP,
-    *OB_ROTCAMDOWN, *OB_DIR_OBJECTGET, *OB_DIR_TEXTUREGET, *OB_PREFSSAVE, *OB_PREFSSET,
-    *OB_PREFSLOAD;
+#define PANEL_BUTTONS(X) \
+    X(OB_ABOUT) X(OB_LOADOBJ) X(OB_LOADASC) X(OB_LOADTXT) X(OB_LOADTEK) X(OB_SAVELW6) X(OB_SAVEMBJ) \
+    X(OB_SAVECPP) X(OB_SAVEASC) X(OB_PREFS) X(OB_SCALE) X(OB_CAMERA) X(OB_TEXTURE) X(OB_MAKESCALE) \
+    X(OB_RESETCAMERA) X(OB_CAMFOW) X(OB_CAMBACK) X(OB_CAMLEFT) X(OB_CAMRIGHT) X(OB_CAMUP) \
+    X(OB_CAMDOWN) X(OB_ROTCAMFOW) X(OB_ROTCAMBACK) X(OB_ROTCAMLEFT) X(OB_ROTCAMRIGHT) X(OB_ROTCAMUP) \
+    X(OB_ROTCAMDOWN) X(OB_DIR_OBJECTGET) X(OB_DIR_TEXTUREGET) X(OB_PREFSSAVE) X(OB_PREFSSET) \
+    X(OB_PREFSLOAD)
+#define PANEL_DECLARE_HANDLE(name) extern Object* name;
+PANEL_GADGETS(PANEL_DECLARE_HANDLE)
+PANEL_BUTTONS(PANEL_DECLARE_HANDLE)
+#undef PANEL_DECLARE_HANDLE
 
 extern ULONG dane;      // scratch word the actions read gadget values into
 extern int32_t QUIT;    // set by a close request on the main panel
@@ -37,10 +46,6 @@ extern int32_t scale_window, camera_window;
 extern const char* const aslreq[8];
 extern const char* const textur[7];
 extern const char* const text_sh[4];
-
-// Copies text (null counts as empty) into a buffer of size bytes, cut at a character
-// boundary when it does not fit.
-void copy_text(char* dest, size_t size, const char* text);
 
 // The texture window's inner size as it stands (outer size less the borders), or WWIDTH and
 // WHEIGHT when it is not open.
@@ -58,6 +63,9 @@ void show_bounds(int axis, bool two_values);
 // GUI, Error prints on standard error.
 void install_message_box();
 
+// Lets the texture window's keys move the 3D view's camera and show a changed selection in
+// the panel's sliders. InitMUIGUI does it first.
+void connect_texture_window();
 // Builds the panel and opens its windows; shows "Cannot launch MUI window" on failure.
 int InitMUIGUI();
 // Handles pending panel input without waiting; the actions run inside. Returns 0.
@@ -65,31 +73,7 @@ int ReakcjaMUI();
 // Records the window states and drawers, disposes of the panel, then calls QuitTinyGL.
 void CloseMUIGUI();
 
-// ---- File requester ----
-
-// Asks for a file (or a drawer when drawers_only). Returns dest, or null when cancelled.
-// drawer (300 bytes) gives the drawer to open in and receives the chosen one; dest receives
-// the drawer joined with the file name (at most 500 bytes), or the drawer alone.
-char* asl_req(const char* title, char* dest, char* drawer, int drawers_only);
-
-// What runs the requester: returns 1 when confirmed, filling chosen_drawer and chosen_file
-// (empty in drawers-only mode), 0 when cancelled, -1 when no requester can be made.
-using FileRequester = int (*)(const char* title, const char* initial_drawer, bool drawers_only,
-                              std::string& chosen_drawer, std::string& chosen_file);
-// Replaces the requester (tests script it); null restores Qt's file dialog.
-void set_file_requester(FileRequester requester);
-// Qt's own file dialog, modal: the default requester.
-int qt_file_requester(const char* title, const char* initial_drawer, bool drawers_only,
-                      std::string& chosen_drawer, std::string& chosen_file);
-
-// ---- Configuration ----
-// Reads the configuration file. Returns 0 (also when missing and made anew), -1 when it ends early.
-int load_config(const char* path);
-// Writes the configuration file. Returns 0.
-int save_config(const char* path);
-
-// ---- Actions the panel's gadgets run ----
-// Window toggles and close handlers.
+// ---- Window toggles and close handlers ----
 DECLARE_HOOK(ABOUT);
 DECLARE_HOOK(PREFS);
 DECLARE_HOOK(SCALE);
@@ -99,28 +83,10 @@ DECLARE_HOOK(CLOSEPREFS);
 DECLARE_HOOK(CLOSESCALE);
 DECLARE_HOOK(CLOSECAMERA);
 DECLARE_HOOK(CLOSEALL);
-// File commands.
-DECLARE_HOOK(LOADOBJ);
-DECLARE_HOOK(LOADASC);
-DECLARE_HOOK(LOADTXT);
-DECLARE_HOOK(LOADTEK);
-DECLARE_HOOK(SAVELW6);
-DECLARE_HOOK(SAVEMBJ);
-DECLARE_HOOK(SAVECPP);
-DECLARE_HOOK(SAVEASC);
-DECLARE_HOOK(DIR_OBJECTGET);
-DECLARE_HOOK(DIR_TEXTUREGET);
-// Preferences.
-DECLARE_HOOK(SETPREFS);
-DECLARE_HOOK(SAVEPREFS);
-DECLARE_HOOK(LOADPREFS);
-// Editing actions (editing/editing_actions.cpp).
-DECLARE_HOOK(TEXTURE);
-DECLARE_HOOK(OK_ROTATE);
-DECLARE_HOOK(SL_ROTX);
-DECLARE_HOOK(SL_ROTY);
-DECLARE_HOOK(SL_ROTZ);
-DECLARE_HOOK(SL_SCALEX);
-DECLARE_HOOK(SL_SCALEY);
-DECLARE_HOOK(SL_SCALEZ);
-DECLARE_HOOK(MAKESCALE);
+
+// The panel's other actions, each declared beside its body.
+#include "panel/config.h"
+#include "panel/editing_actions.h"
+#include "panel/file_commands.h"
+#include "panel/selection_actions.h"
+#include "panel/view_actions.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "mesh/mesh.h"
-#include "panel/error.h"
+#include "base/error.h"
 #include "start_pictures.h"
 
 // The writer reports through the message box; at build time its word is only the outcome.

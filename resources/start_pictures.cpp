@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "mesh/safe_file.h"
+#include "base/safe_file.h"
 
 // ---- The 5 x 7 font ----
 

@@ -6,4 +6,4 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" --target polyskin
-exec build/view/polyskin FILE build/view/sample.lwo "$@"
+exec build/app/polyskin FILE build/app/sample.lwo "$@"

@@ -9,9 +9,9 @@ packages=(
   freeglut3-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
   libjpeg62-turbo-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libassimp-dev
   clang libclang-rt-14-dev
-  xvfb xauth xdotool x11-utils imagemagick
+  libassimp-dev assimp-utils
+  xvfb xauth xdotool x11-utils imagemagick openbox
 )
 
 missing=()

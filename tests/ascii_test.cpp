@@ -254,7 +254,7 @@ TEST(AsciiWriter, WritesTheLayoutExactly)
         EXPECT_TRUE(errors.texts().empty());  // a good save is silent
         const Point3f after = c.object.points[c.object.point_count - 1];  // the record stays unscaled
         EXPECT_TRUE(before.x == after.x && before.y == after.y && before.z == after.z);
-        EXPECT_EQ(listing(dir.path()), "out.ascii ");
+        EXPECT_EQ(listing(dir.path.string()), "out.ascii ");
         CloseObj(c.object);
     }
 }
@@ -284,7 +284,7 @@ TEST(AsciiWriter, FailedSaveSaysSoAndKeepsTheOldFile)
     }
     EXPECT_EQ(slurp(old_path), "old contents");
     EXPECT_TRUE(std::filesystem::is_directory(dir.file("sub")));
-    EXPECT_EQ(listing(dir.path()), "old.ascii sub ");
+    EXPECT_EQ(listing(dir.path.string()), "old.ascii sub ");
     CloseObj(o);
 }
 

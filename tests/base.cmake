@@ -1,1 +1,1 @@
-polyskin_test(NAME base_test SOURCES base_test.cpp LIBS ps_mesh LABELS core)
+polyskin_test(NAME base_test SOURCES base_test.cpp LIBS ps_editing LABELS core)

@@ -13,8 +13,9 @@
 
 #include "file_size_limit.h"
 #include "mesh/mesh.h"
-#include "mesh/safe_file.h"
-#include "panel/error.h"
+#include "base/safe_file.h"
+#include "base/error.h"
+#include "shared_cases.h"
 
 TEST(MeshRecord, NormalFollowsCornerOrder)
 {
@@ -193,17 +194,7 @@ TEST(Error, GoesToTheInstalledSinkUnchanged)
 
 TEST(AddPart, JoinsAsTheSystemDoes)
 {
-    struct Case {
-        const char* drawer;
-        const char* file;
-        const char* joined;
-    } cases[] = {
-        {"", "a.lwo", "a.lwo"},
-        {"Work:", "a.lwo", "Work:a.lwo"},
-        {"/tmp/", "a.lwo", "/tmp/a.lwo"},
-        {"/tmp", "a.lwo", "/tmp/a.lwo"},
-    };
-    for (const Case& c : cases) {
+    for (const JoinCase& c : kJoinCases) {
         char buf[500];
         strcpy(buf, c.drawer);
         EXPECT_TRUE(AddPart(buf, c.file, sizeof buf));

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "panel/config_file.h"
+#include "shared_cases.h"
 
 namespace {
 
@@ -77,18 +78,14 @@ TEST(ConfigFile, WritesSixLinesThatReadBack)
 
 TEST(ConfigFile, OuterSizesOutOfRangeGive256)
 {
-    const struct {
-        int outer_width, outer_height, width, height;
-    } cases[] = {{29, 46, 256, 256}, {1009, 1026, 256, 256}, {30, 47, 22, 22}, {1008, 1025, 1000, 1000},
-                 {-2147483647 - 1, 2147483647, 256, 256}};
-    for (const auto& c : cases) {
+    for (const WindowSizeCase& c : kWindowSizeCases) {
         SCOPED_TRACE(c.outer_width);
         TextFile file("1 2 " + std::to_string(c.outer_width) + " " + std::to_string(c.outer_height) +
                       "\n3 4\n0\n0\n/a\n/b\n");
         ConfigFile got = filled();
         EXPECT_EQ(read_config_file(file.f, got), 0);
-        EXPECT_EQ(got.width, c.width);
-        EXPECT_EQ(got.height, c.height);
+        EXPECT_EQ(got.width, c.inner_width);
+        EXPECT_EQ(got.height, c.inner_height);
     }
 }
 

@@ -1,5 +1,7 @@
 // The configuration file and the Preferences window's Set, Save and Load.
 #include "panel_support.h"
+#include "temp_dir.h"
+#include "shared_cases.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -8,15 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "editing/texture_window.h"
-
-static std::string read_file(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+#include "texwin/texture_window.h"
 
 static void write_file(const std::filesystem::path& path, const std::string& text)
 {
@@ -120,14 +114,8 @@ TEST_F(ConfigTest, DrawersWithBlanksAndEmptyDrawersReadBackAsWritten)
 
 TEST_F(ConfigTest, SizesOutOfRangeFallBackTo256)
 {
-    struct Case {
-        int outer_width, outer_height, inner_width, inner_height;
-    } cases[] = {
-        {29, 46, 256, 256}, {1009, 1026, 256, 256}, {30, 47, 22, 22}, {1008, 1025, 1000, 1000},
-        {264, 281, 256, 256}, {0, -5, 256, 256},
-    };
     const auto path = dir / "sizes.cfg";
-    for (const Case& c : cases) {
+    for (const WindowSizeCase& c : kWindowSizeCases) {
         SCOPED_TRACE(c.outer_width);
         write_file(path, "1 2 " + std::to_string(c.outer_width) + " " + std::to_string(c.outer_height) +
                              "\n3 4\n0\n0\n/a\n/b\n");

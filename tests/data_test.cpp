@@ -30,7 +30,7 @@ TEST(WholeFile, ReadsEveryByte)
 TEST(WholeFile, MissingFileIsReportedByOpenFileOnly)
 {
     TempDir dir;
-    const std::string path = dir.path("missing.bin");
+    const std::string path = dir.file("missing.bin");
     CaptureStdout();
     long length = -1;
     EXPECT_EQ(OpenFile(path.c_str()), nullptr);
@@ -57,7 +57,7 @@ TEST(WholeFile, EmptyFileGivesNothingSilently)
 TEST(WholeFile, DirectoryGivesNothing)
 {
     TempDir dir;
-    const std::string path = dir.path("");
+    const std::string path = dir.file("");
     CaptureStdout();
     EXPECT_EQ(OpenFile(path.c_str()), nullptr);
     EXPECT_EQ(FileLen(path.c_str()), 0);

@@ -1,5 +1,5 @@
 #include "images/images.h"
-#include "panel/error.h"
+#include "base/error.h"
 #include "picture_files.h"
 
 #include <QBuffer>
@@ -204,5 +204,5 @@ TEST(Datatypes, UnreadableFilesFailWithoutTouchingTheBuffer)
         EXPECT_EQ(got.height, -1);
         EXPECT_EQ(d, 16);
     }
-    EXPECT_EQ(load(dir.path("missing.png")).result, 1);
+    EXPECT_EQ(load(dir.file("missing.png")).result, 1);
 }

@@ -1,6 +1,6 @@
 # End-to-end scenarios: the whole polyskin program under its own X server, driven with
 # xdotool as a user would, its saved files read back with the object readers.
-if(NOT TARGET polyskin OR NOT TARGET ps_gui)
+if(NOT TARGET polyskin OR NOT TARGET ps_app)
   return()
 endif()
 find_package(Python3 COMPONENTS Interpreter)
@@ -15,7 +15,7 @@ target_include_directories(e2e_objects PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 
 # The clipboard, and where the panel's gadgets lie.
 add_executable(e2e_x11 e2e/x11_tool.cpp)
-target_link_libraries(e2e_x11 PRIVATE ps_gui)
+target_link_libraries(e2e_x11 PRIVATE ps_app)
 
 # Each scenario starts its own X server (run_x11.sh: xvfb-run -a at a display of its own).
 foreach(scenario edit formats prefs bad_input)

@@ -13,21 +13,12 @@
 #include <sstream>
 
 #include "panel/slider.h"
+#include "shared_cases.h"
 
 TEST_F(PanelTest, RequesterJoinsDrawerAndFileAndMovesTheDrawer)
 {
-    struct Case {
-        const char* drawer;
-        const char* file;
-        const char* joined;
-    } cases[] = {
-        {"", "a.lwo", "a.lwo"},
-        {"Work:", "a.lwo", "Work:a.lwo"},
-        {"/tmp/", "a.lwo", "/tmp/a.lwo"},
-        {"/tmp/objects", "a.lwo", "/tmp/objects/a.lwo"},
-    };
     strcpy(dir_object, "/start");
-    for (const Case& c : cases) {
+    for (const JoinCase& c : kJoinCases) {
         SCOPED_TRACE(c.joined);
         answers().push_back({1, c.drawer, c.file});
         const std::string before = dir_object;

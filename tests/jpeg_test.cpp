@@ -185,11 +185,11 @@ TEST(Jpeg, EmptyOrMissingFileGivesNothing)
     const Decoded empty = decode(dir.write("empty.jpg", {}));
     EXPECT_FALSE(empty.ok);
     EXPECT_EQ(empty.out, "");
-    const Decoded missing = decode(dir.path("missing.jpg"));
+    const Decoded missing = decode(dir.file("missing.jpg"));
     EXPECT_FALSE(missing.ok);
     EXPECT_EQ(missing.out, "");
-    EXPECT_EQ(check_jpeg(dir.path("missing.jpg").c_str()), 0);
-    EXPECT_EQ(check_jpeg(dir.path("empty.jpg").c_str()), 1);
+    EXPECT_EQ(check_jpeg(dir.file("missing.jpg").c_str()), 0);
+    EXPECT_EQ(check_jpeg(dir.file("empty.jpg").c_str()), 1);
 }
 
 // An 8 x 8 JPEG whose header announces width x height instead.
@@ -335,8 +335,8 @@ TEST(JpegReader, ClosesUnreadAndNullReaders)
     jpeg_close(reader);
     jpeg_close(nullptr);
     CaptureStdout();
-    EXPECT_EQ(jpeg_open(dir.path("missing.jpg").c_str()), nullptr);
-    EXPECT_EQ(GetCapturedStdout(), "[STD LOADER] Can't open file " + dir.path("missing.jpg") + "!\n");
+    EXPECT_EQ(jpeg_open(dir.file("missing.jpg").c_str()), nullptr);
+    EXPECT_EQ(GetCapturedStdout(), "[STD LOADER] Can't open file " + dir.file("missing.jpg") + "!\n");
 }
 
 TEST(Jpeg, Rgb24CopiesWholePixels)

@@ -13,8 +13,9 @@
 #include <vector>
 
 #include "iff_builder.h"
+#include "temp_dir.h"
 #include "mesh/mesh.h"
-#include "panel/error.h"
+#include "base/error.h"
 
 // A file in the test's temporary directory, removed at the end of the test.
 class TempFile {
@@ -79,11 +80,6 @@ inline bool record_consistent(const MeshObject& o)
     return indices_in_range(o);
 }
 
-inline Bytes read_file(const std::filesystem::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // What a reader did with one file: its result, everything it printed and every text it
 // showed through Error.

@@ -178,7 +178,7 @@ TEST(LightWaveFixtures, LoadedFilesGiveWhatTheirChunksSay)
     int checked = 0;
     for (const fs::path& f : files) {
         SCOPED_TRACE(f.filename().string());
-        const Bytes file = read_file(f);
+        const Bytes file = read_bytes(f);
         const bool lwob = GetLong(&file[8]) == GetLong((const unsigned char*)"LWOB");
         MeshObject o;
         testing::internal::CaptureStdout();

@@ -15,26 +15,13 @@
 #include <vector>
 
 #include "file_size_limit.h"
+#include "temp_dir.h"
 #include "mesh/mesh.h"
-#include "panel/error.h"
+#include "base/error.h"
 
 namespace fixtures {
 
-// A directory of its own, removed with everything in it at the end of the test.
-class TempDir {
-public:
-    TempDir()
-    {
-        char tmpl[] = "/tmp/polyskin_mesh_XXXXXX";
-        path_ = mkdtemp(tmpl);
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using ::TempDir;
 
 inline void write_file(const std::string& path, const std::string& bytes)
 {

@@ -358,7 +358,7 @@ TEST(MobjWriter, WritesTheSmallestObjectByteForByte)
     EXPECT_EQ(expected.size(), 112u);
     EXPECT_EQ(slurp(path), expected);
     EXPECT_EQ(errors.texts(), std::vector<std::string>{"File saved properly!"});
-    EXPECT_EQ(listing(dir.path()), "tri.mobj ");
+    EXPECT_EQ(listing(dir.path.string()), "tri.mobj ");
     CloseObj(o);
 }
 
@@ -407,7 +407,7 @@ TEST(MobjWriter, RefusesOrFailsWithoutTouchingTheOldFile)
     }
     EXPECT_EQ(slurp(old_path), "old contents");
     EXPECT_TRUE(std::filesystem::is_directory(dir.file("sub")));
-    EXPECT_EQ(listing(dir.path()), "old.mobj sub ");
+    EXPECT_EQ(listing(dir.path.string()), "old.mobj sub ");
 
     // 65536 points still fit: the last index is 65535.
     ErrorRecorder errors;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "panel/error.h"
+#include "base/error.h"
 #include "panel/panel.h"
 #include "view/view.h"
 

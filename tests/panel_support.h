@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "editing/editing.h"
-#include "editing/texture_window.h"
-#include "editing/texture_window_widget.h"
+#include "texwin/texture_window.h"
+#include "texwin/texture_window_widget.h"
 #include "mesh/mesh.h"
-#include "panel/error.h"
+#include "base/error.h"
 #include "panel/panel.h"
 #include "view/view.h"
 

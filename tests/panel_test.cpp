@@ -18,7 +18,7 @@
 
 #include <cstring>
 
-#include "editing/texture_window.h"
+#include "texwin/texture_window.h"
 #include "panel/slider.h"
 
 static QWidget* window_of(Object* handle)

@@ -11,39 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include "temp_dir.h"
+
 using Bytes = std::vector<uint8_t>;
 
-// A directory of its own for each test, removed afterwards.
-class TempDir {
-public:
-    TempDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "polyskin_images_XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            dir_ = pattern;
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
-
-    // Writes the bytes to a file of that name and returns its path.
-    std::string write(const std::string& name, const Bytes& bytes) const
-    {
-        const std::string p = path(name);
-        std::ofstream out(p, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        return p;
-    }
-
-private:
-    std::filesystem::path dir_;
-};
 
 inline void put_big_endian(Bytes& out, uint32_t value)
 {

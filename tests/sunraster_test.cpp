@@ -201,7 +201,7 @@ TEST(SunRaster, MissingFileIsSilent)
     TempDir dir;
     for (SunRasterVariant variant : {SunRasterVariant::Polyskin, SunRasterVariant::Viewer}) {
         mark_globals();
-        const Loaded got = load(dir.path("missing.ras"), variant);
+        const Loaded got = load(dir.file("missing.ras"), variant);
         EXPECT_FALSE(got.ok);
         EXPECT_EQ(got.out, "");
         EXPECT_EQ(w, 7);
@@ -263,7 +263,7 @@ TEST(SunRaster, ReadsWhatImageMagickWrites)
                                  (alpha ? "RGB_ALPHA" : "RGB") + "\nENDHDR\n";
             Bytes pam(header.begin(), header.end());
             pam.insert(pam.end(), pixels.begin(), pixels.end());
-            const std::string in = dir.write("in.pam", pam), out = dir.path("out.ras");
+            const std::string in = dir.write("in.pam", pam), out = dir.file("out.ras");
             const std::string command = "convert '" + in + "' -type " + (alpha ? "TrueColorAlpha" : "TrueColor") +
                                         " 'SUN:" + out + "' >/dev/null 2>&1";
             ASSERT_EQ(std::system(command.c_str()), 0) << command;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "editing/texture_window.h"
+#include "texwin/texture_window.h"
 #include "mesh/mesh.h"
 #include "view/view.h"
 

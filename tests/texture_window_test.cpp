@@ -12,11 +12,12 @@
 #include <vector>
 
 #include "editing/editing.h"
-#include "editing/texture_window.h"
-#include "editing/texture_window_widget.h"
+#include "texwin/texture_window.h"
+#include "texwin/texture_window_widget.h"
 #include "images/images.h"
-#include "panel/error.h"
+#include "base/error.h"
 #include "texture_window_fixtures.h"
+#include "panel/panel.h"
 #include "view/view.h"
 
 namespace {
@@ -76,6 +77,7 @@ protected:
     void SetUp() override
     {
         test_application();
+        connect_texture_window();
         errors.clear();
         set_error_sink(record_error);
         WWIDTH = WHEIGHT = 256;

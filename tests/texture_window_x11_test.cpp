@@ -13,10 +13,11 @@
 #include <string>
 
 #include "editing/editing.h"
-#include "editing/texture_window.h"
-#include "editing/texture_window_widget.h"
-#include "panel/error.h"
+#include "texwin/texture_window.h"
+#include "texwin/texture_window_widget.h"
+#include "base/error.h"
 #include "texture_window_fixtures.h"
+#include "panel/panel.h"
 #include "view/view.h"
 
 namespace {

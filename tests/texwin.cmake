@@ -1,5 +1,5 @@
-polyskin_test(NAME texture_window_test SOURCES texture_window_test.cpp LIBS ps_gui Qt6::Test LABELS gui)
+polyskin_test(NAME texture_window_test SOURCES texture_window_test.cpp LIBS ps_app Qt6::Test LABELS gui)
 
 # The same window on a real X server, driven by xdotool.
-polyskin_test(NAME texture_window_x11_test SOURCES texture_window_x11_test.cpp LIBS ps_gui Qt6::Test
+polyskin_test(NAME texture_window_x11_test SOURCES texture_window_x11_test.cpp LIBS ps_app Qt6::Test
   LABELS x11 TIMEOUT 120)

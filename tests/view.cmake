@@ -1,7 +1,7 @@
 # Tests of the 3D view and the program's life.
 
-polyskin_test(NAME view_draw_test SOURCES view_draw_test.cpp LIBS ps_gui ps_resources LABELS x11)
-polyskin_test(NAME view_controls_test SOURCES view_controls_test.cpp LIBS ps_gui LABELS gui)
+polyskin_test(NAME view_draw_test SOURCES view_draw_test.cpp LIBS ps_app ps_resources LABELS x11)
+polyskin_test(NAME view_controls_test SOURCES view_controls_test.cpp LIBS ps_app LABELS gui)
 
 # polyskin itself, started from a directory of its own by each test.
 if(TARGET polyskin)

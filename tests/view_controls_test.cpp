@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "panel/error.h"
+#include "app/app.h"
+#include "base/error.h"
 #include "panel/panel.h"
 #include "view/view.h"
 

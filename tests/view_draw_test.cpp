@@ -16,9 +16,10 @@
 #include <vector>
 
 #include "editing/editing.h"
-#include "editing/texture_window.h"
+#include "texwin/texture_window.h"
 #include "images/images.h"
 #include "resources/start_pictures.h"
+#include "panel/panel.h"
 #include "view/view.h"
 
 namespace {
@@ -102,6 +103,7 @@ protected:
     void SetUp() override
     {
         reset_view_state();
+        connect_texture_window();
         rr = gg = bb = aa = 1.0f;
         rotx = roty = rotz = 0;
         ROTATE = 0;

@@ -3,7 +3,7 @@ if(NOT TARGET objviewer)
   return()
 endif()
 
-polyskin_test(NAME viewer_test SOURCES viewer_test.cpp LIBS ps_mesh X11::X11 LABELS x11 TIMEOUT 120
+polyskin_test(NAME viewer_test SOURCES viewer_test.cpp LIBS ps_editing X11::X11 LABELS x11 TIMEOUT 120
   ENV X11_SHOTS=${CMAKE_CURRENT_BINARY_DIR}/viewer_shots)
 target_compile_definitions(viewer_test PRIVATE OBJVIEWER_PATH="$<TARGET_FILE:objviewer>")
 add_dependencies(viewer_test objviewer)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "editing/editing.h"
 #include "mesh/mesh.h"
 #include "x11_program.h"
 

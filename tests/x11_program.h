@@ -17,18 +17,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "temp_dir.h"
+
 namespace x11_program {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-inline std::string read_file(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using ::read_file;
 
 // Standard output of a shell command; its errors are dropped (xdotool chatters under Xvfb).
 inline std::string shell(const std::string& command)
@@ -158,20 +154,7 @@ inline bool parse_ppm(const std::string& data, Shot& shot)
     return true;
 }
 
-// A directory of its own for each run, removed afterwards.
-struct TempDir {
-    fs::path path;
-    explicit TempDir(const char* prefix = "x11_program")
-    {
-        std::string tmpl = std::string("/tmp/") + prefix + ".XXXXXX";
-        path = mkdtemp(tmpl.data());
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
+using ::TempDir;
 
 // One run of a program: exe started in cwd with args, standard output and error into files.
 class Program {

@@ -2,7 +2,7 @@
 // immediate mode.
 #include <GL/gl.h>
 
-#include "view.h"
+#include "gl_stack.h"
 
 void start_frame()
 {

@@ -1,4 +1,4 @@
-// Drawing an object's triangles in immediate mode.
+// The object in the 3D view: scaled by the view's factors, drawn with its normals.
 #include <GL/gl.h>
 
 #include "editing/editing.h"

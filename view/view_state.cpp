@@ -1,7 +1,5 @@
-// The 3D view's process-wide state: the object, the camera, the colour and the texture mode.
+// The 3D view's process-wide state: the camera, the colour and the texture mode.
 #include "view.h"
-
-MeshObject ob;
 
 float Kamera_x = 0, Kamera_y = 0, Kamera_z = -4;
 float Kamera_spinX = 0, Kamera_spinY = 0, Kamera_spinZ = 0;
@@ -11,11 +9,16 @@ int32_t TEKSTUR = 0;
 float number_size = 0.5f;
 int32_t view_x = 0, view_y = 0;
 
-void reset_view_state()
+void reset_camera()
 {
     Kamera_x = 0;
     Kamera_y = 0;
     Kamera_z = -4;
     Kamera_spinX = Kamera_spinY = Kamera_spinZ = 0;
+}
+
+void reset_view_state()
+{
+    reset_camera();
     TEKSTUR = 0;
 }

@@ -10,8 +10,8 @@
 
 #include "images/images.h"
 #include "mesh/mesh.h"
-#include "panel/error.h"
-#include "view/view.h"
+#include "base/error.h"
+#include "view/gl_stack.h"
 
 [[maybe_unused]] __attribute__((used)) static const char version_string[] = "$VER: objviewer 1.1";
 

@@ -18,7 +18,7 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "panel/error.h"
+#include "base/error.h"
 #include "panel/panel.h"
 #include "panel/slider.h"
 

@@ -1,5 +1,5 @@
 // Whole-file loading: a file's content in one buffer, and a file's length.
-#include "images.h"
+#include "whole_file.h"
 
 #include <cstdio>
 #include <cstdlib>

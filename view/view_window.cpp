@@ -1,27 +1,11 @@
-// The steps of start-up that main runs one after the other: the command line, the 3D window,
-// the start textures and the object named on the command line.
+// The 3D window: opening it, its start textures and fixed GL state, and its main loop.
 #include <GL/freeglut.h>
 
-#include <cstring>
 #include <string>
 
+#include "base/error.h"
 #include "images/images.h"
-#include "panel/error.h"
-#include "panel/panel.h"
 #include "view.h"
-
-int scan_command_line(int argc, char** argv)
-{
-    int object_arg = 0;
-    for (int i = 0; i < argc; ++i) {
-        if (strcmp(argv[i], "FILE") == 0) {
-            // The path after the keyword is not itself scanned; a trailing keyword names nothing.
-            object_arg = (i + 1 < argc) ? i + 1 : 0;
-            ++i;
-        }
-    }
-    return object_arg;
-}
 
 int open_view_window(int& argc, char** argv)
 {
@@ -50,26 +34,6 @@ void set_view_gl_state()
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-}
-
-int load_start_object(const char* path)
-{
-    // The readers leave the record empty when they fail; CloseObj makes sure of it before
-    // the next one tries.
-    if (LoadLWObj(ob, path) == 1) {
-        CloseObj(ob);
-        if (LoadLW6Obj(ob, path) == 1) {
-            CloseObj(ob);
-            if (LoadMOBJObject(path, ob) == 1) {
-                CloseObj(ob);
-                Error("Format do not reconized!\n");
-                return 1;
-            }
-        }
-    }
-    if (ob.triangle_count > 0)
-        SetAttrs(OB_SL_TRIAN, MUIA_Numeric_Max, ob.triangle_count - 1);
-    return 0;
 }
 
 void run_view()

@@ -8,7 +8,7 @@
 
 #include "editing/editing.h"
 #include "images/images.h"
-#include "panel/error.h"
+#include "base/error.h"
 #include "texture_window_widget.h"
 
 TextureWindow* win = nullptr;

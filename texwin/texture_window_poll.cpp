@@ -1,14 +1,19 @@
-// The texture window's poll, its key table, picking, and the two selection sliders.
+// The texture window's poll: its messages, the key table and picking.
 #include <QPoint>
 
 #include "editing/editing.h"
-#include "panel/panel.h"
 #include "texture_window.h"
 #include "texture_window_widget.h"
-#include "view/view.h"
 
 uint32_t clas = 0;
 uint16_t code = 0;
+
+static TexwinHost host;
+
+void set_texwin_host(const TexwinHost& new_host)
+{
+    host = new_host;
+}
 
 namespace {
 // Gives corner rog of the selected triangle the picked point, if the point may be picked.
@@ -25,13 +30,17 @@ void pick(QPoint at)
 
 void key(int ch)
 {
-    const CameraRefs camera = {&Kamera_x, &Kamera_y, &Kamera_z, &Kamera_spinX, &Kamera_spinY, &Kamera_spinZ};
-    switch (texwin_key(ch, ob.triangle_count, camera)) {
+    // Without a host the camera keys have nothing to move.
+    float unused[6] = {};
+    const CameraRefs none = {&unused[0], &unused[1], &unused[2], &unused[3], &unused[4], &unused[5]};
+    switch (texwin_key(ch, ob.triangle_count, host.camera.x ? host.camera : none)) {
     case TexwinKeyEffect::SetTriangleSlider:
-        SetAttrs(OB_SL_TRIAN, MUIA_Numeric_Value, wyb_trojkat);
+        if (host.triangle_changed)
+            host.triangle_changed();
         break;
     case TexwinKeyEffect::SetCornerSlider:
-        SetAttrs(OB_SL_CORNER, MUIA_Numeric_Value, static_cast<ULONG>(rog + 1));
+        if (host.corner_changed)
+            host.corner_changed();
         break;
     case TexwinKeyEffect::None:
         break;
@@ -55,27 +64,4 @@ void ReakcjaWin()
     // repeats every poll until the window's next message.
     if (win && clas == IDCMP_MOUSEBUTTONS && code == SELECTDOWN)
         pick(win->pointer());
-}
-
-DEFINE_HOOK(SL_TRIAN)
-{
-    wyb_trojkat = static_cast<uint32_t>(xget(OB_SL_TRIAN, MUIA_Numeric_Value));
-    // The renderer and the pick index triangles with it: keep it inside the object.
-    if (wyb_trojkat >= ob.triangle_count)
-        wyb_trojkat = ob.triangle_count > 0 ? ob.triangle_count - 1 : 0;
-    if (ob.triangle_uvs && wyb_trojkat < ob.triangle_count) {
-        const TriangleUV& uv = ob.triangle_uvs[wyb_trojkat];
-        for (int k = 0; k < 3; ++k)
-            wybrany_trojkat[k] = mark_from_uv(uv.corner[k].u, uv.corner[k].v, WWIDTH, WHEIGHT);
-    }
-    Redraw();
-    return 0;
-}
-
-DEFINE_HOOK(SL_CORNER)
-{
-    dane = xget(OB_SL_CORNER, MUIA_Numeric_Value);
-    if (dane >= 1 && dane <= 3)
-        rog = static_cast<int32_t>(dane) - 1;
-    return 0;
 }

@@ -1,5 +1,5 @@
-// Big-endian field helpers for the IFF object readers and writers.
-#include "mesh.h"
+// Big-endian fields of the IFF formats: reading from a file image, writing to a stream.
+#include "big_endian.h"
 
 #include <cstring>
 

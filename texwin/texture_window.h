@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "panel/hook.h"
+#include "editing/editing.h"
 
 class QImage;
 class TextureWindow;
@@ -60,5 +60,12 @@ void Redraw();
 // Takes at most one message of the window and acts on it; repeats a held pick.
 void ReakcjaWin();
 
-DECLARE_HOOK(SL_TRIAN);
-DECLARE_HOOK(SL_CORNER);
+// What the window needs of the program around it: the camera its keys move, and what shows
+// a selection that a key changed (the panel's sliders). Unset members do nothing.
+struct TexwinHost {
+    CameraRefs camera = {};
+    void (*triangle_changed)() = nullptr;  // after a key changed wyb_trojkat
+    void (*corner_changed)() = nullptr;    // after a key changed rog
+};
+// Replaces what the window calls on.
+void set_texwin_host(const TexwinHost& host);

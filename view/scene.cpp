@@ -1,36 +1,14 @@
-// The GLUT callbacks of the 3D view: the keyboard and the frame (idle and reshape are shared
-// with objviewer).
+// The 3D view's frame: the camera, the object, the selected triangle's corner markers, and
+// the display callback around it.
 #include <GL/freeglut.h>
 
-#include "editing/editing.h"
-#include "editing/texture_window.h"
-#include "panel/panel.h"
 #include "view.h"
 
-// The keys step by the constant 0.1 in double precision, whatever the arrows' step holds.
-static void step(float& value, double delta)
-{
-    value = static_cast<float>(value + delta);
-}
+static void (*gui_poll)() = nullptr;
 
-void keys(unsigned char key, int, int)
+void set_gui_poll(void (*poll)())
 {
-    switch (key) {
-    case 27: QuitTinyGL(); break;
-    case 'w': step(Kamera_z, 0.1); break;
-    case 's': step(Kamera_z, -0.1); break;
-    case 'a': step(Kamera_x, 0.1); break;
-    case 'd': step(Kamera_x, -0.1); break;
-    case 'e': step(Kamera_y, 0.1); break;
-    case 'q': step(Kamera_y, -0.1); break;
-    case 'j': Kamera_spinX = spin_up(Kamera_spinX); break;
-    case 'l': Kamera_spinX = spin_down(Kamera_spinX); break;
-    case 'i': Kamera_spinY = spin_up(Kamera_spinY); break;
-    case 'k': Kamera_spinY = spin_down(Kamera_spinY); break;
-    case ',': Kamera_spinZ = spin_up(Kamera_spinZ); break;
-    case '.': Kamera_spinZ = spin_down(Kamera_spinZ); break;
-    default: break;
-    }
+    gui_poll = poll;
 }
 
 // The label cell of data2.dat that each corner's marker shows: u from a to b, v 0 to 0.2.
@@ -120,8 +98,8 @@ void _draw()
     // After Escape the loop may still deliver this frame; the stack is already released.
     if (!tinygl_is_open())
         return;
-    ReakcjaMUI();
-    ReakcjaWin();
+    if (gui_poll)
+        gui_poll();
     if (!tinygl_is_open())
         return;
     draw_frame();

@@ -1,8 +1,9 @@
 // The editing actions the control panel's gadgets run: "Put coords", the rotation and scale
 // sliders, the Rotate check mark and "Perform scale".
+#include "editing_actions.h"
+
 #include "editing/editing.h"
 #include "panel/panel.h"
-#include "view/view.h"
 
 DEFINE_HOOK(TEXTURE)
 {

@@ -1,10 +1,11 @@
 // polyskin: start-up, main loop and shutdown.
 #include <cstdio>
 
-#include "editing/texture_window.h"
-#include "panel/error.h"
+#include "app.h"
+#include "base/error.h"
 #include "panel/panel.h"
-#include "view.h"
+#include "texwin/texture_window.h"
+#include "view/view.h"
 
 int main(int argc, char** argv)
 {
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
         Error("Cannot open window!");
     } else {
         load_start_textures();
+        set_gui_poll(poll_gui);
         if (object_path)
             load_start_object(object_path);
         run_view();

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "view.h"
+#include "gl_stack.h"
 
 static bool stack_up = false;
 static bool exit_registered = false;

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <memory>
 
-#include "editing/texture_window.h"
+#include "texwin/texture_window.h"
+#include "app.h"
 #include "panel/panel.h"
-#include "view.h"
 
 // The one application object, from openlibs to closelibs. Qt keeps a reference to the
 // argument count, so it gets copies that live as long as it does.

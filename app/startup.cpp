@@ -1,0 +1,35 @@
+// The steps of start-up that main runs one after the other: the command line, the GUI poll
+// of every frame and the object named on the command line.
+#include <cstring>
+
+#include "app.h"
+#include "panel/panel.h"
+#include "texwin/texture_window.h"
+
+int scan_command_line(int argc, char** argv)
+{
+    int object_arg = 0;
+    for (int i = 0; i < argc; ++i) {
+        if (strcmp(argv[i], "FILE") == 0) {
+            // The path after the keyword is not itself scanned; a trailing keyword names nothing.
+            object_arg = (i + 1 < argc) ? i + 1 : 0;
+            ++i;
+        }
+    }
+    return object_arg;
+}
+
+void poll_gui()
+{
+    ReakcjaMUI();
+    ReakcjaWin();
+}
+
+int load_start_object(const char* path)
+{
+    if (load_object(ob, path) != 0)
+        return 1;
+    if (ob.triangle_count > 0)
+        SetAttrs(OB_SL_TRIAN, MUIA_Numeric_Max, ob.triangle_count - 1);
+    return 0;
+}

@@ -1,0 +1,8 @@
+// Small text helpers shared by every subsystem.
+#pragma once
+
+#include <cstddef>
+
+// Copies text (null counts as empty) into a buffer of size bytes, cut at a character
+// boundary when it does not fit.
+void copy_text(char* dest, size_t size, const char* text);

@@ -1,0 +1,28 @@
+// The GL stack that both programs share: bringing it up and down, the reshape and idle
+// callbacks, the start of a frame and the object's triangles in immediate mode.
+#pragma once
+
+#include "mesh/mesh.h"
+
+// Brings the GL stack up (a display that can be opened). Returns 0, or 1 when it cannot.
+int InitTinyGL();
+// Ends the main loop and tears the stack down; safe to call any number of times.
+void QuitTinyGL();
+// True between a successful InitTinyGL and the next QuitTinyGL.
+bool tinygl_is_open();
+
+// Requests a redisplay, so that frames are drawn back to back.
+void idle();
+// Sets a 640 x 480 viewport (the whole window when reshape_fills_window) and a 60-degree
+// perspective of aspect 1.3333 from 1 to 100, and leaves GL_MODELVIEW selected.
+void reshape(int width, int height);
+// False (polyskin): the view keeps 640 x 480. objviewer sets it when it runs full screen.
+extern bool reshape_fills_window;
+
+// Clears colour to black and depth to 1, enables the depth test and selects GL_MODELVIEW
+// with the identity loaded.
+void start_frame();
+// Sends the object's triangles: per triangle its normal when with_normals and the object has
+// normals, per corner its texture coordinates ((0, 0) without any) and its point. A triangle
+// naming a point the object lacks is left out; an object without triangles sends nothing.
+void draw_triangles(const MeshObject& object, bool with_normals);
