@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 static ErrorSink current_sink = nullptr;
+static ErrorDetailSink detail_sink = nullptr;
+static StatusSink status_sink = nullptr;
+static std::string status_text;
 static std::string progdir;
 
 int Error(const char* text)
@@ -26,7 +29,45 @@ int Error(const char* text)
 
 void set_error_sink(ErrorSink sink)
 {
+    // A new plain sink (a test's recorder) takes the detailed messages' texts as well.
     current_sink = sink;
+    detail_sink = nullptr;
+}
+
+int Error(const char* text, const std::string& detail)
+{
+    if (!text)
+        text = "";
+    if (detail_sink) {
+        detail_sink(text, detail.c_str());
+        return 0;
+    }
+    Error(text);
+    if (!current_sink && !detail.empty())
+        fprintf(stderr, "%s\n", detail.c_str());
+    return 0;
+}
+
+void set_error_detail_sink(ErrorDetailSink sink)
+{
+    detail_sink = sink;
+}
+
+void Status(const std::string& text)
+{
+    status_text = text;
+    if (status_sink)
+        status_sink(text.c_str());
+}
+
+void set_status_sink(StatusSink sink)
+{
+    status_sink = sink;
+}
+
+const std::string& last_status()
+{
+    return status_text;
 }
 
 void set_progdir_from(const char* argv0)

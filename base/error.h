@@ -9,8 +9,26 @@
 int Error(const char* text);
 
 // Where Error sends its text. Tests install a recording sink; null restores the default.
+// Either way the detail sink is reset, so that the new sink also gets the detailed texts.
 using ErrorSink = void (*)(const char* text);
 void set_error_sink(ErrorSink sink);
+
+// Shows the system's text with a detail beside it (the file's path, the reason), and returns
+// 0 once it was confirmed. The text goes to the plain sink unchanged when no detail sink is
+// set; without a GUI the detail is printed on standard error after the text.
+int Error(const char* text, const std::string& detail);
+// Where Error sends a text with its detail (the message box's detail text); null sends the
+// text alone to the plain sink.
+using ErrorDetailSink = void (*)(const char* text, const char* detail);
+void set_error_detail_sink(ErrorDetailSink sink);
+
+// Tells the user what just happened without asking for an answer (the panel's status line):
+// what a load brought, which file a save wrote. Without a sink it goes nowhere.
+void Status(const std::string& text);
+using StatusSink = void (*)(const char* text);
+void set_status_sink(StatusSink sink);
+// The last text given to Status, for tests and for a status line built after it.
+const std::string& last_status();
 
 // Remembers the directory of the running executable (from argv[0] or /proc/self/exe).
 void set_progdir_from(const char* argv0);

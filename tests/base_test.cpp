@@ -180,6 +180,43 @@ TEST(SafeFile, WriteFailureKeepsTheOldFile)
 static std::vector<std::string> recorded;
 static void record(const char* text) { recorded.emplace_back(text); }
 
+static std::vector<std::pair<std::string, std::string>> detailed;
+static void record_detail(const char* text, const char* detail) { detailed.emplace_back(text, detail); }
+
+TEST(Error, DetailGoesBesideTheTextAndAPlainSinkGetsTheTextAlone)
+{
+    recorded.clear();
+    detailed.clear();
+    set_error_sink(record);
+    set_error_detail_sink(record_detail);
+    Error("Cannot write file!", "/tmp/x.lwo: Permission denied");
+    // Installing a plain sink again drops the detail sink: a recorder sees every text.
+    set_error_sink(record);
+    Error("Cannot write file!", "/tmp/y.lwo: No space left on device");
+    set_error_sink(nullptr);
+    ASSERT_EQ(detailed.size(), 1u);
+    EXPECT_EQ(detailed[0].first, "Cannot write file!");
+    EXPECT_EQ(detailed[0].second, "/tmp/x.lwo: Permission denied");
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_EQ(recorded[0], "Cannot write file!");
+}
+
+static std::string shown_status;
+static void record_status(const char* text) { shown_status = text; }
+
+TEST(Status, ReachesItsSinkAndIsKept)
+{
+    shown_status.clear();
+    Status("before any sink");
+    EXPECT_EQ(last_status(), "before any sink");
+    EXPECT_EQ(shown_status, "");
+    set_status_sink(record_status);
+    Status("rifle.lwo: 337 points, 572 triangles");
+    set_status_sink(nullptr);
+    EXPECT_EQ(shown_status, "rifle.lwo: 337 points, 572 triangles");
+    EXPECT_EQ(last_status(), shown_status);
+}
+
 TEST(Error, GoesToTheInstalledSinkUnchanged)
 {
     recorded.clear();
