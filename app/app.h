@@ -6,9 +6,10 @@
 // or 0 when none is named.
 int scan_command_line(int argc, char** argv);
 // Brings up the stand-ins of the system libraries: the Qt application (argv must outlive
-// it), the message box, and the texture window's 530 x 530 backing bitmap.
+// it), the message box, and the texture window's 530 x 530 backing bitmap. Qt takes its own
+// options out of argv; argc becomes the count it left.
 // Returns 0, or 1 after printing the failing library's message with everything released.
-int openlibs(int argc, char** argv);
+int openlibs(int& argc, char** argv);
 // Closes the texture window, frees the backing bitmap and ends the Qt application.
 void closelibs();
 // Handles pending input of the control panel and the texture window.

@@ -27,7 +27,7 @@ static void say(const char* text)
     fflush(stdout);
 }
 
-int openlibs(int argc, char** argv)
+int openlibs(int& argc, char** argv)
 {
     if (!application) {
         // Qt ends the process when its platform cannot start; InitTinyGL has already made
@@ -35,6 +35,8 @@ int openlibs(int argc, char** argv)
         application_argc = argc;
         application_argv = argv;
         application = std::make_unique<QApplication>(application_argc, application_argv);
+        // Qt took its own options out of argv; what follows reads only what it left.
+        argc = application_argc;
     }
     if (QImageReader::supportedImageFormats().isEmpty()) {
         say("Can't open  'datatypes.library'!");

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "app.h"
+#include "command_line.h"
 #include "base/error.h"
 #include "panel/panel.h"
 #include "texwin/texture_window.h"
@@ -10,8 +11,16 @@
 int main(int argc, char** argv)
 {
     set_progdir_from(argv[0]);
-    const int object_arg = scan_command_line(argc, argv);
-    const char* object_path = object_arg ? argv[object_arg] : nullptr;
+    const CommandLine line = parse_command_line(argc, argv);
+    if (line.help || line.version) {
+        fputs(line.help ? help_text().c_str() : version_text().c_str(), stdout);
+        return 0;
+    }
+    if (!line.unknown.empty()) {
+        fprintf(stderr, "polyskin: unknown option %s\n%s\n", line.unknown.c_str(), usage_line);
+        return 2;
+    }
+    const char* object_path = line.object_path;
 
     if (InitTinyGL() != 0) {
         printf("Cannot initialize TinyGL!\n");

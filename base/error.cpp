@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <unistd.h>
@@ -53,7 +54,7 @@ void set_error_detail_sink(ErrorDetailSink sink)
     detail_sink = sink;
 }
 
-void Status(const std::string& text)
+void show_status(const std::string& text)
 {
     status_text = text;
     if (status_sink)
@@ -90,18 +91,61 @@ void set_progdir(const char* dir)
     progdir = dir ? dir : "";
 }
 
-std::string progdir_path(const char* name)
+// The name's part after "PROGDIR:", or null when it has no such prefix.
+static const char* progdir_name(const char* name)
 {
     static const char prefix[] = "PROGDIR:";
-    if (!name)
-        return {};
-    if (strncmp(name, prefix, sizeof prefix - 1) != 0)
-        return name;
+    if (!name || strncmp(name, prefix, sizeof prefix - 1) != 0)
+        return nullptr;
     if (progdir.empty())
         set_progdir_from(nullptr);
-    std::filesystem::path p(progdir);
-    p /= name + sizeof prefix - 1;
-    return p.string();
+    return name + sizeof prefix - 1;
+}
+
+std::string progdir_path(const char* name)
+{
+    if (!name)
+        return {};
+    const char* rest = progdir_name(name);
+    if (!rest)
+        return name;
+    std::filesystem::path beside = std::filesystem::path(progdir) / rest;
+    std::error_code ec;
+    if (!std::filesystem::exists(beside, ec)) {
+        // An installed program finds its files in the share folder beside its bin folder.
+        const std::filesystem::path shared = std::filesystem::path(progdir).parent_path() / "share" / "polyskin" / rest;
+        if (std::filesystem::exists(shared, ec))
+            return shared.string();
+    }
+    return beside.string();
+}
+
+std::string user_file_path(const char* name)
+{
+    if (!name)
+        return {};
+    const char* rest = progdir_name(name);
+    if (!rest)
+        return name;
+    // An installed copy (its files in share/polyskin, none beside it) keeps what it writes
+    // with the user, even where its bin folder is writable.
+    std::error_code ec;
+    const std::filesystem::path dir(progdir);
+    const bool installed = !std::filesystem::exists(dir / "data.dat", ec) &&
+                           std::filesystem::is_directory(dir.parent_path() / "share" / "polyskin", ec);
+    if (!installed && access(progdir.c_str(), W_OK) == 0)
+        return (dir / rest).string();
+    std::filesystem::path config;
+    const char* xdg = getenv("XDG_CONFIG_HOME");
+    if (xdg && *xdg == '/')
+        config = xdg;
+    else if (const char* home = getenv("HOME"); home && *home)
+        config = std::filesystem::path(home) / ".config";
+    else
+        return (std::filesystem::path(progdir) / rest).string();
+    config /= "polyskin";
+    std::filesystem::create_directories(config, ec);
+    return (config / rest).string();
 }
 
 bool AddPart(char* dest, const char* file, size_t size)

@@ -24,7 +24,7 @@ void set_error_detail_sink(ErrorDetailSink sink);
 
 // Tells the user what just happened without asking for an answer (the panel's status line):
 // what a load brought, which file a save wrote. Without a sink it goes nowhere.
-void Status(const std::string& text);
+void show_status(const std::string& text);
 using StatusSink = void (*)(const char* text);
 void set_status_sink(StatusSink sink);
 // The last text given to Status, for tests and for a status line built after it.
@@ -34,9 +34,15 @@ const std::string& last_status();
 void set_progdir_from(const char* argv0);
 // Makes dir the program's directory (tests point it at a directory of their own).
 void set_progdir(const char* dir);
-// The path of a name: "PROGDIR:name" becomes <directory of the executable>/name;
-// any other name is returned unchanged.
+// The path of a name: "PROGDIR:name" becomes <directory of the executable>/name, or, when
+// no such file is there and an installed copy has it, <prefix>/share/polyskin/name beside
+// the executable's bin folder; any other name is returned unchanged.
 std::string progdir_path(const char* name);
+// The path of a file the program writes: "PROGDIR:name" lies beside the executable when that
+// folder is writable and not an installed copy's (whose start pictures are in share/polyskin
+// and not beside it), otherwise in $XDG_CONFIG_HOME/polyskin (~/.config by
+// default), which is made when missing; any other name is returned unchanged.
+std::string user_file_path(const char* name);
 
 // Joins drawer and file as the system does: a "/" between them unless the drawer is empty
 // or ends in ":" or "/". Returns false (and leaves dest as it was) when the result with its

@@ -32,6 +32,9 @@ extern Mark wybrany_trojkat[3];      // where the corners are drawn in the textu
 extern int32_t window_x, window_y;  // outer top-left corner on the screen
 extern int32_t WWIDTH, WHEIGHT;     // inner size: the drawing area
 
+// The labels of the projection variants, in the order of their numbers, ended by null.
+extern const char* const textur[7];
+
 // Gives every corner that falls into a cell of the divisions x divisions grid over the
 // object's scaled extent in the variant's plane that cell's coordinates. Returns 0.
 // Cell boundaries and coordinates accumulate by repeated single-precision addition; the

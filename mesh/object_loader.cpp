@@ -8,13 +8,16 @@ int load_object(MeshObject& object, const char* path, LoadReport* report)
     // Each reader works on a record of its own, so that a file no reader takes leaves the
     // current object as it was.
     MeshObject loaded;
+    const char* format = "LWOB";
     bool read = LoadLWObj(loaded, path) != 1;
     if (!read) {
         CloseObj(loaded);
+        format = "LWO2";
         read = LoadLW6Obj(loaded, path) != 1;
     }
     if (!read) {
         CloseObj(loaded);
+        format = "MOBJ";
         read = LoadMOBJObject(path, loaded) != 1;
     }
     if (!read) {
@@ -23,6 +26,7 @@ int load_object(MeshObject& object, const char* path, LoadReport* report)
         return 1;
     }
     if (report) {
+        report->format = format;
         report->points = loaded.point_count;
         report->triangles = loaded.triangle_count;
     }

@@ -50,7 +50,7 @@ static void apply_config(const ConfigFile& config)
 
 int load_config(const char* path)
 {
-    const std::string file_path = progdir_path(path);
+    const std::string file_path = user_file_path(path);
     FILE* f = fopen(file_path.c_str(), "r");
     if (!f) {
         Error("Cannot find 'default.cfg' , i make my own config ");
@@ -82,7 +82,7 @@ int save_config(const char* path)
         config.width = outer_width - 8;
         config.height = outer_height - 25;
     }
-    const std::string file_path = progdir_path(path);
+    const std::string file_path = user_file_path(path);
     SafeFile file(file_path.c_str());
     FILE* f = file.stream();
     if (f)

@@ -42,9 +42,9 @@ extern char nazwa[1000];
 extern char dir_object[300], dir_texture[300], dir_preview[300];
 extern int32_t scale_window, camera_window;
 
-// Static tables: requester titles, projection cycle entries, texture view list entries.
+// Static tables: requester titles and texture view list entries (the projection entries,
+// textur, belong to the grid projection).
 extern const char* const aslreq[8];
-extern const char* const textur[7];
 extern const char* const text_sh[4];
 
 // The texture window's inner size as it stands (outer size less the borders), or WWIDTH and

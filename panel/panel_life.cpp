@@ -27,8 +27,6 @@ char nazwa[1000];
 char dir_object[300], dir_texture[300], dir_preview[300];
 int32_t scale_window, camera_window;
 
-const char* const textur[7] = {"by X up->down", "by X down->up", "by Y up->down", "by Y down->up",
-                               "by Z up->down", "by Z down->up", nullptr};
 const char* const text_sh[4] = {"No texture ", "Texture ", "Texture and UVMap ", nullptr};
 
 static const char start_minmax[] = "0.000000 / 0.00000 / 0.00000";

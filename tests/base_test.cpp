@@ -16,6 +16,7 @@
 #include "base/safe_file.h"
 #include "base/error.h"
 #include "shared_cases.h"
+#include "temp_dir.h"
 
 TEST(MeshRecord, NormalFollowsCornerOrder)
 {
@@ -207,11 +208,11 @@ static void record_status(const char* text) { shown_status = text; }
 TEST(Status, ReachesItsSinkAndIsKept)
 {
     shown_status.clear();
-    Status("before any sink");
+    show_status("before any sink");
     EXPECT_EQ(last_status(), "before any sink");
     EXPECT_EQ(shown_status, "");
     set_status_sink(record_status);
-    Status("rifle.lwo: 337 points, 572 triangles");
+    show_status("rifle.lwo: 337 points, 572 triangles");
     set_status_sink(nullptr);
     EXPECT_EQ(shown_status, "rifle.lwo: 337 points, 572 triangles");
     EXPECT_EQ(last_status(), shown_status);
@@ -265,4 +266,37 @@ TEST(BigEndian, FailedWriteLeavesTheStreamToItsOwner)
     // The stream is still open: its owner sees the error and closes it once.
     EXPECT_NE(ferror(f), 0);
     fclose(f);
+}
+
+// An installed copy: bin/ and share/polyskin/ under one prefix, the start pictures in share.
+TEST(Progdir, InstalledCopyReadsFromShareAndWritesUnderXdgConfigHome)
+{
+    namespace fs = std::filesystem;
+    TempDir prefix("polyskin_prefix");
+    fs::create_directories(prefix.path / "bin");
+    fs::create_directories(prefix.path / "share" / "polyskin");
+    std::ofstream(prefix.path / "share" / "polyskin" / "data.dat") << "picture";
+    const fs::path config = prefix.path / "config";
+    const char* old_xdg = getenv("XDG_CONFIG_HOME");
+    const std::string saved = old_xdg ? old_xdg : "";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+
+    set_progdir((prefix.path / "bin").c_str());
+    EXPECT_EQ(progdir_path("PROGDIR:data.dat"), (prefix.path / "share" / "polyskin" / "data.dat").string());
+    // Files that are nowhere keep the executable's folder, as before.
+    EXPECT_EQ(progdir_path("PROGDIR:test.ras"), (prefix.path / "bin" / "test.ras").string());
+    EXPECT_EQ(user_file_path("PROGDIR:default.cfg"), (config / "polyskin" / "default.cfg").string());
+    EXPECT_TRUE(fs::is_directory(config / "polyskin"));
+
+    // The build tree: the pictures beside the executable, and so is what it writes.
+    std::ofstream(prefix.path / "bin" / "data.dat") << "picture";
+    EXPECT_EQ(progdir_path("PROGDIR:data.dat"), (prefix.path / "bin" / "data.dat").string());
+    EXPECT_EQ(user_file_path("PROGDIR:default.cfg"), (prefix.path / "bin" / "default.cfg").string());
+    EXPECT_EQ(user_file_path("relative/x.cfg"), "relative/x.cfg");
+
+    if (old_xdg)
+        setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+    set_progdir(nullptr);
 }

@@ -1,2 +1,9 @@
 polyskin_test(NAME ascii_test SOURCES ascii_test.cpp LIBS ps_editing LABELS core)
 polyskin_test(NAME mobj_test SOURCES mobj_test.cpp LIBS ps_editing LABELS core)
+
+# polyskin-batch as a process (no display).
+polyskin_test(NAME batch_test SOURCES batch_test.cpp LIBS ps_editing LABELS core)
+if(TARGET batch_test)
+  target_compile_definitions(batch_test PRIVATE POLYSKIN_BATCH_PATH="$<TARGET_FILE:polyskin-batch>")
+  add_dependencies(batch_test polyskin-batch)
+endif()

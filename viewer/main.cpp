@@ -2,6 +2,7 @@
 // "PROGDIR:test.ras", full screen or (with "win" on the command line) in a window.
 // "w" brings the object nearer, "s" takes it away, Escape ends the run.
 #include <GL/freeglut.h>
+#include <X11/Xlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -74,9 +75,49 @@ void keyboard(unsigned char key, int, int)
     }
 }
 
+static const char help_text[] =
+    "usage: objviewer [win] [--help] [--version]\n"
+    "Shows the Polyskin text object test.ascii of the current folder with the Sun Raster\n"
+    "texture test.ras that lies beside the executable (or in share/polyskin).\n"
+    "  win   a 640 x 480 window instead of the full screen\n"
+    "Keys: w nearer, s farther, Escape ends.\n";
+
+// Whether a window manager runs on the display: full screen is a request to it.
+static bool window_manager_running()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    bool found = false;
+    if (check != None) {
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType, &type,
+                               &format, &count, &after, &data) == Success && data) {
+            found = count > 0;
+            XFree(data);
+        }
+    }
+    XCloseDisplay(display);
+    return found;
+}
+
 int main(int argc, char** argv)
 {
     set_progdir_from(argv[0]);
+    for (int i = 1; i < argc; ++i) {
+        if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0) {
+            fputs(help_text, stdout);
+            return 0;
+        }
+        if (strcmp(argv[i], "--version") == 0) {
+            printf("objviewer 1.1\n");
+            return 0;
+        }
+    }
     for (int i = 0; i < argc; ++i)
         if (strcmp(argv[i], "win") == 0)
             full_screen = false;
@@ -100,8 +141,13 @@ int main(int argc, char** argv)
     glutCreateWindow("test object");
     // freeglut can only make an existing window fill the screen. The view, laid out for
     // 640 x 480, then fills the screen, as that resolution filled the screen it was made for.
-    if (full_screen)
+    if (full_screen) {
+        // Without a window manager nobody grants the request, and the window would stay
+        // small without a word.
+        if (!window_manager_running())
+            printf("No window manager: full screen is asked of it, so the window may stay 640 x 480 (\"win\" asks for the window).\n");
         glutFullScreen();
+    }
     reshape_fills_window = full_screen;
 
     TexInitPPC("PROGDIR:test.ras", 0);

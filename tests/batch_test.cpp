@@ -1,0 +1,152 @@
+// polyskin-batch run as a process: info lines, conversions that read back, the projection
+// and the scale as the panel does them, exit statuses, and no file left by a failed save.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+
+#include "editing/editing.h"
+#include "mesh/mesh.h"
+#include "temp_dir.h"
+
+namespace {
+
+const std::string kBatch = POLYSKIN_BATCH_PATH;
+
+// Two triangles of a unit square in the x-y plane at z = 0.5, written by hand.
+const char kSquare[] =
+    "ASCII\nName square\nPoints 4\n"
+    "0.000000 0.000000 0.500000\n1.000000 0.000000 0.500000\n1.000000 1.000000 0.500000\n0.000000 1.000000 0.500000\n"
+    "Triangles 2\n0 1 2\n0 2 3\nNormals\n0 0 1\n0 0 1\n\nTexture\n"
+    "0.1 0.2 0.3 0.4 0.5 0.6\n0.7 0.8 0.9 1.0 0.25 0.75\n\nEnd\n";
+
+struct BatchRun {
+    int status;
+    std::string out, err;
+};
+
+BatchRun run(const TempDir& dir, const std::string& args)
+{
+    const std::string out = dir.file("stdout"), err = dir.file("stderr");
+    const int raw = std::system((kBatch + " " + args + " > " + out + " 2> " + err).c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(out), read_file(err)};
+}
+
+MeshObject load_text(const std::string& path)
+{
+    MeshObject o;
+    EXPECT_EQ(load_ascii(o, path.c_str()), 0) << path;
+    return o;
+}
+
+TEST(Batch, InfoPrintsOneKeyValueLineEach)
+{
+    TempDir dir("batch_test");
+    const std::string square = dir.write("square.ascii", std::string(kSquare));
+    const BatchRun r = run(dir, "info " + square);
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const char* line : {"format: ASCII\n", "points: 4\n", "triangles: 2\n", "uvs: yes\n",
+                             "bounds x: 0.000000 1.000000\n", "bounds z: 0.500000 0.500000\n"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << " in\n" << r.out;
+}
+
+TEST(Batch, ConvertsThroughEveryFormatAndReadsBackTheSameCorners)
+{
+    TempDir dir("batch_test");
+    const std::string square = dir.write("square.ascii", std::string(kSquare));
+    ASSERT_EQ(run(dir, "convert " + square + " " + dir.file("a.lwo")).status, 0);
+    ASSERT_EQ(run(dir, "convert " + dir.file("a.lwo") + " " + dir.file("b.mobj")).status, 0);
+    ASSERT_EQ(run(dir, "convert " + dir.file("b.mobj") + " " + dir.file("c.ascii")).status, 0);
+    const BatchRun cpp = run(dir, "convert " + dir.file("c.ascii") + " " + dir.file("d.cpp"));
+    ASSERT_EQ(cpp.status, 0) << cpp.err;
+    EXPECT_NE(read_file(dir.file("d.cpp")).find("PNTSd[4][3]"), std::string::npos);
+
+    MeshObject back = load_text(dir.file("c.ascii"));
+    ASSERT_EQ(back.point_count, 4u);
+    ASSERT_EQ(back.triangle_count, 2u);
+    const float expected[2][6] = {{0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f}, {0.7f, 0.8f, 0.9f, 1.0f, 0.25f, 0.75f}};
+    for (int t = 0; t < 2; ++t)
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_FLOAT_EQ(back.triangle_uvs[t].corner[k].u, expected[t][2 * k]) << t << "," << k;
+            EXPECT_FLOAT_EQ(back.triangle_uvs[t].corner[k].v, expected[t][2 * k + 1]) << t << "," << k;
+        }
+    EXPECT_FLOAT_EQ(back.points[2].x, 1.0f);
+    EXPECT_FLOAT_EQ(back.points[2].z, 0.5f);
+    CloseObj(back);
+}
+
+TEST(Batch, ProjectIsPutCoordsWithTheLabelledVariant)
+{
+    TempDir dir("batch_test");
+    const std::string square = dir.write("square.ascii", std::string(kSquare));
+    for (int variant = 0; textur[variant]; ++variant) {
+        SCOPED_TRACE(textur[variant]);
+        const std::string out = dir.file("p" + std::to_string(variant) + ".ascii");
+        const BatchRun r = run(dir, "project --by \"" + std::string(textur[variant]) + "\" --grid 10 " + square + " " + out);
+        ASSERT_EQ(r.status, 0) << r.err;
+        MeshObject batch = load_text(out);
+        MeshObject panel = load_text(square);
+        siatka(static_cast<unsigned>(variant), 10, panel);
+        ASSERT_EQ(batch.triangle_count, panel.triangle_count);
+        for (uint32_t t = 0; t < panel.triangle_count; ++t)
+            for (int k = 0; k < 3; ++k) {
+                // The text format keeps six decimals.
+                EXPECT_NEAR(batch.triangle_uvs[t].corner[k].u, panel.triangle_uvs[t].corner[k].u, 1e-6);
+                EXPECT_NEAR(batch.triangle_uvs[t].corner[k].v, panel.triangle_uvs[t].corner[k].v, 1e-6);
+            }
+        CloseObj(batch);
+        CloseObj(panel);
+    }
+    EXPECT_EQ(run(dir, "project --by \"by W\" " + square + " " + dir.file("x.ascii")).status, 2);
+}
+
+TEST(Batch, ScaleMultipliesThePointsByThePerCents)
+{
+    TempDir dir("batch_test");
+    const std::string square = dir.write("square.ascii", std::string(kSquare));
+    ASSERT_EQ(run(dir, "scale --x 150 --z 200 " + square + " " + dir.file("s.ascii")).status, 0);
+    MeshObject s = load_text(dir.file("s.ascii"));
+    ASSERT_EQ(s.point_count, 4u);
+    EXPECT_FLOAT_EQ(s.points[1].x, 1.5f);
+    EXPECT_FLOAT_EQ(s.points[2].y, 1.0f);
+    EXPECT_FLOAT_EQ(s.points[0].z, 1.0f);
+    CloseObj(s);
+    EXPECT_EQ(run(dir, "scale --x 0 " + square + " " + dir.file("t.ascii")).status, 2);
+}
+
+TEST(Batch, FailuresExitWithOneAndLeaveNoFile)
+{
+    TempDir dir("batch_test");
+    const std::string square = dir.write("square.ascii", std::string(kSquare));
+    const std::string junk = dir.write("junk.lwo", std::string("not an object at all\n"));
+    const struct {
+        std::string args;
+        int status;
+        const char* output;  // a file that must not exist afterwards, or empty
+    } cases[] = {
+        {"info " + dir.file("missing.lwo"), 1, ""},
+        {"convert " + junk + " " + dir.file("j.mobj"), 1, "j.mobj"},
+        {"convert " + square + " " + dir.file("nodir/out.lwo"), 1, "nodir/out.lwo"},
+        {"convert " + square + " " + dir.file("out.unknown"), 1, "out.unknown"},
+        {"", 2, ""},
+        {"frobnicate a b", 2, ""},
+        {"convert " + square, 2, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const BatchRun r = run(dir, c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_FALSE(r.err.empty());
+        if (*c.output)
+            EXPECT_FALSE(std::filesystem::exists(dir.file(c.output)));
+    }
+    // Nothing but the inputs and the captured output is left in the folder.
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path))
+        files += e.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 4);
+}
+
+}  // namespace
