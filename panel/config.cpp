@@ -88,7 +88,7 @@ int save_config(const char* path)
     if (f)
         write_config_file(f, config);
     if (!f || !file.commit())
-        Error("Cannot save config!");
+        Error("Cannot save config!", file.path() + ": " + file.reason());
     return 0;
 }
 

@@ -151,14 +151,65 @@ TEST(SafeFile, FailsCleanlyWhereNothingCanBeWritten)
     SafeFile missing_dir("/nonexistent_dir_polyskin/x.lwo");
     EXPECT_EQ(missing_dir.stream(), nullptr);
     EXPECT_FALSE(missing_dir.commit());
-    // A target that is a directory: the rename fails and the directory stays.
+    // A target that is a directory is refused before anything is written, and stays.
     const std::string dir = temp_dir();
     std::filesystem::create_directory(dir + "/sub");
     SafeFile onto_dir((dir + "/sub").c_str());
-    ASSERT_NE(onto_dir.stream(), nullptr);
-    fputs("data", onto_dir.stream());
+    EXPECT_EQ(onto_dir.stream(), nullptr);
     EXPECT_FALSE(onto_dir.commit());
+    EXPECT_EQ(onto_dir.reason(), "not a regular file");
     EXPECT_TRUE(std::filesystem::is_directory(dir + "/sub"));
+}
+
+// What a save does to targets other than a plain file of the user's.
+TEST(SafeFile, RefusesWhatMayNotBeWrittenAndWritesThroughLinks)
+{
+    namespace fs = std::filesystem;
+    const std::string dir = temp_dir();
+    auto save = [](const std::string& path, const char* text) {
+        SafeFile f(path.c_str());
+        if (f.stream())
+            fputs(text, f.stream());
+        const bool ok = f.commit();
+        return std::make_pair(ok, f.reason());
+    };
+
+    // A read-only file keeps its data, whoever saves.
+    const std::string read_only = dir + "/read_only.lwo";
+    std::ofstream(read_only) << "old";
+    chmod(read_only.c_str(), 0444);
+    EXPECT_EQ(save(read_only, "new"), std::make_pair(false, std::string("the file is read-only")));
+    EXPECT_EQ(slurp(read_only), "old");
+
+    // A FIFO is refused at once, without waiting for a reader.
+    const std::string fifo = dir + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    EXPECT_EQ(save(fifo, "new"), std::make_pair(false, std::string("not a regular file")));
+    EXPECT_TRUE(fs::is_fifo(fifo));
+
+    // A symbolic link stays a link; the file it points to gets the data.
+    const std::string target = dir + "/target.lwo", link = dir + "/link.lwo";
+    std::ofstream(target) << "old";
+    fs::create_symlink("target.lwo", link);
+    EXPECT_TRUE(save(link, "through").first);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(slurp(target), "through");
+
+    // A hard link keeps seeing the same file.
+    const std::string second = dir + "/second.lwo";
+    fs::create_hard_link(target, second);
+    EXPECT_TRUE(save(target, "both").first);
+    EXPECT_EQ(slurp(second), "both");
+    EXPECT_EQ(fs::hard_link_count(target), 2u);
+
+    // The longest name a folder takes can be saved: the temporary name is short.
+    const std::string longest = dir + "/" + std::string(255, 'n');
+    EXPECT_TRUE(save(longest, "long").first);
+    EXPECT_EQ(slurp(longest), "long");
+
+    // No temporary file is left behind by any of them.
+    for (const auto& e : fs::directory_iterator(dir))
+        EXPECT_EQ(e.path().filename().string().rfind(".polyskin.", 0), std::string::npos) << e.path();
 }
 
 TEST(SafeFile, WriteFailureKeepsTheOldFile)
