@@ -269,12 +269,20 @@ TEST_F(PanelTest, SaveWritesTheFileWhetherOrNotTheSizeIsTaken)
     }
     EXPECT_EQ(WWIDTH, 100);
     EXPECT_EQ(WHEIGHT, 120);
-    const Settings saved = current();
+    // The file describes the texture window as it stands (the new size opened it) and the
+    // rest of the settings as they are.
+    int x, y, ow, oh;
+    ASSERT_TRUE(texture_window_geometry(&x, &y, &ow, &oh));
+    Settings saved = current();
+    saved.window_x = x;
+    saved.window_y = y;
+    saved.wwidth = ow - 8;
+    saved.wheight = oh - 25;
+    EXPECT_EQ(saved.wwidth, 100);
+    EXPECT_EQ(saved.wheight, 120);
     apply({0, 0, 1, 1, 0, 0, 0, 0, "", ""});
     EXPECT_EQ(load_config("PROGDIR:default.cfg"), 0);
-    int x, y, ow, oh;
-    if (!texture_window_geometry(&x, &y, &ow, &oh))
-        expect_settings(saved);
+    expect_settings(saved);
     EXPECT_STREQ(dir_object, "/o");
 }
 
