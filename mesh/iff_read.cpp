@@ -7,71 +7,173 @@
 #include <cstdlib>
 #include <sys/stat.h>
 
-unsigned char* read_form(const char* path, const FormMessages& messages, uint32_t& size)
+namespace {
+
+// The FORM types of the object readers: a file of one of them is no other reader's.
+const char* const known_types[] = {"LWOB", "LWO2", "MOBJ"};
+
+// Opening a FIFO or a device for reading may wait for ever; only regular files are read.
+bool regular_or_missing(const char* path)
 {
-    size = 0;
-    FILE* f = fopen(path, "rb");
-    if (!f) {
-        fputs("Cannot open file!\n", stdout);
-        return nullptr;
-    }
+    struct stat st;
+    return stat(path, &st) != 0 || S_ISREG(st.st_mode);
+}
+
+// The FORM header of an open file: its size, and the 4 type bytes when the file has them.
+// Prints the reader's message and returns false when the file is not IFF or cut short.
+bool read_header(FILE* f, const FormMessages& messages, uint32_t& form_size, unsigned char (&type)[4], bool& has_type)
+{
     unsigned char header[8];
     if (fread(header, 1, 4, f) != 4 || !tag_is(header, "FORM")) {
         fputs(messages.not_iff, stdout);
-        fclose(f);
-        return nullptr;
+        return false;
     }
     if (fread(header + 4, 1, 4, f) != 4) {
         fputs(messages.cannot_read, stdout);
-        fclose(f);
-        return nullptr;
+        return false;
     }
-    const uint32_t form_size = GetLong(header + 4);
-    // A FORM that claims more than the file holds cannot be read; refusing it here keeps the
-    // allocation bounded by the file's real size.
+    form_size = GetLong(header + 4);
+    has_type = form_size >= 4 && fread(type, 1, 4, f) == 4;
+    return true;
+}
+
+// Allocates the contents' buffer after checking the FORM size against the file: a FORM that
+// claims more than the file holds cannot be read, and refusing it here keeps the allocation
+// bounded by the file's real size.
+unsigned char* form_buffer(FILE* f, const FormMessages& messages, uint32_t form_size)
+{
     struct stat st;
     if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 8
         || static_cast<uint64_t>(form_size) > static_cast<uint64_t>(st.st_size) - 8) {
         fputs(messages.cannot_read, stdout);
-        fclose(f);
         return nullptr;
     }
     unsigned char* buf = form_size ? static_cast<unsigned char*>(malloc(form_size)) : nullptr;
-    if (!buf) {
+    if (!buf)
         fputs(messages.no_memory, stdout);
-        fclose(f);
-        return nullptr;
-    }
-    if (fread(buf, 1, form_size, f) != form_size) {
-        fputs(messages.cannot_read, stdout);
-        free(buf);
-        fclose(f);
-        return nullptr;
-    }
-    fclose(f);
-    size = form_size;
     return buf;
 }
 
-int load_form_object(MeshObject& object, const char* path, const FormMessages& messages,
-                     bool (*is_type)(const unsigned char* buf, uint32_t size),
-                     bool (*read)(MeshObject& object, const unsigned char* buf, uint32_t size))
+// Reads the contents from offset from to offset to into buf, the first 4 bytes (the type)
+// being there already when has_type.
+bool read_contents(FILE* f, unsigned char* buf, uint32_t from, uint32_t to)
 {
-    uint32_t size;
-    unsigned char* buf = read_form(path, messages, size);
-    if (!buf)
-        return 1;
-    if (!is_type(buf, size)) {
-        free(buf);
+    return to <= from || fread(buf + from, 1, to - from, f) == to - from;
+}
+
+}  // namespace
+
+unsigned char* read_form(const char* path, const FormMessages& messages, uint32_t& size)
+{
+    size = 0;
+    FILE* f = regular_or_missing(path) ? fopen(path, "rb") : nullptr;
+    if (!f) {
+        fputs("Cannot open file!\n", stdout);
+        return nullptr;
+    }
+    uint32_t form_size = 0;
+    unsigned char type[4];
+    bool has_type = false;
+    unsigned char* buf = nullptr;
+    if (read_header(f, messages, form_size, type, has_type) && (buf = form_buffer(f, messages, form_size))) {
+        uint32_t have = 0;
+        if (has_type) {
+            std::memcpy(buf, type, 4);
+            have = 4;
+        }
+        if (read_contents(f, buf, have, form_size)) {
+            size = form_size;
+        } else {
+            fputs(messages.cannot_read, stdout);
+            free(buf);
+            buf = nullptr;
+        }
+    }
+    fclose(f);
+    return buf;
+}
+
+int load_form_object(MeshObject& object, const char* path, const FormMessages& messages, const FormType& form_type,
+                     bool (*read)(MeshObject& object, const unsigned char* buf, uint32_t size, LoadReport* report),
+                     LoadReport* report)
+{
+    FILE* f = regular_or_missing(path) ? fopen(path, "rb") : nullptr;
+    if (!f) {
+        fputs("Cannot open file!\n", stdout);
         return 1;
     }
-    const bool ok = read(object, buf, size);
+    uint32_t size = 0;
+    unsigned char type[4];
+    bool has_type = false;
+    if (!read_header(f, messages, size, type, has_type)) {
+        fclose(f);
+        return 1;
+    }
+    // Another reader's file is left to it without reading on.
+    const bool own = has_type && tag_is(type, form_type.type);
+    if (has_type && !own)
+        for (const char* known : known_types)
+            if (tag_is(type, known)) {
+                fclose(f);
+                return 1;
+            }
+    unsigned char* buf = form_buffer(f, messages, size);
+    if (!buf) {
+        fclose(f);
+        return 1;
+    }
+    uint32_t have = 0;
+    if (has_type) {
+        std::memcpy(buf, type, 4);
+        have = 4;
+    }
+    bool ok = true;
+    if (!own) {
+        // An unknown type: the reader's own test decides, on as few bytes as it needs.
+        const uint32_t probe = size < form_type.search_bytes ? size : form_type.search_bytes;
+        if (!read_contents(f, buf, have, probe)) {
+            fputs(messages.cannot_read, stdout);
+            ok = false;
+        } else if (!form_type.is_type(buf, probe)) {
+            ok = false;
+        }
+        if (probe > have)
+            have = probe;
+    }
+    if (ok && !read_contents(f, buf, have, size)) {
+        fputs(messages.cannot_read, stdout);
+        ok = false;
+    }
+    fclose(f);
+    if (ok) {
+        LoadReport found;
+        ok = read(object, buf, size, &found);
+        if (ok && report)
+            *report = found;
+    }
     free(buf);
     if (!ok) {
         CloseObj(object);
         return 1;
     }
     return 0;
+}
+
+bool walk_chunks(const unsigned char* buf, uint32_t size, uint32_t start, std::vector<uint32_t>& chunks)
+{
+    chunks.clear();
+    uint64_t pos = start;
+    while (pos < size) {
+        if (size - pos < 8)
+            return false;
+        chunks.push_back(static_cast<uint32_t>(pos));
+        const uint64_t data = chunk_size(buf, static_cast<uint32_t>(pos));
+        pos += 8 + data;
+        if (pos == size)
+            return true;
+        pos += data & 1;
+    }
+    return pos == size;
 }
 
 void report_chunk_overrun(const unsigned char* tag)

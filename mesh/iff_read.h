@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "mesh.h"
 
@@ -21,12 +22,29 @@ struct FormMessages {
 // is refused as unreadable before anything is allocated.
 unsigned char* read_form(const char* path, const FormMessages& messages, uint32_t& size);
 
-// Loads the object of one FORM type: reads the FORM contents, leaves a file of another type
-// silently to the next reader (is_type false) and runs read on the contents. A failed read
-// leaves the record empty. Returns 0 on success and 1 on failure, as the readers do.
-int load_form_object(MeshObject& object, const char* path, const FormMessages& messages,
-                     bool (*is_type)(const unsigned char* buf, uint32_t size),
-                     bool (*read)(MeshObject& object, const unsigned char* buf, uint32_t size));
+// How a reader recognises its files.
+struct FormType {
+    const char* type;       // the FORM type, the first 4 bytes of the contents
+    uint32_t search_bytes;  // how many bytes of the contents is_type needs
+    // For contents of no known FORM type: true when they are the reader's all the same.
+    bool (*is_type)(const unsigned char* buf, uint32_t size);
+};
+
+// Reads the object of one FORM type. A FORM of another known type (LWOB, LWO2, MOBJ) is left
+// silently to the next reader as soon as its header is read; a FORM of an unknown type is
+// left to it when is_type, run on the first search_bytes of the contents, says so. Otherwise
+// reads the whole contents and runs read on them; a failed read leaves the record empty.
+// Files that are not regular files are refused before they are opened. Returns 0 on success
+// and 1 on failure, as the readers do.
+int load_form_object(MeshObject& object, const char* path, const FormMessages& messages, const FormType& type,
+                     bool (*read)(MeshObject& object, const unsigned char* buf, uint32_t size, LoadReport* report),
+                     LoadReport* report);
+
+// Walks the chunks of FORM contents from offset start by their sizes (tag, size, data and a
+// pad byte after odd data) and stores where each chunk's tag stands. True when the walk ends
+// exactly at the end of the contents (the last pad byte may be missing); false for contents
+// whose chunks do not add up, which the readers then scan for tags instead.
+bool walk_chunks(const unsigned char* buf, uint32_t size, uint32_t start, std::vector<uint32_t>& chunks);
 
 // True when the 4 bytes at p are the tag.
 inline bool tag_is(const unsigned char* p, const char* tag)

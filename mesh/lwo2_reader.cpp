@@ -1,14 +1,18 @@
-// LightWave 6 and 7 objects (FORM type "LWO2"): points, three-cornered FACE polygons and
-// texture coordinates from the first TXUV VMAP (per point) and TXUV VMAD (per corner).
+// LightWave 6 and 7 objects (FORM type "LWO2"): the points of every layer, FACE and PTCH
+// polygons split into triangles, and texture coordinates from each layer's first TXUV VMAP
+// (per point) and TXUV VMAD (per polygon corner).
 #include "mesh.h"
 
 #include "iff_read.h"
 #include "lwo2_index.h"
+#include "triangulate.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
+#include <vector>
 
 int16_t FDEBUG = 0;
 
@@ -48,33 +52,6 @@ struct TagStarts {
 };
 constexpr TagStarts tag_starts;
 
-// Walks the polygon records of a POLS chunk: a vertex-count word, then the point indices.
-struct PolygonWalk {
-    const unsigned char* p;
-    const unsigned char* end;
-
-    // Reads the next whole record: its vertex count into n and, when n is 3, its indices.
-    // False at the end of the list or when the record does not fit into the chunk.
-    bool next(uint32_t& n, int32_t (&vertex)[3])
-    {
-        if (end - p < 2)
-            return false;
-        n = GetWord(p) & vertex_count_mask;
-        const unsigned char* q = p + 2;
-        for (uint32_t k = 0; k < n; ++k) {
-            uint32_t index;
-            const size_t used = read_vx(q, end, index);
-            if (!used)
-                return false;
-            if (k < 3)
-                vertex[k] = static_cast<int32_t>(index);
-            q += used;
-        }
-        p = q;
-        return true;
-    }
-};
-
 // The start of the entries of a VMAP or VMAD chunk whose tag is at chunk: after the type,
 // the dimension and the zero-terminated name padded to an even length. Null when the name
 // does not end inside the chunk.
@@ -84,14 +61,20 @@ const unsigned char* map_entries(const unsigned char* chunk, const unsigned char
     if (end - chunk < 15)
         return nullptr;
     const unsigned char* name = chunk + 14;
-    for (const unsigned char* q = name; q < end; ++q)
-        if (*q == 0) {
-            const size_t length = static_cast<size_t>(q - name) + 1;
-            const unsigned char* entries = name + length + (length & 1);
-            return entries <= end ? entries : end;
-        }
-    return nullptr;
+    const void* zero = std::memchr(name, 0, static_cast<size_t>(end - name));
+    if (!zero)
+        return nullptr;
+    const size_t length = static_cast<size_t>(static_cast<const unsigned char*>(zero) - name) + 1;
+    const unsigned char* entries = name + length + (length & 1);
+    return entries <= end ? entries : end;
 }
+
+// A TXUV VMAD chunk kept until its layer ends, with the point and polygon numbers its
+// indices count from.
+struct VmadChunk {
+    uint32_t pos;
+    uint32_t point_base, polygon_base;
+};
 
 class Lwo2Reader {
 public:
@@ -103,11 +86,14 @@ public:
         ob_.point_uvs = nullptr;
     }
 
-    // Runs the chunk scan and builds the corners' coordinates; false after a failure, whose
+    // Reads the chunks and builds the corners' coordinates; false after a failure, whose
     // message has been printed.
-    bool read();
+    bool read(LoadReport& report);
 
 private:
+    bool read_walked(const std::vector<uint32_t>& chunks);
+    bool read_scanned();
+
     bool has_tag(uint32_t pos, const char* tag) const { return size_ - pos >= 4 && tag_is(buf_ + pos, tag); }
     bool has_map(uint32_t pos, const char* tag) const
     {
@@ -120,31 +106,108 @@ private:
         report_chunk_overrun(buf_ + pos);
         return false;
     }
-    bool read_points(uint32_t& pos);
-    bool read_polygons(uint32_t pos);
+    bool read_points(uint32_t pos, bool append);
+    bool read_polygons(uint32_t pos, bool replace);
     bool read_vmap(uint32_t pos);
-    bool read_vmad(uint32_t pos);
-    // The corner's coordinates from the per-point table: the file's VMAP values, with v
-    // turned into 1 - v when flip is set; (0, 0) for a point the map does not list.
-    UV table_uv(int32_t point, bool flip) const;
-    // Allocates triangle_uvs afresh with every corner from the table; false (after the
-    // message) when there are no triangles or no memory.
-    bool corners_from_table(bool flip);
+    void keep_vmad(uint32_t pos) { vmads_.push_back({pos, point_base_, polygon_base_}); }
+    void start_layer();
+    bool finish_layer();
+    void apply_vmad(const VmadChunk& vmad);
+    bool grow_triangles(uint64_t count);
 
     MeshObject& ob_;
     const unsigned char* buf_;
     uint32_t size_;
-    uint32_t table_size_ = 0;  // entries of point_uvs
-    bool vmap_read_ = false;
-    bool vmad_read_ = false;
     uint64_t walked_ = 0;  // bytes of polygon lists read so far
+    uint32_t capacity_ = 0;  // triangles and normals allocated
+    uint32_t split_ = 0, skipped_ = 0;
+    Triangulator triangulator_;
+    std::vector<uint32_t> corners_;
+    std::vector<uint32_t> pieces_;  // corner triples of one polygon's triangles
+
+    // The layer being read: where its points and triangles start, the point number of its
+    // latest PNTS and the polygon number of its latest POLS, from which the indices of the
+    // chunks after them count; the first triangle of each of its polygons (one entry more
+    // at the end), its first TXUV VMAP's name and its TXUV VMADs.
+    uint32_t layer_point_ = 0, layer_triangle_ = 0;
+    uint32_t point_base_ = 0, polygon_base_ = 0;
+    std::vector<uint32_t> polygon_first_{0};
+    bool vmap_read_ = false;
+    uint32_t table_size_ = 0;  // entries of point_uvs
+    const unsigned char* vmap_name_ = nullptr;
+    std::vector<VmadChunk> vmads_;
 };
 
-bool Lwo2Reader::read()
+bool Lwo2Reader::read(LoadReport& report)
+{
+    std::vector<uint32_t> chunks;
+    // Chunks are walked by their sizes in a well-formed file, so that bytes inside chunk data
+    // are never taken for tags; a file whose chunks do not add up is scanned for tags.
+    const bool walked = tag_is(buf_, "LWO2") && walk_chunks(buf_, size_, 4, chunks);
+    if (!(walked ? read_walked(chunks) : read_scanned()) || !finish_layer())
+        return false;
+    // In a scanned file a later PNTS chunk may have left fewer points than the triangles use.
+    if (!indices_in_range(ob_)) {
+        fputs("Polygon refers to a point that does not exist!\n", stdout);
+        return false;
+    }
+    if (ob_.triangle_count) {
+        // Give back what the growing arrays reserved beyond the triangles.
+        if (void* t = realloc(ob_.triangles, sizeof(MeshTriangle) * ob_.triangle_count))
+            ob_.triangles = static_cast<MeshTriangle*>(t);
+        if (void* n = realloc(ob_.normals, sizeof(Point3f) * ob_.triangle_count))
+            ob_.normals = static_cast<Point3f*>(n);
+    } else {
+        free(ob_.triangles);
+        free(ob_.normals);
+        ob_.triangles = nullptr;
+        ob_.normals = nullptr;
+    }
+    trace("Object Constructed!\n");
+    report.format = "LWO2";
+    report.points = ob_.point_count;
+    report.triangles = ob_.triangle_count;
+    report.polygons_split = split_;
+    report.polygons_skipped = skipped_;
+    return true;
+}
+
+bool Lwo2Reader::read_walked(const std::vector<uint32_t>& chunks)
+{
+    for (uint32_t pos : chunks) {
+        const unsigned char* tag = buf_ + pos;
+        if (tag_is(tag, "LAYR")) {
+            trace("Debug: LAYR\n");
+            // Each layer's points follow the earlier layers' in the one record.
+            if (!finish_layer())
+                return false;
+            start_layer();
+        } else if (tag_is(tag, "TAGS")) {
+            trace("Debug: TAGS\n");
+        } else if (tag_is(tag, "SURF")) {
+            trace("Debug: SURF\n");
+        } else if (tag_is(tag, "PNTS")) {
+            if (!read_points(pos, true))
+                return false;
+        } else if (tag_is(tag, "POLS")) {
+            if (!read_polygons(pos, false))
+                return false;
+        } else if (!vmap_read_ && has_map(pos, "VMAP")) {
+            if (!read_vmap(pos))
+                return false;
+        } else if (has_map(pos, "VMAD")) {
+            keep_vmad(pos);
+        }
+    }
+    return true;
+}
+
+bool Lwo2Reader::read_scanned()
 {
     // The scan steps two bytes at a time and reacts to the tags wherever they stand at an
-    // even offset, walking through the contents of the chunks it does not read; which files
-    // load, and how, depends on this.
+    // even offset, walking through the contents of the chunks it does not read; the whole
+    // file is one layer, a later PNTS or POLS chunk replacing what an earlier one loaded.
+    // Damaged files that loaded before load the same way.
     for (uint32_t pos = 0; size_ - pos >= 4; pos += 2) {
         // Most positions hold data; one look at the first byte passes them over.
         if (!tag_starts.first[buf_[pos]])
@@ -156,10 +219,13 @@ bool Lwo2Reader::read()
                 trace("%s", passed_trace[i]);
                 pos += 4;
             }
-        if (has_tag(pos, "PNTS") && !read_points(pos))
-            return false;
+        if (has_tag(pos, "PNTS")) {
+            if (!read_points(pos, false))
+                return false;
+            pos += 8 + 12 * (chunk_size(buf_, pos) / 12);
+        }
         if (has_tag(pos, "POLS")) {
-            if (!read_polygons(pos))
+            if (!read_polygons(pos, true))
                 return false;
             pos += 4;
         }
@@ -168,54 +234,102 @@ bool Lwo2Reader::read()
                 return false;
             pos += 8;
         }
-        if (!vmad_read_ && has_map(pos, "VMAD")) {
-            if (!read_vmad(pos))
+        if (vmads_.empty() && has_map(pos, "VMAD")) {
+            if (!fits(pos))
                 return false;
+            keep_vmad(pos);
             pos += 8;
         }
         if (size_ - pos < 4)
             break;
     }
-
-    // Without a VMAD every corner takes its point's VMAP values with v turned into 1 - v.
-    if (!ob_.triangle_uvs && ob_.triangle_count && !corners_from_table(true))
-        return false;
-    // A later PNTS chunk may have left fewer points than the triangles use.
-    if (!indices_in_range(ob_)) {
-        fputs("Polygon refers to a point that does not exist!\n", stdout);
-        return false;
-    }
-    trace("Object Constructed!\n");
     return true;
 }
 
-bool Lwo2Reader::read_points(uint32_t& pos)
+void Lwo2Reader::start_layer()
+{
+    layer_point_ = point_base_ = ob_.point_count;
+    layer_triangle_ = ob_.triangle_count;
+    polygon_base_ = 0;
+    polygon_first_.assign(1, ob_.triangle_count);
+    vmap_read_ = false;
+    vmap_name_ = nullptr;
+    vmads_.clear();
+}
+
+bool Lwo2Reader::read_points(uint32_t pos, bool append)
 {
     if (!fits(pos))
         return false;
     const uint32_t count = chunk_size(buf_, pos) / 12;
     trace("Debug: PNTS ");
     trace(" %ld\n", static_cast<long>(count));
-    // A later PNTS chunk (another layer) replaces the earlier points.
-    if (!replace_points(ob_, buf_ + pos + 8, count))
+    if (count == 0) {
+        fputs("Cannot allocate memory for Points!\n", stdout);
         return false;
-    pos += 8 + 12 * count;
+    }
+    const uint32_t first = append ? ob_.point_count : 0;
+    if (uint64_t(first) + count > vx_max + 1) {
+        fputs("Cannot allocate memory for Points!\n", stdout);
+        return false;
+    }
+    Point3f* points = static_cast<Point3f*>(realloc(append ? ob_.points : nullptr, sizeof(Point3f) * (first + count)));
+    if (!points) {
+        fputs("Cannot allocate memory for Points!\n", stdout);
+        return false;
+    }
+    if (!append)
+        free(ob_.points);
+    ob_.points = points;
+    const unsigned char* p = buf_ + pos + 8;
+    for (uint32_t i = 0; i < count; ++i, p += 12)
+        points[first + i] = {GetFloat(p), GetFloat(p + 4), GetFloat(p + 8)};
+    ob_.point_count = first + count;
+    // The polygons and maps after this chunk number their points from its first one.
+    point_base_ = first;
     trace("Debug: Points readed correctly!\n");
     return true;
 }
 
-bool Lwo2Reader::read_polygons(uint32_t pos)
+bool Lwo2Reader::grow_triangles(uint64_t count)
+{
+    if (count <= capacity_)
+        return true;
+    uint64_t wanted = uint64_t(capacity_) + capacity_ / 2;
+    if (wanted < count)
+        wanted = count;
+    if (wanted > UINT32_MAX)
+        wanted = count;
+    if (count > UINT32_MAX)
+        return false;
+    void* t = realloc(ob_.triangles, sizeof(MeshTriangle) * wanted);
+    if (t)
+        ob_.triangles = static_cast<MeshTriangle*>(t);
+    void* n = t ? realloc(ob_.normals, sizeof(Point3f) * wanted) : nullptr;
+    if (n)
+        ob_.normals = static_cast<Point3f*>(n);
+    if (!t || !n)
+        return false;
+    capacity_ = static_cast<uint32_t>(wanted);
+    return true;
+}
+
+bool Lwo2Reader::read_polygons(uint32_t pos, bool replace)
 {
     if (!fits(pos))
         return false;
     const uint32_t size = chunk_size(buf_, pos);
     trace("Debug: POLS\n");
     trace("Debug: found %ld polygons\n", static_cast<long>(ob_.triangle_count));
-    if (size < 4 || !tag_is(buf_ + pos + 8, "FACE")) {
+    if (size < 4) {
         fputs("Cannot Allocate memory for Polygons!\n", stdout);
         return false;
     }
-    trace("Debug: founded FACE\n");
+    const unsigned char* list = buf_ + pos + 12;
+    const unsigned char* end = buf_ + pos + 8 + size;
+    // Subdivision cages (PTCH) are quads like any FACE; bones, curves and other kinds
+    // of polygon are no surface and are passed over.
+    const bool read = tag_is(buf_ + pos + 8, "FACE") || tag_is(buf_ + pos + 8, "PTCH");
     // The scan reads a POLS tag inside another chunk's polygons as a chunk of its own, so a
     // file can make it walk the same bytes over and over; a file that asks for more walking
     // than a multiple of its size is refused rather than read for minutes.
@@ -224,41 +338,91 @@ bool Lwo2Reader::read_polygons(uint32_t pos)
         fputs("Polygon lists overlap too often, the file is damaged!\n", stdout);
         return false;
     }
-    // A later POLS chunk (another layer) replaces what the earlier one loaded.
-    drop_triangles(ob_);
-
-    const unsigned char* list = buf_ + pos + 12;
-    const unsigned char* list_end = buf_ + pos + 8 + size;
-    uint32_t polygons = 0, three_sided = 0, n;
-    int32_t vertex[3];
-    PolygonWalk first{list, list_end};
-    while (first.next(n, vertex)) {
-        ++polygons;
-        if (n == 3)
-            ++three_sided;
-    }
-    if (three_sided)
-        ob_.triangles = static_cast<MeshTriangle*>(malloc(sizeof(MeshTriangle) * three_sided));
-    if (!ob_.triangles)
+    if (!read) {
+        for (const unsigned char* p = list; end - p >= 2;) {
+            const uint32_t n = GetWord(p) & vertex_count_mask;
+            p += 2;
+            uint32_t k = 0, index;
+            for (size_t used; k < n && (used = read_vx(p, end, index)); ++k)
+                p += used;
+            if (k < n)
+                break;
+            ++skipped_;
+        }
         return true;
-
-    PolygonWalk second{list, list_end};
-    for (uint32_t i = 0; i < polygons && second.next(n, vertex); ++i) {
-        if (n == 3) {
-            ob_.triangles[ob_.triangle_count++] = {{vertex[0], vertex[1], vertex[2]}};
-        } else if (n == 0) {
+    }
+    trace("Debug: founded FACE\n");
+    if (replace) {
+        ob_.triangle_count = 0;
+        polygon_first_.assign(1, 0);
+        split_ = skipped_ = 0;
+    }
+    // VMAD entries after this chunk number its polygons from 0.
+    polygon_base_ = static_cast<uint32_t>(polygon_first_.size() - 1);
+    // The triangles of a list of three-cornered polygons, one per 8 bytes, fit at once.
+    if (!grow_triangles(uint64_t(ob_.triangle_count) + (end - list) / 8)) {
+        fputs("Cannot Allocate memory for Polygons!\n", stdout);
+        return false;
+    }
+    const uint32_t first_triangle = ob_.triangle_count;
+    for (const unsigned char* p = list; end - p >= 2;) {
+        const uint32_t n = GetWord(p) & vertex_count_mask;
+        const unsigned char* q = p + 2;
+        corners_.resize(n);
+        uint32_t k = 0, index;
+        for (size_t used; k < n && (used = read_vx(q, end, index)); ++k) {
+            corners_[k] = point_base_ + index;
+            q += used;
+        }
+        // A record that does not fit into the chunk ends the list, and so does an empty one.
+        if (k < n)
+            break;
+        p = q;
+        if (n == 0) {
             trace("Debug: 0 is here");
             break;
-        } else {
-            trace("Debug: There is object with more ore less surface than 3!\n");
         }
+        if (n != 3)
+            trace("Debug: There is object with more ore less surface than 3!\n");
+        if (n < 3) {
+            ++skipped_;
+            polygon_first_.push_back(ob_.triangle_count);
+            continue;
+        }
+        for (uint32_t c : corners_)
+            if (c >= ob_.point_count) {
+                fputs("Polygon refers to a point that does not exist!\n", stdout);
+                return false;
+            }
+        if (!grow_triangles(uint64_t(ob_.triangle_count) + n - 2)) {
+            fputs("Cannot Allocate memory for Polygons!\n", stdout);
+            return false;
+        }
+        MeshTriangle* out = ob_.triangles + ob_.triangle_count;
+        if (n == 3) {
+            *out = {{static_cast<int32_t>(corners_[0]), static_cast<int32_t>(corners_[1]),
+                     static_cast<int32_t>(corners_[2])}};
+        } else {
+            ++split_;
+            pieces_.resize(3 * size_t(n - 2));
+            triangulator_.split(ob_.points, corners_.data(), n, pieces_.data());
+            for (uint32_t t = 0; t < n - 2; ++t)
+                for (int c = 0; c < 3; ++c)
+                    out[t].vertex[c] = static_cast<int32_t>(corners_[pieces_[3 * t + c]]);
+        }
+        ob_.triangle_count += n - 2;
+        polygon_first_.push_back(ob_.triangle_count);
     }
     trace("Debug: Polygons %ld\n", static_cast<long>(ob_.triangle_count));
 
-    if (!finish_polygons(ob_))
-        return false;
-    for (uint32_t t = 0; FDEBUG && t < ob_.triangle_count; ++t)
-        trace("Debug: Normal %4.4f , %4.4f , %4.4f\n", ob_.normals[t].x, ob_.normals[t].y, ob_.normals[t].z);
+    for (uint32_t t = first_triangle; t < ob_.triangle_count; ++t) {
+        const MeshTriangle& tri = ob_.triangles[t];
+        Point3f n;
+        VecMul(ob_.points[tri.vertex[0]], ob_.points[tri.vertex[1]], ob_.points[tri.vertex[2]], n);
+        Norm(n);
+        ob_.normals[t] = n;
+        trace("Debug: Normal %4.4f , %4.4f , %4.4f\n", n.x, n.y, n.z);
+    }
     return true;
 }
 
@@ -269,74 +433,90 @@ bool Lwo2Reader::read_vmap(uint32_t pos)
     vmap_read_ = true;
     trace("Debug: VMAP\n");
     trace("Debug: TXUV\n");
-    if (ob_.point_count)
-        ob_.point_uvs = static_cast<PointUV*>(malloc(sizeof(PointUV) * ob_.point_count));
-    if (!ob_.point_uvs) {
+    // The map belongs to the points of its layer read so far.
+    if (ob_.point_count == layer_point_) {
         fputs("Cannot allocate memory for VMAP!\n", stdout);
         return false;
     }
+    PointUV* table = static_cast<PointUV*>(realloc(ob_.point_uvs, sizeof(PointUV) * ob_.point_count));
+    if (!table) {
+        fputs("Cannot allocate memory for VMAP!\n", stdout);
+        return false;
+    }
+    ob_.point_uvs = table;
     table_size_ = ob_.point_count;
+    for (uint32_t i = layer_point_; i < ob_.point_count; ++i)
+        table[i].index = -1;
     const unsigned char* end = buf_ + pos + 8 + chunk_size(buf_, pos);
     const unsigned char* p = map_entries(buf_ + pos, end);
-    // Entry k belongs to point k: the map is expected to list every point once, in order.
-    // Positions that a short map leaves out are marked as not listed.
-    uint32_t k = 0;
-    for (; p && k < table_size_; ++k) {
+    if (p)
+        vmap_name_ = buf_ + pos + 14;
+    // Each entry names its point; an entry for a point the layer does not have is passed over.
+    for (uint32_t k = 0; p; ++k) {
         uint32_t index;
         const size_t used = read_vx(p, end, index);
         if (!used || static_cast<size_t>(end - p) < used + 8)
             break;
-        PointUV& entry = ob_.point_uvs[k];
-        entry = {static_cast<int32_t>(index), GetFloat(p + used), GetFloat(p + used + 4)};
+        const float u = GetFloat(p + used), v = GetFloat(p + used + 4);
         p += used + 8;
+        const uint64_t point = uint64_t(point_base_) + index;
         if (FDEBUG)
-            trace("%ld uv: %d u: %4.4f v: %4.4f\n", static_cast<long>(index), static_cast<int>(k), entry.u,
-              1.0f - entry.v);
+            trace("%ld uv: %d u: %4.4f v: %4.4f\n", static_cast<long>(index), static_cast<int>(k), u, 1.0f - v);
+        if (point < ob_.point_count)
+            table[point] = {static_cast<int32_t>(index), u, v};
     }
-    for (; k < table_size_; ++k)
-        ob_.point_uvs[k] = {-1, 0.0f, 0.0f};
     return true;
 }
 
-bool Lwo2Reader::corners_from_table(bool flip)
+bool Lwo2Reader::finish_layer()
 {
-    free(ob_.triangle_uvs);
-    ob_.triangle_uvs = nullptr;
-    if (ob_.triangle_count)
-        ob_.triangle_uvs = static_cast<TriangleUV*>(malloc(sizeof(TriangleUV) * ob_.triangle_count));
-    if (!ob_.triangle_uvs) {
-        fputs("Cannot allocate memory for UVMAD!\n", stdout);
-        return false;
+    const uint32_t first = layer_triangle_, count = ob_.triangle_count;
+    if (count > first) {
+        TriangleUV* uvs = static_cast<TriangleUV*>(realloc(ob_.triangle_uvs, sizeof(TriangleUV) * count));
+        if (!uvs) {
+            fputs("Cannot allocate memory for UVMAD!\n", stdout);
+            return false;
+        }
+        ob_.triangle_uvs = uvs;
+        // LightWave stores v upward from the picture's bottom row; the record counts it from
+        // the top row.
+        const PointUV* table = vmap_read_ ? ob_.point_uvs : nullptr;
+        for (uint32_t t = first; t < count; ++t)
+            for (int k = 0; k < 3; ++k) {
+                const uint32_t point = static_cast<uint32_t>(ob_.triangles[t].vertex[k]);
+                UV uv = {0.0f, 0.0f};
+                if (table && point >= layer_point_ && point < table_size_ && table[point].index >= 0)
+                    uv = {table[point].u, 1.0f - table[point].v};
+                uvs[t].corner[k] = uv;
+            }
     }
-    for (uint32_t t = 0; t < ob_.triangle_count; ++t)
-        for (int k = 0; k < 3; ++k)
-            ob_.triangle_uvs[t].corner[k] = table_uv(ob_.triangles[t].vertex[k], flip);
+    if (!vmads_.empty()) {
+        // The VMAD that goes with the VMAP (the same name), or else the first.
+        const VmadChunk* chosen = &vmads_[0];
+        if (vmap_name_)
+            for (const VmadChunk& v : vmads_) {
+                const unsigned char* end = buf_ + v.pos + 8 + chunk_size(buf_, v.pos);
+                const unsigned char* name = buf_ + v.pos + 14;
+                const size_t length = std::strlen(reinterpret_cast<const char*>(vmap_name_));
+                if (name < end && static_cast<size_t>(end - name) > length && std::memcmp(name, vmap_name_, length + 1) == 0) {
+                    chosen = &v;
+                    break;
+                }
+            }
+        apply_vmad(*chosen);
+    }
+    vmads_.clear();
     return true;
 }
 
-UV Lwo2Reader::table_uv(int32_t point, bool flip) const
+void Lwo2Reader::apply_vmad(const VmadChunk& vmad)
 {
-    if (!ob_.point_uvs || point < 0 || static_cast<uint32_t>(point) >= table_size_)
-        return {0.0f, 0.0f};
-    const PointUV& entry = ob_.point_uvs[point];
-    if (entry.index < 0)
-        return {0.0f, 0.0f};
-    return {entry.u, flip ? 1.0f - entry.v : entry.v};
-}
-
-bool Lwo2Reader::read_vmad(uint32_t pos)
-{
-    if (!fits(pos))
-        return false;
-    vmad_read_ = true;
     trace("Debug: VMAD\n");
-    // Corners that no entry names keep the VMAP's values as the file has them.
-    if (!corners_from_table(false))
-        return false;
     trace("Debug: TXUV\n");
-
+    const uint32_t pos = vmad.pos;
     const unsigned char* end = buf_ + pos + 8 + chunk_size(buf_, pos);
     const unsigned char* p = map_entries(buf_ + pos, end);
+    const uint64_t polygons = polygon_first_.size() - 1;
     while (p) {
         uint32_t point, polygon;
         const size_t point_used = read_vx(p, end, point);
@@ -347,21 +527,23 @@ bool Lwo2Reader::read_vmad(uint32_t pos)
             break;
         const unsigned char* values = p + point_used + polygon_used;
         p = values + 8;
-        // The polygon index counts the triangles in the order they were read.
-        if (polygon >= ob_.triangle_count)
+        // The entry names a polygon of the file's order and one of its points; it sets that
+        // point's corners of the triangles made from the polygon.
+        const uint64_t g = uint64_t(vmad.polygon_base) + polygon;
+        if (g >= polygons)
             continue;
-        const UV uv = {GetFloat(values), GetFloat(values + 4)};
-        const MeshTriangle& tri = ob_.triangles[polygon];
-        for (int k = 0; k < 3; ++k)
-            if (static_cast<uint32_t>(tri.vertex[k]) == point) {
-                ob_.triangle_uvs[polygon].corner[k] = uv;
-                if (FDEBUG) {
-                    trace("Debug: UVMAD founded!\n");
-                    trace("Debug: %4.4f %4.4f\n", uv.u, uv.v);
+        const uint64_t target = uint64_t(vmad.point_base) + point;
+        const UV uv = {GetFloat(values), 1.0f - GetFloat(values + 4)};
+        for (uint32_t t = polygon_first_[g]; t < polygon_first_[g + 1]; ++t)
+            for (int k = 0; k < 3; ++k)
+                if (static_cast<uint32_t>(ob_.triangles[t].vertex[k]) == target) {
+                    ob_.triangle_uvs[t].corner[k] = uv;
+                    if (FDEBUG) {
+                        trace("Debug: UVMAD founded!\n");
+                        trace("Debug: %4.4f %4.4f\n", uv.u, uv.v);
+                    }
                 }
-            }
     }
-    return true;
 }
 
 bool is_lwo2(const unsigned char* buf, uint32_t size)
@@ -384,11 +566,19 @@ bool is_lwo2(const unsigned char* buf, uint32_t size)
     return found;
 }
 
+const FormType lwo2_type = {"LWO2", UINT32_MAX, is_lwo2};
+
 }  // namespace
 
-int LoadLW6Obj(MeshObject& object, const char* path)
+int LoadLW6Obj(MeshObject& object, const char* path, LoadReport* report)
 {
-    return load_form_object(object, path, lwo2_messages, is_lwo2, [](MeshObject& o, const unsigned char* buf, uint32_t size) {
-        return Lwo2Reader(o, buf, size).read();
-    });
+    return load_form_object(
+        object, path, lwo2_messages, lwo2_type,
+        [](MeshObject& o, const unsigned char* buf, uint32_t size, LoadReport* found) {
+            // The trace names the type wherever the test would have found it.
+            if (FDEBUG && tag_is(buf, "LWO2"))
+                is_lwo2(buf, size);
+            return Lwo2Reader(o, buf, size).read(*found);
+        },
+        report);
 }

@@ -92,7 +92,8 @@ int SaveLW6Object(const char* path, const MeshObject& object)
             write_vx(f, static_cast<uint32_t>(object.triangles[t].vertex[k]));
             write_vx(f, t);
             WriteFLOAT(f, uv.u);
-            WriteFLOAT(f, uv.v);
+            // LightWave counts v from the picture's bottom row, the record from its top row.
+            WriteFLOAT(f, 1.0f - uv.v);
         }
 
     Error(file.commit() ? "File saved properly!" : "Cannot write file!");

@@ -1,11 +1,13 @@
-// LightWave 3 to 5 objects (FORM type "LWOB"): the points and the three-cornered polygons.
+// LightWave 3 to 5 objects (FORM type "LWOB"): the points, and the polygons split into
+// triangles.
 #include "mesh.h"
 
 #include "iff_read.h"
-#include "base/error.h"
+#include "triangulate.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 int16_t LW5PNTS = 0, LW5POLS = 0, LW5NORM = 0;
 
@@ -27,6 +29,8 @@ const FormMessages lwob_messages = {
 struct PolygonWalk {
     const unsigned char* p;
     const unsigned char* end;
+
+    uint32_t detail_count = 0;  // detail polygons stepped over
 
     // Reads the next whole record into n and indices (the first index); false at the end of
     // the list or when the record does not fit into the chunk.
@@ -64,6 +68,7 @@ struct PolygonWalk {
                 return;
             }
             p += 2 * n + 4;
+            ++detail_count;
         }
     }
 };
@@ -73,18 +78,50 @@ public:
     LwobReader(MeshObject& object, const unsigned char* buf, uint32_t size)
         : ob_(object), buf_(buf), size_(size) {}
 
-    // Runs the chunk scan; false after a failure, whose message has been printed.
-    bool scan();
+    // Reads the chunks; false after a failure, whose message has been printed.
+    bool read(LoadReport& report);
 
 private:
+    bool scan();
     bool read_points(uint32_t& pos);
     bool read_polygons(uint32_t& pos);
 
     MeshObject& ob_;
     const unsigned char* buf_;
     uint32_t size_;
-    bool told_not_triangles_ = false;
+    uint32_t split_ = 0, skipped_ = 0;
+    Triangulator triangulator_;
+    std::vector<uint32_t> corners_, pieces_;
 };
+
+bool LwobReader::read(LoadReport& report)
+{
+    std::vector<uint32_t> chunks;
+    // Chunks are walked by their sizes in a well-formed file, so that bytes inside chunk data
+    // are never taken for tags; a file whose chunks do not add up is scanned for tags.
+    if (tag_is(buf_, "LWOB") && walk_chunks(buf_, size_, 4, chunks)) {
+        for (uint32_t chunk : chunks) {
+            uint32_t pos = chunk;  // the readers move it past what they read
+            if (tag_is(buf_ + chunk, "PNTS") && !read_points(pos))
+                return false;
+            if (tag_is(buf_ + chunk, "POLS") && !read_polygons(pos))
+                return false;
+        }
+    } else if (!scan()) {
+        return false;
+    }
+    // A later PNTS chunk may have left fewer points than the triangles use.
+    if (!indices_in_range(ob_)) {
+        fputs("Polygon refers to a point that does not exist!\n", stdout);
+        return false;
+    }
+    report.format = "LWOB";
+    report.points = ob_.point_count;
+    report.triangles = ob_.triangle_count;
+    report.polygons_split = split_;
+    report.polygons_skipped = skipped_;
+    return true;
+}
 
 bool LwobReader::scan()
 {
@@ -100,10 +137,6 @@ bool LwobReader::scan()
             return false;
         if (size_ - pos < 4)
             break;
-    }
-    if (!indices_in_range(ob_)) {
-        fputs("Polygon refers to a point that does not exist!\n", stdout);
-        return false;
     }
     return true;
 }
@@ -140,42 +173,66 @@ bool LwobReader::read_polygons(uint32_t& pos)
 
     const unsigned char* list = buf_ + pos + 8;
     const unsigned char* list_end = list + chunk_size(buf_, pos);
-    uint32_t polygons = 0, three_sided = 0, n;
+    uint32_t polygons = 0, n;
+    uint64_t triangles = 0;
     const unsigned char* indices;
     PolygonWalk first{list, list_end};
     while (first.next(n, indices)) {
         ++polygons;
-        if (n == 3)
-            ++three_sided;
+        if (n >= 3)
+            triangles += n - 2;
     }
+    // Polygons need their points to be split; a file whose polygons come before the points
+    // they use is refused.
+    PolygonWalk check{list, list_end};
+    for (uint32_t i = 0; i < polygons && check.next(n, indices); ++i)
+        for (uint32_t k = 0; n >= 3 && k < n; ++k)
+            if (GetWord(indices + 2 * k) >= ob_.point_count) {
+                fputs("Polygon refers to a point that does not exist!\n", stdout);
+                return false;
+            }
 
-    if (three_sided)
-        ob_.triangles = static_cast<MeshTriangle*>(malloc(sizeof(MeshTriangle) * three_sided));
+    if (triangles && triangles <= UINT32_MAX)
+        ob_.triangles = static_cast<MeshTriangle*>(malloc(sizeof(MeshTriangle) * triangles));
     if (!ob_.triangles) {
         fputs("Cannot allocate memory for Polygons!\n", stdout);
         return false;
     }
-    ob_.triangle_uvs = static_cast<TriangleUV*>(calloc(three_sided, sizeof(TriangleUV)));
+    ob_.triangle_uvs = static_cast<TriangleUV*>(calloc(triangles, sizeof(TriangleUV)));
     if (!ob_.triangle_uvs) {
         fputs("Cannot allocate memory for MapD!\n", stdout);
         return false;
     }
 
+    split_ = 0;
+    skipped_ = 0;
     PolygonWalk second{list, list_end};
     for (uint32_t i = 0; i < polygons && second.next(n, indices); ++i) {
-        if (n != 3) {
-            if (!told_not_triangles_) {
-                told_not_triangles_ = true;
-                Error("Object does not only make from triangles!\n");
-            }
+        if (n < 3) {
+            ++skipped_;
             continue;
         }
-        MeshTriangle& tri = ob_.triangles[ob_.triangle_count++];
-        for (int k = 0; k < 3; ++k)
-            tri.vertex[k] = static_cast<int32_t>(GetWord(indices + 2 * k));
-        if (LW5POLS)
-            printf("%d  -  %d %d %d\n", static_cast<int>(i), tri.vertex[0], tri.vertex[1], tri.vertex[2]);
+        corners_.resize(n);
+        for (uint32_t k = 0; k < n; ++k)
+            corners_[k] = GetWord(indices + 2 * k);
+        MeshTriangle* out = ob_.triangles + ob_.triangle_count;
+        if (n == 3) {
+            for (int k = 0; k < 3; ++k)
+                out->vertex[k] = static_cast<int32_t>(corners_[k]);
+        } else {
+            ++split_;
+            pieces_.resize(3 * size_t(n - 2));
+            triangulator_.split(ob_.points, corners_.data(), n, pieces_.data());
+            for (uint32_t t = 0; t < n - 2; ++t)
+                for (int k = 0; k < 3; ++k)
+                    out[t].vertex[k] = static_cast<int32_t>(corners_[pieces_[3 * t + k]]);
+        }
+        for (uint32_t t = 0; LW5POLS && t < n - 2; ++t)
+            printf("%d  -  %d %d %d\n", static_cast<int>(i), out[t].vertex[0], out[t].vertex[1], out[t].vertex[2]);
+        ob_.triangle_count += n - 2;
     }
+    // Detail polygons (LightWave's decals on a polygon) are not loaded.
+    skipped_ += second.detail_count;
     pos = static_cast<uint32_t>(second.p - buf_);
 
     if (!finish_polygons(ob_))
@@ -194,11 +251,16 @@ bool is_lwob(const unsigned char* buf, uint32_t size)
     return false;
 }
 
+const FormType lwob_type = {"LWOB", type_window_end + 4, is_lwob};
+
 }  // namespace
 
-int LoadLWObj(MeshObject& object, const char* path)
+int LoadLWObj(MeshObject& object, const char* path, LoadReport* report)
 {
-    return load_form_object(object, path, lwob_messages, is_lwob, [](MeshObject& o, const unsigned char* buf, uint32_t size) {
-        return LwobReader(o, buf, size).scan();
-    });
+    return load_form_object(
+        object, path, lwob_messages, lwob_type,
+        [](MeshObject& o, const unsigned char* buf, uint32_t size, LoadReport* found) {
+            return LwobReader(o, buf, size).read(*found);
+        },
+        report);
 }

@@ -29,6 +29,9 @@ struct Scale3 {
     float x = 1.0f, y = 1.0f, z = 1.0f;
 };
 
+// What a load brought (declared with the object loader below).
+struct LoadReport;
+
 // One entry of the per-point texture table that only the LWO2 reader uses while it runs.
 struct PointUV {
     int32_t index;
@@ -99,11 +102,15 @@ int SaveMOBJObject(const char* path, const MeshObject& object);
 extern int16_t LW5PNTS, LW5POLS, LW5NORM;  // LWOB trace switches, 0
 extern int16_t FDEBUG;                     // LWO2 trace switch, 0
 
-// Reads a LightWave LWOB object. Returns 0 on success, 1 on failure (record left empty).
-int LoadLWObj(MeshObject& object, const char* path);
-// Reads a LightWave LWO2 object. Returns 0 on success, 1 on failure (record left empty).
-int LoadLW6Obj(MeshObject& object, const char* path);
-// Writes the object as LWO2 (points, triangles, per-corner TXUV VMAD). Returns 0.
+// Reads a LightWave LWOB object; polygons of more than 3 corners are split into triangles.
+// Returns 0 on success (report, when given, filled), 1 on failure (record left empty).
+int LoadLWObj(MeshObject& object, const char* path, LoadReport* report = nullptr);
+// Reads a LightWave LWO2 object: every layer, FACE and PTCH polygons split into triangles,
+// texture coordinates from TXUV VMAP and VMAD with v turned into 1 - v. Returns 0 on success
+// (report, when given, filled), 1 on failure (record left empty).
+int LoadLW6Obj(MeshObject& object, const char* path, LoadReport* report = nullptr);
+// Writes the object as LWO2 (points, triangles, per-corner TXUV VMAD with 1 - v, as LightWave
+// stores v). Returns 0.
 int SaveLW6Object(const char* path, const MeshObject& object);
 
 // ---- C++ export ----

@@ -127,3 +127,22 @@ inline Bytes vmad(const char* type, const char* name, std::initializer_list<Vmad
         b.vx(e.point).vx(e.polygon).f32(e.u).f32(e.v);
     return chunk("VMAD", b);
 }
+
+// The file with two bytes more at the end of its FORM, so that its chunks no longer add up
+// to the FORM's size: the readers then scan it for tags.
+inline Bytes damaged(Bytes file)
+{
+    file.push_back(0);
+    file.push_back(0);
+    const uint32_t size = static_cast<uint32_t>(file.size() - 8);
+    for (int i = 0; i < 4; ++i)
+        file[4 + i] = static_cast<unsigned char>(size >> (24 - 8 * i));
+    return file;
+}
+
+// The file without its last four bytes, its FORM size unchanged.
+inline Bytes cut_short(Bytes file)
+{
+    file.resize(file.size() - 4);
+    return file;
+}

@@ -87,6 +87,7 @@ struct LoadResult {
     int result;
     std::string out;
     std::vector<std::string> shown;
+    LoadReport report;
 };
 
 // Writes bytes to a temporary file and runs the reader (LoadLWObj or LoadLW6Obj) on it.
@@ -95,10 +96,11 @@ LoadResult load_bytes(Reader reader, const Bytes& bytes, MeshObject& object)
 {
     TempFile file("load.lwo", bytes);
     ErrorRecorder errors;
+    LoadReport report;
     testing::internal::CaptureStdout();
-    const int result = reader(object, file.path());
+    const int result = reader(object, file.path(), &report);
     fflush(stdout);
-    return {result, testing::internal::GetCapturedStdout(), errors.shown()};
+    return {result, testing::internal::GetCapturedStdout(), errors.shown(), report};
 }
 
 // A file a reader must refuse, and everything it prints doing so.
@@ -127,7 +129,7 @@ void expect_refusals(Reader reader, const Refusal (&cases)[N])
 
     MeshObject o;
     testing::internal::CaptureStdout();
-    EXPECT_EQ(reader(o, "/nonexistent/dir/object.lwo"), 1);
+    EXPECT_EQ(reader(o, "/nonexistent/dir/object.lwo", nullptr), 1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Cannot open file!\n");
 }
 

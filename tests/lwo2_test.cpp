@@ -1,7 +1,10 @@
 // The LightWave LWO2 reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <sys/stat.h>
 
 #include "lightwave_fixture.h"
 
@@ -36,7 +39,8 @@ void expect_corner(const MeshObject& o, uint32_t t, int k, UV uv)
 
 TEST(Lwo2Reader, CornersTakeVmadOverVmapAsTheRulesSay)
 {
-    enum Source { None, Vmap, VmapFlipped, Vmad };
+    // LightWave counts v upward, the record downward: every v read is 1 - v of the file.
+    enum Source { None, Vmap };
     struct Case {
         const char* what;
         Bytes file;
@@ -44,20 +48,25 @@ TEST(Lwo2Reader, CornersTakeVmadOverVmapAsTheRulesSay)
         bool vmad;       // whether point 2 of triangle 1 takes the VMAD entry
     } cases[] = {
         {"no maps", form("LWO2", {tags, layr, square, two_triangles, surf}), None, false},
-        {"VMAP only", form("LWO2", {tags, layr, square, square_vmap, two_triangles, surf}), VmapFlipped, false},
+        {"VMAP only", form("LWO2", {tags, layr, square, square_vmap, two_triangles, surf}), Vmap, false},
         {"VMAP and VMAD", form("LWO2", {tags, layr, square, square_vmap, two_triangles, square_vmad, surf}), Vmap,
          true},
         {"VMAD only", form("LWO2", {tags, layr, square, two_triangles, square_vmad, surf}), None, true},
         {"weight map first",
          form("LWO2", {tags, layr, square, vmap("WGHT", "Weight", {{0, 0.5f, 0}, {1, 0.5f, 0}}), square_vmap,
                        two_triangles, surf}),
-         VmapFlipped, false},
+         Vmap, false},
         {"first TXUV maps only",
          form("LWO2", {tags, layr, square, square_vmap, vmap("TXUV", "Other", {{0, 5, 5}, {1, 5, 5}, {2, 5, 5}, {3, 5, 5}}),
                        two_triangles, square_vmad, vmad("TXUV", "Other", {{0, 1, 7, 7}, {2, 1, 7, 7}}), surf}),
          Vmap, true},
         {"4-byte LAYR", form("LWO2", {tags, chunk("LAYR", Iff().u16(0).u16(0)), square, square_vmap, two_triangles}),
-         VmapFlipped, false},
+         Vmap, false},
+        // The VMAD that goes with the VMAP is the one of the same name.
+        {"VMAD named after the VMAP",
+         form("LWO2", {tags, layr, square, square_vmap, two_triangles, vmad("TXUV", "Other", {{2, 1, 7, 7}}),
+                       vmad("TXUV", "Texture", {{2, 1, 0.9f, 0.8f}}), surf}),
+         Vmap, true},
     };
     const int tri[2][3] = {{0, 1, 2}, {0, 2, 3}};
     for (const Case& c : cases) {
@@ -76,11 +85,9 @@ TEST(Lwo2Reader, CornersTakeVmadOverVmapAsTheRulesSay)
                 EXPECT_EQ(o.triangles[t].vertex[k], tri[t][k]);
                 UV expected = {0, 0};
                 if (c.other == Vmap)
-                    expected = {map_u(p), map_v(p)};
-                else if (c.other == VmapFlipped)
                     expected = {map_u(p), 1.0f - map_v(p)};
                 if (c.vmad && t == 1 && p == 2)
-                    expected = {0.9f, 0.8f};
+                    expected = {0.9f, 1.0f - 0.8f};
                 expect_corner(o, t, k, expected);
             }
         EXPECT_FLOAT_EQ(o.normals[0].z, 1.0f);
@@ -90,8 +97,8 @@ TEST(Lwo2Reader, CornersTakeVmadOverVmapAsTheRulesSay)
 
 TEST(Lwo2Reader, MapEntriesStartRightAfterTheName)
 {
-    // "Five" plus its terminator is even: no padding. The table position, not the entry's
-    // index (300 here), decides which point an entry belongs to.
+    // "Fivec" plus its terminator is even: no padding. Each entry names its point: the one
+    // for point 300, which the object does not have, is passed over.
     const Bytes file = form("LWO2", {square, lwo2_face({{0, 1, 2}}),
                                      vmap("TXUV", "Fivec", {{300, 0.25f, 0.75f}, {1, 0.5f, 0.5f}, {2, 1, 1}, {3, 0, 0}})});
     MeshObject o;
@@ -99,8 +106,9 @@ TEST(Lwo2Reader, MapEntriesStartRightAfterTheName)
     const LoadResult r = load(file, o);
     FDEBUG = 0;
     ASSERT_EQ(r.result, 0) << r.out;
-    expect_corner(o, 0, 0, {0.25f, 0.25f});
+    expect_corner(o, 0, 0, {0, 0});
     expect_corner(o, 0, 1, {0.5f, 0.5f});
+    expect_corner(o, 0, 2, {1, 0});
     EXPECT_NE(r.out.find("300 uv: 0 u: 0.2500 v: 0.2500\n"), std::string::npos) << r.out;
     CloseObj(o);
 }
@@ -109,7 +117,7 @@ TEST(Lwo2Reader, TracesWhileFdebugIsSet)
 {
     const Bytes file = form("LWO2", {tags, layr, pnts({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}),
                                      vmap("TXUV", "T", {{0, 0.5f, 0.25f}, {1, 1, 1}, {2, 0, 0}}),
-                                     lwo2_face({{0, 1, 2}, {0, 1, 2, 0}, {}}), vmad("TXUV", "T", {{1, 0, 0.75f, 0.5f}})});
+                                     lwo2_face({{0, 1, 2}, {0, 1}, {}}), vmad("TXUV", "T", {{1, 0, 0.75f, 0.5f}})});
     MeshObject o;
     FDEBUG = 1;
     const LoadResult r = load(file, o);
@@ -138,40 +146,59 @@ TEST(Lwo2Reader, TracesWhileFdebugIsSet)
               "Debug: UVMAD founded!\n"
               "Debug: 0.7500 0.5000\n"
               "Object Constructed!\n");
-    expect_corner(o, 0, 0, {0.5f, 0.25f});
+    expect_corner(o, 0, 0, {0.5f, 0.75f});
     expect_corner(o, 0, 1, {0.75f, 0.5f});
     CloseObj(o);
 }
 
-TEST(Lwo2Reader, ChunkScanRules)
+TEST(Lwo2Reader, ChunksAreWalkedBySizeAndDamagedFilesScanned)
 {
+    const Bytes three = pnts({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    // Polygon data whose index words spell "PNTS" and "POLS" (20558 21587, 20559 19539).
+    Iff tagged_points;
+    for (uint32_t i = 0; i < 21588; ++i)
+        tagged_points.point(static_cast<float>(i), static_cast<float>(i % 5), 0);
+    const Bytes many = chunk("PNTS", tagged_points);
+    const Bytes spelled = lwo2_face({{20558, 21587, 0}, {20559, 19539, 1}});
     struct Case {
         const char* what;
         Bytes file;
         uint32_t points, triangles;
         int first_vertex;  // vertex[0] of the first triangle
     } cases[] = {
-        // Another layer's PNTS and POLS replace the first layer's.
-        {"second layer", form("LWO2", {layr, square, two_triangles, layr, pnts({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}),
-                                       lwo2_face({{2, 1, 0}})}),
-         3, 1, 2},
-        // Tags are found at any even offset, inside other chunks too, but not at odd ones.
+        // Walked: each chunk once, at its place; tags inside chunk data are data.
+        {"second layer", form("LWO2", {layr, square, two_triangles, layr, three, lwo2_face({{2, 1, 0}})}), 7, 3, 0},
         {"PNTS inside another chunk",
          form("LWO2", {square, two_triangles, chunk("SURF", Iff().u16(0).raw(pnts({{0, 0, 0}, {1, 0, 0}, {1, 1, 0},
                                                                                    {0, 1, 0}, {2, 2, 2}})))}),
-         5, 2, 0},
+         4, 2, 0},
+        {"surface named PNTS_Red", form("LWO2", {chunk("TAGS", Iff().name("PNTS_Red")), square, two_triangles,
+                                                 chunk("SURF", Iff().name("PNTS_Red").name(""))}),
+         4, 2, 0},
+        {"indices spelling tags", form("LWO2", {many, spelled}), 21588, 2, 20558},
         {"PNTS at an odd offset",
          form("LWO2", {square, two_triangles, chunk("JUNK", Iff().raw({0}).raw(pnts({{0, 0, 0}})))}), 4, 2, 0},
-        {"POLS without triangles", form("LWO2", {square, lwo2_face({{0, 1, 2, 3}}), square_vmap}), 4, 0, -1},
+        {"POLS without triangles", form("LWO2", {square, lwo2_face({{0, 1}, {3}}), square_vmap}), 4, 0, -1},
         // The count word's top six bits are flags.
         {"flagged triangle", form("LWO2", {square, Iff().tag("POLS").u32(12).tag("FACE").u16(0x0403).u16(2).u16(1)
                                                              .u16(0)}),
          4, 1, 2},
-        // A VMAD entry beyond the triangles is passed over and the next one read.
-        {"VMAD entry beyond the triangles",
+        // A VMAD entry beyond the polygons is passed over and the next one read.
+        {"VMAD entry beyond the polygons",
          form("LWO2", {square, two_triangles, vmad("TXUV", "T", {{0, 2, 9, 9}, {0, 0, 0.5f, 0.5f}})}), 4, 2, 0},
         // A VMAP listing fewer entries than points reads what it has.
         {"short VMAP", form("LWO2", {square, two_triangles, vmap("TXUV", "T", {{0, 0.5f, 0.5f}})}), 4, 2, 0},
+        // Scanned: tags count wherever they stand at an even offset, inside other chunks
+        // too, but not at odd ones; a later PNTS or POLS replaces the earlier one.
+        {"scanned: second layer", damaged(form("LWO2", {layr, square, two_triangles, layr, three, lwo2_face({{2, 1, 0}})})),
+         3, 1, 2},
+        {"scanned: PNTS inside another chunk",
+         damaged(form("LWO2", {square, two_triangles, chunk("SURF", Iff().u16(0).raw(pnts({{0, 0, 0}, {1, 0, 0}, {1, 1, 0},
+                                                                                            {0, 1, 0}, {2, 2, 2}})))})),
+         5, 2, 0},
+        {"scanned: PNTS at an odd offset",
+         damaged(form("LWO2", {square, two_triangles, chunk("JUNK", Iff().raw({0}).raw(pnts({{0, 0, 0}})))})), 4, 2, 0},
+        {"scanned: quads", damaged(form("LWO2", {square, lwo2_face({{0, 1, 2, 3}})})), 4, 2, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -185,7 +212,7 @@ TEST(Lwo2Reader, ChunkScanRules)
             EXPECT_EQ(o.triangles[0].vertex[0], c.first_vertex);
         }
         EXPECT_TRUE(record_consistent(o));
-        if (std::string(c.what) == "VMAD entry beyond the triangles")
+        if (std::string(c.what) == "VMAD entry beyond the polygons")
             expect_corner(o, 0, 0, {0.5f, 0.5f});
         if (std::string(c.what) == "short VMAP") {
             expect_corner(o, 0, 0, {0.5f, 0.5f});
@@ -194,6 +221,182 @@ TEST(Lwo2Reader, ChunkScanRules)
         }
         CloseObj(o);
     }
+}
+
+namespace {
+
+// A triangle as its three point indices, turned so that the smallest comes first: the same
+// triangle with the same winding gives the same triple whichever corner it starts at.
+using Turned = std::array<int32_t, 3>;
+Turned turned(const MeshTriangle& t)
+{
+    int s = 0;
+    for (int k = 1; k < 3; ++k)
+        if (t.vertex[k] < t.vertex[s])
+            s = k;
+    return {t.vertex[s], t.vertex[(s + 1) % 3], t.vertex[(s + 2) % 3]};
+}
+
+Point3f minus(const Point3f& a, const Point3f& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Point3f cross(const Point3f& a, const Point3f& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double dot(const Point3f& a, const Point3f& b) { return double(a.x) * b.x + double(a.y) * b.y + double(a.z) * b.z; }
+
+// Checks that triangles first .. first + n - 3 split the polygon: n - 2 triangles of its
+// corners, each turning the way the outline turns (the sum of the corners' cross products),
+// and, for a flat polygon, together exactly as large as it, so that none reaches outside.
+void expect_split(const MeshObject& o, uint32_t first, const std::vector<uint32_t>& polygon, bool flat)
+{
+    const size_t n = polygon.size();
+    ASSERT_GE(o.triangle_count, first + n - 2);
+    Point3f outline = {0, 0, 0};
+    for (size_t i = 0; i < n; ++i) {
+        const Point3f c = cross(o.points[polygon[i]], o.points[polygon[(i + 1) % n]]);
+        outline = {outline.x + c.x, outline.y + c.y, outline.z + c.z};
+    }
+    const double outline_length = std::sqrt(dot(outline, outline));
+    double area = 0;
+    for (uint32_t t = first; t < first + n - 2; ++t) {
+        const MeshTriangle& tri = o.triangles[t];
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NE(std::find(polygon.begin(), polygon.end(), uint32_t(tri.vertex[k])), polygon.end()) << t;
+        const Point3f& a = o.points[tri.vertex[0]];
+        const Point3f normal = cross(minus(o.points[tri.vertex[1]], a), minus(o.points[tri.vertex[2]], a));
+        EXPECT_GT(dot(normal, outline), 0) << "triangle " << t << " turns against its polygon";
+        area += std::sqrt(dot(normal, normal));
+    }
+    if (flat)
+        EXPECT_NEAR(area, outline_length, 1e-5) << "the triangles reach outside their polygon";
+}
+
+}  // namespace
+
+TEST(Lwo2Reader, PolygonsOfAnyCornerCountBecomeTriangles)
+{
+    // Points 0-5 outline an L in the plane z = 0, counter-clockwise seen from +z, with its
+    // inner corner at 3; 6 lies above the plane, 7 is the L's missing corner.
+    const Bytes points = pnts({{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}, {1, 1, 1}, {2, 2, 0}});
+    struct Case {
+        const char* what;
+        Bytes pols;
+        std::vector<Turned> triangles;  // the triangles, each turned, in any order
+        std::vector<uint32_t> polygon;  // or else the polygon they must split
+        bool flat;
+        uint32_t split, skipped;
+    } cases[] = {
+        // Convex: a fan from the first corner.
+        {"quad", lwo2_face({{0, 1, 7, 5}}), {{0, 1, 7}, {0, 7, 5}}, {}, true, 1, 0},
+        {"quad starting elsewhere", lwo2_face({{1, 7, 5, 0}}), {{1, 7, 5}, {0, 1, 5}}, {}, true, 1, 0},
+        {"pentagon", lwo2_face({{0, 1, 2, 4, 5}}), {{0, 1, 2}, {0, 2, 4}, {0, 4, 5}}, {}, true, 1, 0},
+        {"clockwise quad keeps its winding", lwo2_face({{0, 5, 7, 1}}), {{0, 5, 7}, {0, 7, 1}}, {}, true, 1, 0},
+        // Concave: a fan from corner 1 would cover the notch. A quad has one diagonal that
+        // stays inside, the one from its inner corner.
+        {"concave L", lwo2_face({{1, 2, 3, 4, 5, 0}}), {}, {1, 2, 3, 4, 5, 0}, true, 1, 0},
+        {"dart", lwo2_face({{1, 3, 4, 0}}), {{0, 1, 3}, {0, 3, 4}}, {}, true, 1, 0},
+        // Not planar: split in the best-fit plane, every triangle turning with the outline.
+        {"non-planar quad", lwo2_face({{0, 1, 6, 5}}), {}, {0, 1, 6, 5}, false, 1, 0},
+        {"mixed", lwo2_face({{0, 1, 2}, {0, 1, 7, 5}, {3}, {4, 5}, {1, 2, 3}}),
+         {{0, 1, 2}, {0, 1, 7}, {0, 7, 5}, {1, 2, 3}}, {}, true, 1, 2},
+        // A subdivision cage is loaded as its polygons.
+        {"PTCH cage", Iff().tag("POLS").u32(14).tag("PTCH").u16(4).u16(0).u16(1).u16(7).u16(5),
+         {{0, 1, 7}, {0, 7, 5}}, {}, true, 1, 0},
+        // Bones and other kinds of polygon are passed over and counted.
+        {"BONE chunk", chunk("POLS", Iff().tag("BONE").u16(2).u16(0).u16(1).u16(2).u16(1).u16(2)), {}, {}, true, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MeshObject o;
+        // A triangle in a POLS chunk of its own comes after the case's polygons.
+        const LoadResult r = load(form("LWO2", {tags, layr, points, c.pols, lwo2_face({{0, 1, 2}})}), o);
+        ASSERT_EQ(r.result, 0) << r.out;
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(record_consistent(o));
+        const uint32_t made = c.polygon.empty() ? uint32_t(c.triangles.size()) : uint32_t(c.polygon.size() - 2);
+        ASSERT_EQ(o.triangle_count, made + 1);
+        if (c.polygon.empty()) {
+            std::vector<Turned> got;
+            for (uint32_t t = 0; t < made; ++t)
+                got.push_back(turned(o.triangles[t]));
+            std::vector<Turned> expected = c.triangles;
+            std::sort(got.begin(), got.end());
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(got, expected);
+        } else {
+            expect_split(o, 0, c.polygon, c.flat);
+        }
+        EXPECT_EQ(turned(o.triangles[made]), (Turned{0, 1, 2}));
+        EXPECT_STREQ(r.report.format, "LWO2");
+        EXPECT_EQ(r.report.points, 8u);
+        EXPECT_EQ(r.report.triangles, o.triangle_count);
+        EXPECT_EQ(r.report.polygons_split, c.split);
+        EXPECT_EQ(r.report.polygons_skipped, c.skipped);
+        CloseObj(o);
+    }
+}
+
+TEST(Lwo2Reader, MapsNameTheirPointsAndPolygonsInFileOrder)
+{
+    const Bytes four = pnts({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+    const Bytes three = pnts({{5, 0, 0}, {6, 0, 0}, {5, 1, 0}});
+    struct Corner {
+        uint32_t triangle;
+        int corner;
+        UV uv;
+    };
+    struct Case {
+        const char* what;
+        Bytes file;
+        uint32_t triangles;
+        std::vector<Corner> corners;
+    } cases[] = {
+        // The VMAD names polygon 1, the triangle after a quad: it sets corners of triangle 2.
+        {"VMAD on the polygon after a quad",
+         form("LWO2", {four, lwo2_face({{0, 1, 2, 3}, {1, 2, 3}}), vmad("TXUV", "T", {{3, 1, 0.25f, 0.75f}, {2, 0, 0.5f, 1}})}),
+         3, {{2, 2, {0.25f, 0.25f}}, {0, 2, {0.5f, 0}}, {1, 1, {0.5f, 0}}, {2, 1, {0, 0}}, {1, 2, {0, 0}}}},
+        // Entries name their points; the order of the list does not matter.
+        {"VMAP in shuffled order",
+         form("LWO2", {four, vmap("TXUV", "T", {{2, 0.2f, 0.75f}, {0, 0, 0.5f}, {3, 0.3f, 0}, {1, 0.1f, 1}}),
+                       lwo2_face({{0, 1, 2}, {0, 2, 3}})}),
+         2, {{0, 0, {0, 0.5f}}, {0, 1, {0.1f, 0}}, {0, 2, {0.2f, 0.25f}}, {1, 2, {0.3f, 1}}}},
+        // Each layer's maps number the points and polygons of their own layer.
+        {"two layers, each with its VMAP",
+         form("LWO2", {layr, four, vmap("TXUV", "A", {{0, 0.5f, 0}, {1, 0.5f, 0}, {2, 0.5f, 0}, {3, 0.5f, 0}}),
+                       lwo2_face({{0, 1, 2, 3}}), layr, three, vmap("TXUV", "B", {{0, 0.25f, 0.5f}, {2, 0.75f, 0.5f}}),
+                       lwo2_face({{0, 1, 2}}), vmad("TXUV", "B", {{1, 0, 1, 1}})}),
+         3, {{0, 0, {0.5f, 1}}, {1, 2, {0.5f, 1}}, {2, 0, {0.25f, 0.5f}}, {2, 1, {1, 0}}, {2, 2, {0.75f, 0.5f}}}},
+        // A second layer without maps gets (0, 0), not the first layer's map.
+        {"second layer without a map",
+         form("LWO2", {layr, four, vmap("TXUV", "A", {{0, 0.5f, 0}, {1, 0.5f, 0}, {2, 0.5f, 0}, {3, 0.5f, 0}}),
+                       lwo2_face({{0, 1, 2}}), layr, three, lwo2_face({{0, 1, 2}})}),
+         2, {{0, 0, {0.5f, 1}}, {1, 0, {0, 0}}, {1, 2, {0, 0}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MeshObject o;
+        const LoadResult r = load(c.file, o);
+        ASSERT_EQ(r.result, 0) << r.out;
+        ASSERT_EQ(o.triangle_count, c.triangles);
+        EXPECT_TRUE(record_consistent(o));
+        for (const Corner& k : c.corners)
+            expect_corner(o, k.triangle, k.corner, k.uv);
+        CloseObj(o);
+    }
+}
+
+TEST(Lwo2Reader, OtherReadersFilesAreLeftAtTheirHeader)
+{
+    // A FIFO would make a reader that opens it wait for a writer for ever.
+    const std::string fifo = std::string(TempFile("fifo.lwo").path());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    MeshObject o;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(LoadLW6Obj(o, fifo.c_str()), 1);
+    EXPECT_EQ(LoadLWObj(o, fifo.c_str()), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Cannot open file!\nCannot open file!\n");
+    EXPECT_TRUE(record_empty(o));
+    std::remove(fifo.c_str());
 }
 
 TEST(Lwo2Reader, ReadsVariableLengthIndices)
@@ -223,9 +426,9 @@ TEST(Lwo2Reader, ReadsVariableLengthIndices)
     EXPECT_EQ(o.triangles[65279].vertex[2], 65285);
     EXPECT_EQ(o.triangles[last].vertex[0], static_cast<int>(last));
     EXPECT_EQ(o.triangles[last].vertex[2], static_cast<int>(last + 6));
-    expect_corner(o, last, 2, {0.5f, 0.125f});
-    expect_corner(o, last, 0, {static_cast<float>(last) / points, 0.25f});
-    expect_corner(o, 65280, 1, {2, 3});
+    expect_corner(o, last, 2, {0.5f, 1.0f - 0.125f});
+    expect_corner(o, last, 0, {static_cast<float>(last) / points, 0.75f});
+    expect_corner(o, 65280, 1, {2, 1.0f - 3});
     CloseObj(o);
 }
 
@@ -236,14 +439,18 @@ TEST(Lwo2Reader, FailuresPrintTheirMessageAndLeaveTheRecordEmpty)
     const Bytes tri = lwo2_face({{0, 1, 2}});
     const Refusal cases[] = {
         {"empty PNTS", form("LWO2", {chunk("PNTS", {}), tri}), "Cannot allocate memory for Points!\n"},
-        {"VMAD without triangles", form("LWO2", {square, lwo2_face({{0, 1, 2, 3}}), square_vmad}),
-         "Cannot allocate memory for UVMAD!\n"},
         {"VMAP before the points", form("LWO2", {square_vmap, square, tri}), "Cannot allocate memory for VMAP!\n"},
-        {"patches", form("LWO2", {square, Iff().tag("POLS").u32(12).tag("PTCH").u16(3).u16(0).u16(1).u16(2)}),
+        {"POLS without a type", form("LWO2", {square, chunk("POLS", Iff().u16(0))}),
          "Cannot Allocate memory for Polygons!\n"},
+        {"polygon before its points", form("LWO2", {lwo2_face({{0, 1, 2}}), square}),
+         "Polygon refers to a point that does not exist!\n"},
+        {"second layer's polygon uses the first layer's points",
+         form("LWO2", {layr, square, layr, pnts({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}), lwo2_face({{0, 1, 3}})}),
+         "Polygon refers to a point that does not exist!\n"},
         {"point index out of range", form("LWO2", {square, lwo2_face({{0, 1, 4}})}),
          "Polygon refers to a point that does not exist!\n"},
-        {"later PNTS with fewer points", form("LWO2", {square, lwo2_face({{1, 2, 3}}), pnts({{0, 0, 0}})}),
+        // In a file that only the scan reads, a later PNTS replaces the points.
+        {"later PNTS with fewer points", damaged(form("LWO2", {square, lwo2_face({{1, 2, 3}}), pnts({{0, 0, 0}})})),
          "Polygon refers to a point that does not exist!\n"},
         {"PNTS runs past the end", form("LWO2", {Iff().tag("PNTS").u32(60).point(0, 0, 0)}),
          "Chunk PNTS runs past the end of the file!\n"},
@@ -260,6 +467,9 @@ TEST(Lwo2Reader, FailuresPrintTheirMessageAndLeaveTheRecordEmpty)
         {"MOBJ", form("MOBJ", {square, tri}), ""},
         {"LWO2 at an odd offset", form("JUNK", {chunk("JUNK", Iff().raw({0}).tag("LWO2").raw({0})), square, tri}),
          ""},
+        // Another reader's file is left at its header, however damaged the rest.
+        {"LWOB longer than the file", cut_short(form("LWOB", {square, tri})), ""},
+        {"MOBJ longer than the file", cut_short(form("MOBJ", {square, tri})), ""},
     };
     expect_refusals(LoadLW6Obj, cases);
 }
