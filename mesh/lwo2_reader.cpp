@@ -517,6 +517,9 @@ void Lwo2Reader::apply_vmad(const VmadChunk& vmad)
     const unsigned char* end = buf_ + pos + 8 + chunk_size(buf_, pos);
     const unsigned char* p = map_entries(buf_ + pos, end);
     const uint64_t polygons = polygon_first_.size() - 1;
+    // The points named so far for the polygon of the last entry.
+    uint64_t last_polygon = UINT64_MAX;
+    std::vector<uint64_t> named;
     while (p) {
         uint32_t point, polygon;
         const size_t point_used = read_vx(p, end, point);
@@ -533,10 +536,22 @@ void Lwo2Reader::apply_vmad(const VmadChunk& vmad)
         if (g >= polygons)
             continue;
         const uint64_t target = uint64_t(vmad.point_base) + point;
+        // A point at several corners of one polygon (a triangle with two corners at one
+        // point) has an entry per corner: the first sets all of them, each further entry the
+        // corners from the next one on, so that a saved degenerate triangle reads back.
+        if (g != last_polygon) {
+            last_polygon = g;
+            named.clear();
+        }
+        uint32_t earlier = 0;
+        for (uint64_t n : named)
+            earlier += n == target;
+        named.push_back(target);
         const UV uv = {GetFloat(values), 1.0f - GetFloat(values + 4)};
+        uint32_t match = 0;
         for (uint32_t t = polygon_first_[g]; t < polygon_first_[g + 1]; ++t)
             for (int k = 0; k < 3; ++k)
-                if (static_cast<uint32_t>(ob_.triangles[t].vertex[k]) == target) {
+                if (static_cast<uint32_t>(ob_.triangles[t].vertex[k]) == target && match++ >= earlier) {
                     ob_.triangle_uvs[t].corner[k] = uv;
                     if (FDEBUG) {
                         trace("Debug: UVMAD founded!\n");

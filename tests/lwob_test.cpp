@@ -44,28 +44,36 @@ LoadResult load(const Bytes& bytes, MeshObject& object)
 
 }  // namespace
 
-TEST(LwobReader, LoadsTrianglesAndShowsTheRequesterOnceForOtherPolygons)
+TEST(LwobReader, SplitsPolygonsIntoTrianglesWithoutARequester)
 {
+    // Points 0, 1, 3, 2 are the corners of the unit square at z = 0, counter-clockwise.
     const Bytes file = form("LWOB", {srfs, five_points,
-                                     lwob_pols({{{0, 1, 2}}, {{0, 1, 3, 2}}, {{1, 3, 2}}, {{0, 1, 4, 2}}}), surf});
+                                     lwob_pols({{{0, 1, 2}}, {{0, 1, 3, 2}}, {{1, 3, 2}}, {{2, 0, 1, 3}}, {{4, 0}}}),
+                                     surf});
     MeshObject o;
     const LoadResult r = load(file, o);
     ASSERT_EQ(r.result, 0) << r.out;
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.shown, std::vector<std::string>{"Object does not only make from triangles!\n"});
+    EXPECT_TRUE(r.shown.empty());
     EXPECT_EQ(o.point_count, 5u);
     EXPECT_FLOAT_EQ(o.points[3].x, 1.0f);
-    ASSERT_EQ(o.triangle_count, 2u);
-    const int expected[2][3] = {{0, 1, 2}, {1, 3, 2}};
-    for (int t = 0; t < 2; ++t)
+    // The convex quads become fans from their first corner; the line is passed over.
+    ASSERT_EQ(o.triangle_count, 6u);
+    const int expected[6][3] = {{0, 1, 2}, {0, 1, 3}, {0, 3, 2}, {1, 3, 2}, {2, 0, 1}, {2, 1, 3}};
+    for (int t = 0; t < 6; ++t)
         for (int k = 0; k < 3; ++k) {
-            EXPECT_EQ(o.triangles[t].vertex[k], expected[t][k]);
+            EXPECT_EQ(o.triangles[t].vertex[k], expected[t][k]) << t;
             EXPECT_EQ(o.triangle_uvs[t].corner[k].u, 0.0f);
             EXPECT_EQ(o.triangle_uvs[t].corner[k].v, 0.0f);
         }
-    EXPECT_FLOAT_EQ(o.normals[0].z, 1.0f);
-    EXPECT_FLOAT_EQ(o.normals[1].z, 1.0f);
+    for (int t = 0; t < 6; ++t)
+        EXPECT_FLOAT_EQ(o.normals[t].z, 1.0f) << t;
     EXPECT_TRUE(record_consistent(o));
+    EXPECT_STREQ(r.report.format, "LWOB");
+    EXPECT_EQ(r.report.points, 5u);
+    EXPECT_EQ(r.report.triangles, 6u);
+    EXPECT_EQ(r.report.polygons_split, 2u);
+    EXPECT_EQ(r.report.polygons_skipped, 1u);
     CloseObj(o);
 }
 
@@ -79,19 +87,18 @@ TEST(LwobReader, StepsOverDetailPolygons)
     MeshObject o;
     const LoadResult r = load(file, o);
     ASSERT_EQ(r.result, 0) << r.out;
-    ASSERT_EQ(o.triangle_count, 2u);
-    EXPECT_EQ(o.triangles[0].vertex[2], 2);
-    EXPECT_EQ(o.triangles[1].vertex[0], 2);
-    EXPECT_EQ(o.triangles[1].vertex[1], 3);
-    EXPECT_EQ(o.triangles[1].vertex[2], 4);
-    EXPECT_EQ(r.shown.size(), 1u);
+    ASSERT_EQ(o.triangle_count, 4u);
+    const int expected[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 3, 2}, {2, 3, 4}};
+    for (int t = 0; t < 4; ++t)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(o.triangles[t].vertex[k], expected[t][k]) << t;
+    EXPECT_TRUE(r.shown.empty());
+    EXPECT_EQ(r.report.polygons_skipped, 3u);
     CloseObj(o);
 }
 
-TEST(LwobReader, ChunkScanRules)
+TEST(LwobReader, ChunksAreWalkedBySizeAndDamagedFilesScanned)
 {
-    // Tags count wherever they stand at an even offset, a later POLS replaces an earlier
-    // one, and what follows the polygon list does not change the triangles.
     const Bytes first = lwob_pols({{{0, 1, 2}}});
     const Bytes second = lwob_pols({{{1, 3, 2}}, {{2, 3, 4}}});
     const Bytes trailing = chunk("CRAP", Iff().u16(3).u16(0).u16(1).u16(2).u16(1));
@@ -101,16 +108,27 @@ TEST(LwobReader, ChunkScanRules)
         std::vector<int> first_triangle;
         uint32_t triangles;
     } cases[] = {
+        // Walked: a later POLS replaces an earlier one; tags inside chunk data are data.
         {"one chunk", form("LWOB", {five_points, first, trailing}), {0, 1, 2}, 1},
         {"later POLS", form("LWOB", {five_points, first, surf, second}), {1, 3, 2}, 2},
-        // The scan moves on two bytes after a polygon list, past the tag that follows it.
-        {"POLS right after POLS", form("LWOB", {five_points, first, second}), {0, 1, 2}, 1},
-        {"POLS inside another chunk", form("LWOB", {five_points, chunk("SURF", Iff().u16(0).raw(first))}), {0, 1, 2},
-         1},
+        {"POLS right after POLS", form("LWOB", {five_points, first, second}), {1, 3, 2}, 2},
+        {"POLS inside another chunk", form("LWOB", {five_points, first, chunk("SURF", Iff().u16(0).raw(second))}),
+         {0, 1, 2}, 1},
+        {"surface named POLS", form("LWOB", {chunk("SRFS", Iff().name("POLS")), five_points, first,
+                                             chunk("SURF", Iff().name("POLS").tag("COLR").u16(4).u32(0))}),
+         {0, 1, 2}, 1},
+        // Scanned: tags count wherever they stand at an even offset, and the scan moves on
+        // two bytes after a polygon list, past the tag that follows it.
+        {"scanned: one chunk", damaged(form("LWOB", {five_points, first, trailing})), {0, 1, 2}, 1},
+        {"scanned: later POLS", damaged(form("LWOB", {five_points, first, surf, second})), {1, 3, 2}, 2},
+        {"scanned: POLS right after POLS", damaged(form("LWOB", {five_points, first, second})), {0, 1, 2}, 1},
+        {"scanned: POLS inside another chunk", damaged(form("LWOB", {five_points, chunk("SURF", Iff().u16(0).raw(first))})),
+         {0, 1, 2}, 1},
         {"type at offset 40", form("JUNK", {chunk("JUNK", Iff().u32(0).u32(0).u32(0).u32(0).u32(0).u32(0).u32(0)
                                                               .tag("LWOB")),
                                             five_points, first}),
          {0, 1, 2}, 1},
+        {"scanned: quad", damaged(form("LWOB", {five_points, lwob_pols({{{0, 1, 3, 2}}})})), {0, 1, 3}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -133,8 +151,10 @@ TEST(LwobReader, FailuresPrintTheirMessageAndLeaveTheRecordEmpty)
     const Bytes long_pols =
         form("LWOB", {five_points, Iff().tag("POLS").u32(32).u16(3).u16(0).u16(1).u16(2).u16(1)});
     const Refusal cases[] = {
-        {"quads only", form("LWOB", {five_points, lwob_pols({{{0, 1, 3, 2}}, {{0, 1, 4, 2}}})}),
+        {"lines only", form("LWOB", {five_points, lwob_pols({{{0, 1}}, {{2}}})}),
          "Cannot allocate memory for Polygons!\n"},
+        {"polygon before its points", form("LWOB", {tri, five_points}),
+         "Polygon refers to a point that does not exist!\n"},
         {"empty PNTS", form("LWOB", {chunk("PNTS", {}), tri}), "Cannot allocate memory for Points!\n"},
         {"point index out of range", form("LWOB", {five_points, lwob_pols({{{0, 1, 5}}})}),
          "Polygon refers to a point that does not exist!\n"},
@@ -151,6 +171,9 @@ TEST(LwobReader, FailuresPrintTheirMessageAndLeaveTheRecordEmpty)
                        five_points, tri}),
          ""},
         {"too short for a type", Iff().tag("FORM").u32(2).u16(0), ""},
+        // Another reader's file is left at its header, however damaged the rest.
+        {"LWO2 longer than the file", cut_short(form("LWO2", {five_points, tri})), ""},
+        {"MOBJ longer than the file", cut_short(form("MOBJ", {five_points, tri})), ""},
     };
     expect_refusals(LoadLWObj, cases);
 }
