@@ -479,12 +479,14 @@ bool Lwo2Reader::finish_layer()
         }
         ob_.triangle_uvs = uvs;
         // LightWave stores v upward from the picture's bottom row; the record counts it from
-        // the top row.
+        // the top row. In a layer with a texture map, a corner the maps leave out has the
+        // file's (0, 0), as LightWave and assimp read it; a layer without one keeps (0, 0).
         const PointUV* table = vmap_read_ ? ob_.point_uvs : nullptr;
+        const UV unnamed = {0.0f, vmap_read_ || !vmads_.empty() ? 1.0f : 0.0f};
         for (uint32_t t = first; t < count; ++t)
             for (int k = 0; k < 3; ++k) {
                 const uint32_t point = static_cast<uint32_t>(ob_.triangles[t].vertex[k]);
-                UV uv = {0.0f, 0.0f};
+                UV uv = unnamed;
                 if (table && point >= layer_point_ && point < table_size_ && table[point].index >= 0)
                     uv = {table[point].u, 1.0f - table[point].v};
                 uvs[t].corner[k] = uv;

@@ -2,6 +2,7 @@
 // best-fit plane where it is not.
 #include "triangulate.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -35,7 +36,15 @@ uint32_t Triangulator::split(const Point3f* points, const uint32_t* corners, uin
     newell_normal(points, corners, n, normal);
     const double length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
     // A polygon without area has no plane to clip in; a fan gives its n - 2 triangles.
-    if (n == 3 || !(length > 0) || !std::isfinite(length) || convex(points, corners, n, normal)) {
+    const bool flat = !(length > 0) || !std::isfinite(length);
+    if (n == 4 && (flat || convex(points, corners, n, normal))) {
+        // A quad is split between its corners 1 and 3, as assimp's importer splits it, so
+        // that a quad mesh gives the same triangles whichever of the two reads it.
+        const uint32_t quad[6] = {0, 1, 3, 1, 2, 3};
+        std::copy(quad, quad + 6, out);
+        return 2;
+    }
+    if (n == 3 || flat || convex(points, corners, n, normal)) {
         for (uint32_t t = 0; t + 2 < n; ++t) {
             out[3 * t] = 0;
             out[3 * t + 1] = t + 1;

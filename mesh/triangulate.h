@@ -16,8 +16,9 @@ public:
     // Splits the polygon whose corners are points[corners[0]] ... points[corners[n - 1]] into
     // n - 2 triangles and writes each as three positions in the corner list (0 .. n - 1) to
     // out, which must hold 3 * (n - 2) entries. Every triangle keeps the polygon's winding. A polygon
-    // that is convex in its best-fit plane (Newell normal) becomes a fan from corner 0; any
-    // other is ear-clipped in that plane. Degenerate polygons (collinear or coincident
+    // that is convex in its best-fit plane (Newell normal) becomes a fan from corner 0, a
+    // convex quad the triangles (0, 1, 3) and (1, 2, 3); any other is ear-clipped in that
+    // plane. Degenerate polygons (collinear or coincident
     // corners, self-intersecting outlines) still give n - 2 triangles. Returns n - 2, or 0 for
     // fewer than 3 corners. Every corner index must be a point of points.
     uint32_t split(const Point3f* points, const uint32_t* corners, uint32_t n, uint32_t* out);

@@ -70,7 +70,8 @@ std::string table_without_last_column()
 // An independent reading of what the rules give: chunks walked by their sizes; every layer's
 // points after the earlier layers'; FACE and PTCH polygons of 3 or more corners; per layer the
 // first TXUV VMAP (entries by point index) and the TXUV VMAD of the same name or else the
-// first (entries by polygon in the layer's order); v read as 1 - v.
+// first (entries by polygon in the layer's order); v read as 1 - v, the file's (0, 0) where a
+// layer's maps leave a corner out.
 struct Polygon {
     std::vector<uint32_t> points;
     std::vector<UV> corners;
@@ -125,10 +126,12 @@ Expected walk(const Bytes& file, bool lwob)
                 p += 8;
             }
         }
+        // Where the layer has a map, a corner it does not name has the file's (0, 0).
+        const UV unnamed = {0, layer.vmaps.empty() && layer.vmads.empty() ? 0.0f : 1.0f};
         for (size_t i = layer.first_polygon; i < e.polygons.size(); ++i)
             for (size_t k = 0; k < e.polygons[i].points.size(); ++k) {
                 const auto found = table.find(e.polygons[i].points[k]);
-                e.polygons[i].corners.push_back(found == table.end() ? UV{0, 0} : found->second);
+                e.polygons[i].corners.push_back(found == table.end() ? unnamed : found->second);
             }
         if (!layer.vmads.empty()) {
             const Map* m = &layer.vmads[0];

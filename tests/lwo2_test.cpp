@@ -40,7 +40,8 @@ void expect_corner(const MeshObject& o, uint32_t t, int k, UV uv)
 TEST(Lwo2Reader, CornersTakeVmadOverVmapAsTheRulesSay)
 {
     // LightWave counts v upward, the record downward: every v read is 1 - v of the file.
-    enum Source { None, Vmap };
+    // Corners no map names have the file's (0, 0) where the file has a map.
+    enum Source { None, Unnamed, Vmap };
     struct Case {
         const char* what;
         Bytes file;
@@ -51,7 +52,7 @@ TEST(Lwo2Reader, CornersTakeVmadOverVmapAsTheRulesSay)
         {"VMAP only", form("LWO2", {tags, layr, square, square_vmap, two_triangles, surf}), Vmap, false},
         {"VMAP and VMAD", form("LWO2", {tags, layr, square, square_vmap, two_triangles, square_vmad, surf}), Vmap,
          true},
-        {"VMAD only", form("LWO2", {tags, layr, square, two_triangles, square_vmad, surf}), None, true},
+        {"VMAD only", form("LWO2", {tags, layr, square, two_triangles, square_vmad, surf}), Unnamed, true},
         {"weight map first",
          form("LWO2", {tags, layr, square, vmap("WGHT", "Weight", {{0, 0.5f, 0}, {1, 0.5f, 0}}), square_vmap,
                        two_triangles, surf}),
@@ -86,6 +87,8 @@ TEST(Lwo2Reader, CornersTakeVmadOverVmapAsTheRulesSay)
                 UV expected = {0, 0};
                 if (c.other == Vmap)
                     expected = {map_u(p), 1.0f - map_v(p)};
+                else if (c.other == Unnamed)
+                    expected = {0, 1};
                 if (c.vmad && t == 1 && p == 2)
                     expected = {0.9f, 1.0f - 0.8f};
                 expect_corner(o, t, k, expected);
@@ -106,7 +109,7 @@ TEST(Lwo2Reader, MapEntriesStartRightAfterTheName)
     const LoadResult r = load(file, o);
     FDEBUG = 0;
     ASSERT_EQ(r.result, 0) << r.out;
-    expect_corner(o, 0, 0, {0, 0});
+    expect_corner(o, 0, 0, {0, 1});
     expect_corner(o, 0, 1, {0.5f, 0.5f});
     expect_corner(o, 0, 2, {1, 0});
     EXPECT_NE(r.out.find("300 uv: 0 u: 0.2500 v: 0.2500\n"), std::string::npos) << r.out;
@@ -216,8 +219,8 @@ TEST(Lwo2Reader, ChunksAreWalkedBySizeAndDamagedFilesScanned)
             expect_corner(o, 0, 0, {0.5f, 0.5f});
         if (std::string(c.what) == "short VMAP") {
             expect_corner(o, 0, 0, {0.5f, 0.5f});
-            expect_corner(o, 0, 1, {0, 0});
-            expect_corner(o, 1, 2, {0, 0});
+            expect_corner(o, 0, 1, {0, 1});
+            expect_corner(o, 1, 2, {0, 1});
         }
         CloseObj(o);
     }
@@ -286,11 +289,11 @@ TEST(Lwo2Reader, PolygonsOfAnyCornerCountBecomeTriangles)
         bool flat;
         uint32_t split, skipped;
     } cases[] = {
-        // Convex: a fan from the first corner.
-        {"quad", lwo2_face({{0, 1, 7, 5}}), {{0, 1, 7}, {0, 7, 5}}, {}, true, 1, 0},
-        {"quad starting elsewhere", lwo2_face({{1, 7, 5, 0}}), {{1, 7, 5}, {0, 1, 5}}, {}, true, 1, 0},
+        // Convex: a fan from the first corner; a quad split between its corners 1 and 3.
+        {"quad", lwo2_face({{0, 1, 7, 5}}), {{0, 1, 5}, {1, 7, 5}}, {}, true, 1, 0},
+        {"quad starting elsewhere", lwo2_face({{1, 7, 5, 0}}), {{0, 1, 7}, {0, 7, 5}}, {}, true, 1, 0},
         {"pentagon", lwo2_face({{0, 1, 2, 4, 5}}), {{0, 1, 2}, {0, 2, 4}, {0, 4, 5}}, {}, true, 1, 0},
-        {"clockwise quad keeps its winding", lwo2_face({{0, 5, 7, 1}}), {{0, 5, 7}, {0, 7, 1}}, {}, true, 1, 0},
+        {"clockwise quad keeps its winding", lwo2_face({{0, 5, 7, 1}}), {{0, 5, 1}, {1, 5, 7}}, {}, true, 1, 0},
         // Concave: a fan from corner 1 would cover the notch. A quad has one diagonal that
         // stays inside, the one from its inner corner.
         {"concave L", lwo2_face({{1, 2, 3, 4, 5, 0}}), {}, {1, 2, 3, 4, 5, 0}, true, 1, 0},
@@ -298,10 +301,10 @@ TEST(Lwo2Reader, PolygonsOfAnyCornerCountBecomeTriangles)
         // Not planar: split in the best-fit plane, every triangle turning with the outline.
         {"non-planar quad", lwo2_face({{0, 1, 6, 5}}), {}, {0, 1, 6, 5}, false, 1, 0},
         {"mixed", lwo2_face({{0, 1, 2}, {0, 1, 7, 5}, {3}, {4, 5}, {1, 2, 3}}),
-         {{0, 1, 2}, {0, 1, 7}, {0, 7, 5}, {1, 2, 3}}, {}, true, 1, 2},
+         {{0, 1, 2}, {0, 1, 5}, {1, 7, 5}, {1, 2, 3}}, {}, true, 1, 2},
         // A subdivision cage is loaded as its polygons.
         {"PTCH cage", Iff().tag("POLS").u32(14).tag("PTCH").u16(4).u16(0).u16(1).u16(7).u16(5),
-         {{0, 1, 7}, {0, 7, 5}}, {}, true, 1, 0},
+         {{0, 1, 5}, {1, 7, 5}}, {}, true, 1, 0},
         // Bones and other kinds of polygon are passed over and counted.
         {"BONE chunk", chunk("POLS", Iff().tag("BONE").u16(2).u16(0).u16(1).u16(2).u16(1).u16(2)), {}, {}, true, 0, 2},
     };
@@ -351,10 +354,11 @@ TEST(Lwo2Reader, MapsNameTheirPointsAndPolygonsInFileOrder)
         uint32_t triangles;
         std::vector<Corner> corners;
     } cases[] = {
-        // The VMAD names polygon 1, the triangle after a quad: it sets corners of triangle 2.
+        // The VMAD names polygon 1, the triangle after a quad (triangles 0 and 1): it sets a
+        // corner of triangle 2. Corners it does not name have the file's (0, 0).
         {"VMAD on the polygon after a quad",
          form("LWO2", {four, lwo2_face({{0, 1, 2, 3}, {1, 2, 3}}), vmad("TXUV", "T", {{3, 1, 0.25f, 0.75f}, {2, 0, 0.5f, 1}})}),
-         3, {{2, 2, {0.25f, 0.25f}}, {0, 2, {0.5f, 0}}, {1, 1, {0.5f, 0}}, {2, 1, {0, 0}}, {1, 2, {0, 0}}}},
+         3, {{2, 2, {0.25f, 0.25f}}, {1, 1, {0.5f, 0}}, {0, 2, {0, 1}}, {2, 1, {0, 1}}, {1, 2, {0, 1}}}},
         // Entries name their points; the order of the list does not matter.
         {"VMAP in shuffled order",
          form("LWO2", {four, vmap("TXUV", "T", {{2, 0.2f, 0.75f}, {0, 0, 0.5f}, {3, 0.3f, 0}, {1, 0.1f, 1}}),

@@ -57,9 +57,9 @@ TEST(LwobReader, SplitsPolygonsIntoTrianglesWithoutARequester)
     EXPECT_TRUE(r.shown.empty());
     EXPECT_EQ(o.point_count, 5u);
     EXPECT_FLOAT_EQ(o.points[3].x, 1.0f);
-    // The convex quads become fans from their first corner; the line is passed over.
+    // A convex quad is split between its corners 1 and 3; the line is passed over.
     ASSERT_EQ(o.triangle_count, 6u);
-    const int expected[6][3] = {{0, 1, 2}, {0, 1, 3}, {0, 3, 2}, {1, 3, 2}, {2, 0, 1}, {2, 1, 3}};
+    const int expected[6][3] = {{0, 1, 2}, {0, 1, 2}, {1, 3, 2}, {1, 3, 2}, {2, 0, 3}, {0, 1, 3}};
     for (int t = 0; t < 6; ++t)
         for (int k = 0; k < 3; ++k) {
             EXPECT_EQ(o.triangles[t].vertex[k], expected[t][k]) << t;
@@ -88,7 +88,7 @@ TEST(LwobReader, StepsOverDetailPolygons)
     const LoadResult r = load(file, o);
     ASSERT_EQ(r.result, 0) << r.out;
     ASSERT_EQ(o.triangle_count, 4u);
-    const int expected[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 3, 2}, {2, 3, 4}};
+    const int expected[4][3] = {{0, 1, 2}, {0, 1, 2}, {1, 3, 2}, {2, 3, 4}};
     for (int t = 0; t < 4; ++t)
         for (int k = 0; k < 3; ++k)
             EXPECT_EQ(o.triangles[t].vertex[k], expected[t][k]) << t;
@@ -128,7 +128,7 @@ TEST(LwobReader, ChunksAreWalkedBySizeAndDamagedFilesScanned)
                                                               .tag("LWOB")),
                                             five_points, first}),
          {0, 1, 2}, 1},
-        {"scanned: quad", damaged(form("LWOB", {five_points, lwob_pols({{{0, 1, 3, 2}}})})), {0, 1, 3}, 2},
+        {"scanned: quad", damaged(form("LWOB", {five_points, lwob_pols({{{0, 1, 3, 2}}})})), {0, 1, 2}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
