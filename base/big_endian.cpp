@@ -3,24 +3,6 @@
 
 #include <cstring>
 
-uint32_t GetLong(const unsigned char* p)
-{
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
-
-uint32_t GetWord(const unsigned char* p)
-{
-    return (uint32_t(p[0]) << 8) | uint32_t(p[1]);
-}
-
-float GetFloat(const unsigned char* p)
-{
-    const uint32_t bits = GetLong(p);
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
-
 // Writes one item. A failure leaves the stream open: the writers go on writing to it and
 // close it themselves, so closing it here would make their later calls use a closed stream.
 static int write_item(FILE* f, const unsigned char* bytes, size_t size)

@@ -1,103 +1,234 @@
-// Loading a 100,000-triangle LWO2 object with a TXUV VMAP and a VMAD for every corner:
-// LoadLW6Obj against assimp's LWO importer (no post-processing) on the same file.
+// Loading large LWO2 objects with a TXUV VMAP and a VMAD for every corner: LoadLW6Obj against
+// assimp's LWO importer (no post-processing) on the same file in the same run, and against
+// reading the file. Three objects: a grid of 100,000 triangles, the same grid as 50,000 quads,
+// and a grid of 1,000,000 triangles; the last also loaded in a process of its own against a
+// process that only reads the file. The ratios are printed at the end beside their goals.
 #include <benchmark/benchmark.h>
 
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <map>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "iff_builder.h"
 #include "mesh/mesh.h"
 
+extern char** environ;
+
 namespace {
 
-constexpr uint32_t cells_x = 250, cells_y = 200;  // 100,000 triangles, 50,451 points
+struct Object {
+    const char* name;
+    uint32_t cells_x, cells_y;
+    bool quads;
+    std::string path;
+    size_t bytes = 0;
+};
 
-// Writes the object once per process and returns its path and size.
-const std::string& object_file(size_t* bytes = nullptr)
+Object objects[] = {
+    {"100k triangles", 250, 200, false, ""},
+    {"50k quads", 250, 200, true, ""},
+    {"1M triangles", 1000, 500, false, ""},
+};
+
+// A grid of cells_x by cells_y cells, each two triangles or one quad, with a TXUV VMAP for
+// every point and a TXUV VMAD entry for every polygon corner.
+Bytes grid_file(const Object& o)
 {
-    static size_t size = 0;
-    static const std::string path = [] {
-        const uint32_t w = cells_x + 1;
-        Iff points, map, faces, corners;
-        map.tag("TXUV").u16(2).name("Texture");
-        for (uint32_t y = 0; y <= cells_y; ++y)
-            for (uint32_t x = 0; x <= cells_x; ++x) {
-                points.point(static_cast<float>(x), static_cast<float>(y), static_cast<float>((x * y) % 7) * 0.1f);
-                map.vx(y * w + x).f32(static_cast<float>(x) / cells_x).f32(static_cast<float>(y) / cells_y);
-            }
-        faces.tag("FACE");
-        corners.tag("TXUV").u16(2).name("Texture");
-        uint32_t t = 0;
-        for (uint32_t y = 0; y < cells_y; ++y)
-            for (uint32_t x = 0; x < cells_x; ++x) {
-                const uint32_t a = y * w + x, b = a + 1, c = a + w, d = c + 1;
-                const uint32_t tri[2][3] = {{a, b, d}, {a, d, c}};
-                for (const auto& v : tri) {
-                    faces.u16(3).vx(v[0]).vx(v[1]).vx(v[2]);
-                    for (uint32_t p : v)
-                        corners.vx(p).vx(t).f32(0.5f).f32(0.25f);
-                    ++t;
+    const uint32_t w = o.cells_x + 1;
+    Iff points, map, faces, corners;
+    map.tag("TXUV").u16(2).name("Texture");
+    for (uint32_t y = 0; y <= o.cells_y; ++y)
+        for (uint32_t x = 0; x <= o.cells_x; ++x) {
+            points.point(static_cast<float>(x), static_cast<float>(y), static_cast<float>((x * y) % 7) * 0.1f);
+            map.vx(y * w + x).f32(static_cast<float>(x) / o.cells_x).f32(static_cast<float>(y) / o.cells_y);
+        }
+    faces.tag("FACE");
+    corners.tag("TXUV").u16(2).name("Texture");
+    uint32_t polygon = 0;
+    for (uint32_t y = 0; y < o.cells_y; ++y)
+        for (uint32_t x = 0; x < o.cells_x; ++x) {
+            const uint32_t a = y * w + x, b = a + 1, c = a + w, d = c + 1;
+            const std::vector<std::vector<uint32_t>> polygons =
+                o.quads ? std::vector<std::vector<uint32_t>>{{a, b, d, c}}
+                        : std::vector<std::vector<uint32_t>>{{a, b, d}, {a, d, c}};
+            for (const auto& poly : polygons) {
+                faces.u16(static_cast<uint32_t>(poly.size()));
+                for (uint32_t p : poly) {
+                    faces.vx(p);
+                    corners.vx(p).vx(polygon).f32(0.5f).f32(0.25f);
                 }
+                ++polygon;
             }
-        const Bytes file = form("LWO2", {chunk("TAGS", Iff().name("Default")),
-                                         chunk("LAYR", Iff().u16(0).u16(0).point(0, 0, 0).name("")),
-                                         chunk("PNTS", points), chunk("VMAP", map), chunk("POLS", faces),
-                                         chunk("VMAD", corners)});
-        const std::string p = "/tmp/polyskin_lwo2_bench_" + std::to_string(getpid()) + ".lwo";
-        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
-                                                 static_cast<std::streamsize>(file.size()));
-        size = file.size();
-        return p;
-    }();
-    if (bytes)
-        *bytes = size;
-    return path;
+        }
+    return form("LWO2", {chunk("TAGS", Iff().name("Default")), chunk("LAYR", Iff().u16(0).u16(0).point(0, 0, 0).name("")),
+                         chunk("PNTS", points), chunk("VMAP", map), chunk("POLS", faces), chunk("VMAD", corners)});
 }
 
-void BM_LoadLW6Obj(benchmark::State& state)
+// The objects' files, in a directory of their own that goes when the benchmark ends.
+class Files {
+public:
+    Files()
+    {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/polyskin_lwo2_bench_XXXXXX";
+        if (!mkdtemp(pattern.data())) {
+            perror("mkdtemp");
+            std::exit(1);
+        }
+        dir_ = pattern;
+        for (Object& o : objects) {
+            const Bytes file = grid_file(o);
+            o.path = dir_ + "/" + std::to_string(&o - objects) + ".lwo";
+            o.bytes = file.size();
+            std::ofstream(o.path, std::ios::binary)
+                .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+        }
+    }
+    ~Files() { std::filesystem::remove_all(dir_); }
+
+private:
+    std::string dir_;
+};
+
+void BM_LoadLW6Obj(benchmark::State& state, const Object* o)
 {
-    size_t bytes;
-    const char* path = object_file(&bytes).c_str();
-    uint32_t triangles = 0, points = 0;
+    uint32_t triangles = 0;
     for (auto _ : state) {
-        MeshObject o;
-        if (LoadLW6Obj(o, path) != 0)
+        MeshObject record;
+        if (LoadLW6Obj(record, o->path.c_str()) != 0)
             state.SkipWithError("load failed");
-        triangles = o.triangle_count;
-        points = o.point_count;
-        CloseObj(o);
+        triangles = record.triangle_count;
+        CloseObj(record);
     }
     state.counters["triangles"] = triangles;
-    state.counters["file_bytes"] = static_cast<double>(bytes);
-    // What the loaded record holds; the reader's peak is this plus the file image and the
-    // per-point table it uses while it runs.
-    state.counters["record_bytes"] =
-        static_cast<double>(points) * sizeof(Point3f)
-        + static_cast<double>(triangles) * (sizeof(MeshTriangle) + sizeof(Point3f) + sizeof(TriangleUV));
-    state.counters["table_bytes"] = static_cast<double>(points) * sizeof(PointUV);
+    state.counters["file_bytes"] = static_cast<double>(o->bytes);
 }
-BENCHMARK(BM_LoadLW6Obj)->Unit(benchmark::kMillisecond);
 
-void BM_AssimpReadFile(benchmark::State& state)
+void BM_AssimpReadFile(benchmark::State& state, const Object* o)
 {
-    const char* path = object_file().c_str();
     unsigned faces = 0;
     for (auto _ : state) {
         Assimp::Importer importer;
-        const aiScene* scene = importer.ReadFile(path, 0);
+        const aiScene* scene = importer.ReadFile(o->path, 0);
         if (!scene) {
             state.SkipWithError(importer.GetErrorString());
             break;
         }
         faces = scene->mMeshes[0]->mNumFaces;
     }
-    state.counters["triangles"] = faces;
+    state.counters["faces"] = faces;
 }
-BENCHMARK(BM_AssimpReadFile)->Unit(benchmark::kMillisecond);
+
+// Reads the whole file into memory, as a reader must before it parses.
+bool read_whole(const char* path)
+{
+    FILE* f = fopen(path, "rb");
+    if (!f)
+        return false;
+    std::vector<unsigned char> buf(std::filesystem::file_size(path));
+    const bool ok = fread(buf.data(), 1, buf.size(), f) == buf.size();
+    fclose(f);
+    benchmark::DoNotOptimize(buf.data());
+    return ok;
+}
+
+void BM_FileRead(benchmark::State& state, const Object* o)
+{
+    for (auto _ : state)
+        if (!read_whole(o->path.c_str()))
+            state.SkipWithError("read failed");
+}
+
+// Runs this program again with one task, and waits for it.
+std::string self;
+void BM_Process(benchmark::State& state, const Object* o, const char* task)
+{
+    for (auto _ : state) {
+        pid_t pid;
+        char* argv[] = {self.data(), const_cast<char*>(task), const_cast<char*>(o->path.c_str()), nullptr};
+        int status = 0;
+        if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, environ) != 0 || waitpid(pid, &status, 0) != pid
+            || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("child failed");
+            break;
+        }
+    }
+}
+
+// Keeps every run's real time (milliseconds) by name, for the ratios.
+class Recorder : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs)
+            if (!r.error_occurred)
+                times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
 
 }  // namespace
+
+int main(int argc, char** argv)
+{
+    // The processes of the whole-process comparison.
+    if (argc == 3 && std::strcmp(argv[1], "--load") == 0) {
+        MeshObject record;
+        const int result = LoadLW6Obj(record, argv[2]);
+        CloseObj(record);
+        return result;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--read") == 0)
+        return read_whole(argv[2]) ? 0 : 1;
+
+    self = std::filesystem::canonical("/proc/self/exe").string();
+    Files files;
+    for (const Object& o : objects) {
+        const std::string n = o.name;
+        benchmark::RegisterBenchmark(("LoadLW6Obj/" + n).c_str(), BM_LoadLW6Obj, &o)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("AssimpReadFile/" + n).c_str(), BM_AssimpReadFile, &o)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("FileRead/" + n).c_str(), BM_FileRead, &o)->Unit(benchmark::kMillisecond);
+    }
+    const Object& big = objects[2];
+    benchmark::RegisterBenchmark("Process/LoadLW6Obj/1M triangles", BM_Process, &big, "--load")->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Process/FileRead/1M triangles", BM_Process, &big, "--read")->Unit(benchmark::kMillisecond);
+
+    benchmark::Initialize(&argc, argv);
+    Recorder recorder;
+    benchmark::RunSpecifiedBenchmarks(&recorder);
+    benchmark::Shutdown();
+
+    // Each figure against its reference in this run, beside its goal.
+    auto time = [&](const std::string& name) {
+        const auto found = recorder.times.find(name);
+        return found == recorder.times.end() ? 0.0 : found->second;
+    };
+    printf("\n%-40s %10s %12s %10s  %s\n", "LWO2 load", "LoadLW6Obj", "reference", "ratio", "goal");
+    for (const Object& o : objects) {
+        const std::string n = o.name;
+        const double ours = time("LoadLW6Obj/" + n), assimp = time("AssimpReadFile/" + n), read = time("FileRead/" + n);
+        if (ours > 0 && assimp > 0)
+            printf("%-40s %8.2f ms %9.2f ms %9.1fx  %s\n", (n + " vs assimp ReadFile").c_str(), ours, assimp, assimp / ours,
+                   "faster, 5x or more (3x or more below 1M)");
+        if (ours > 0 && read > 0)
+            printf("%-40s %8.2f ms %9.2f ms %9.1fx  %s\n", (n + " vs reading the file").c_str(), ours, read, ours / read,
+                   "as long, for the record");
+    }
+    const double process = time("Process/LoadLW6Obj/1M triangles"), process_read = time("Process/FileRead/1M triangles");
+    if (process > 0 && process_read > 0)
+        printf("%-40s %8.2f ms %9.2f ms %9.1fx  %s\n", "1M triangles, whole process vs reading", process, process_read,
+               process / process_read, "as long, 2x or less");
+    return 0;
+}

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 namespace {
@@ -53,6 +54,53 @@ unsigned char* form_buffer(FILE* f, const FormMessages& messages, uint32_t form_
         fputs(messages.no_memory, stdout);
     return buf;
 }
+
+// The contents' buffer of load_form_object. Contents larger than malloc keeps in its heap
+// (32 MiB) go into memory of their own in huge pages where the system gives them: each such
+// buffer is fresh memory, which costs a page fault for every 4 KiB it is read into, and for
+// a file of tens of megabytes that takes longer than reading it.
+class ContentBuffer {
+public:
+    static constexpr size_t large = size_t(32) << 20;
+
+    ~ContentBuffer()
+    {
+        if (mapped_)
+            munmap(data_, size_);
+        else
+            free(data_);
+    }
+    // Allocates size bytes after checking the FORM size against the file, as form_buffer.
+    bool allocate(FILE* f, const FormMessages& messages, uint32_t size)
+    {
+        if (size < large) {
+            data_ = form_buffer(f, messages, size);
+            return data_ != nullptr;
+        }
+        struct stat st;
+        if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 8
+            || static_cast<uint64_t>(size) > static_cast<uint64_t>(st.st_size) - 8) {
+            fputs(messages.cannot_read, stdout);
+            return false;
+        }
+        void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) {
+            fputs(messages.no_memory, stdout);
+            return false;
+        }
+        madvise(p, size, MADV_HUGEPAGE);
+        data_ = static_cast<unsigned char*>(p);
+        size_ = size;
+        mapped_ = true;
+        return true;
+    }
+    unsigned char* data() const { return data_; }
+
+private:
+    unsigned char* data_ = nullptr;
+    size_t size_ = 0;
+    bool mapped_ = false;
+};
 
 // Reads the contents from offset from to offset to into buf, the first 4 bytes (the type)
 // being there already when has_type.
@@ -117,11 +165,12 @@ int load_form_object(MeshObject& object, const char* path, const FormMessages& m
                 fclose(f);
                 return 1;
             }
-    unsigned char* buf = form_buffer(f, messages, size);
-    if (!buf) {
+    ContentBuffer contents;
+    if (!contents.allocate(f, messages, size)) {
         fclose(f);
         return 1;
     }
+    unsigned char* buf = contents.data();
     uint32_t have = 0;
     if (has_type) {
         std::memcpy(buf, type, 4);
@@ -151,7 +200,6 @@ int load_form_object(MeshObject& object, const char* path, const FormMessages& m
         if (ok && report)
             *report = found;
     }
-    free(buf);
     if (!ok) {
         CloseObj(object);
         return 1;
@@ -174,6 +222,21 @@ bool walk_chunks(const unsigned char* buf, uint32_t size, uint32_t start, std::v
         pos += data & 1;
     }
     return pos == size;
+}
+
+void* realloc_large(void* block, size_t bytes)
+{
+    void* p = realloc(block, bytes);
+    constexpr uintptr_t huge = uintptr_t(2) << 20;
+    if (p && bytes >= 2 * huge) {
+        // The whole huge pages inside the block; malloc serves blocks this large with memory
+        // of their own, so the advice touches nothing else.
+        const uintptr_t start = (reinterpret_cast<uintptr_t>(p) + huge - 1) & ~(huge - 1);
+        const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(huge - 1);
+        if (end > start)
+            madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    }
+    return p;
 }
 
 void report_chunk_overrun(const unsigned char* tag)

@@ -65,6 +65,10 @@ inline bool chunk_fits(const unsigned char* buf, uint32_t pos, uint32_t size)
     return size >= 8 && pos <= size - 8 && chunk_size(buf, pos) <= size - 8 - pos;
 }
 
+// realloc for the large arrays of a loaded object: blocks of many megabytes are asked to
+// live in huge pages, each fresh 4 KiB page costing a fault when it is first written.
+void* realloc_large(void* block, size_t bytes);
+
 // Prints the message for a chunk whose announced data runs past the end of the file.
 void report_chunk_overrun(const unsigned char* tag);
 

@@ -7,6 +7,7 @@
 #include "lwo2_index.h"
 #include "triangulate.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -52,6 +53,20 @@ struct TagStarts {
 };
 constexpr TagStarts tag_starts;
 
+// The normal of the triangle a, b, c: the arithmetic of VecMul and then Norm, inline, so
+// that the normals are those of compute_normals to the bit.
+inline Point3f triangle_normal(const Point3f& a, const Point3f& b, const Point3f& c)
+{
+    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    const float ex = c.x - b.x, ey = c.y - b.y, ez = c.z - b.z;
+    Point3f n = {dy * ez - dz * ey, dz * ex - dx * ez, dx * ey - dy * ex};
+    const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+    n.x /= -length;
+    n.y /= -length;
+    n.z /= -length;
+    return n;
+}
+
 // The start of the entries of a VMAP or VMAD chunk whose tag is at chunk: after the type,
 // the dimension and the zero-terminated name padded to an even length. Null when the name
 // does not end inside the chunk.
@@ -68,6 +83,42 @@ const unsigned char* map_entries(const unsigned char* chunk, const unsigned char
     const unsigned char* entries = name + length + (length & 1);
     return entries <= end ? entries : end;
 }
+
+// The first triangle of each polygon of a layer, and where the last one's triangles end.
+// While every polygon is a triangle the table is only a count.
+class PolygonTable {
+public:
+    void reset(uint32_t first_triangle)
+    {
+        base_ = first_triangle;
+        count_ = 0;
+        firsts_.clear();
+    }
+    uint32_t polygons() const { return count_; }
+    // Adds a polygon whose triangles end before triangle end.
+    void add(uint32_t end)
+    {
+        if (firsts_.empty() && end == base_ + count_ + 1)
+            ++count_;
+        else
+            add_listed(end);
+    }
+    // The first triangle of polygon g; first(g + 1) is where its triangles end.
+    uint32_t first(uint32_t g) const { return firsts_.empty() ? base_ + g : firsts_[g]; }
+
+private:
+    __attribute__((noinline)) void add_listed(uint32_t end)
+    {
+        if (firsts_.empty())
+            for (uint32_t g = 0; g <= count_; ++g)
+                firsts_.push_back(base_ + g);
+        firsts_.push_back(end);
+        ++count_;
+    }
+
+    uint32_t base_ = 0, count_ = 0;
+    std::vector<uint32_t> firsts_;
+};
 
 // A TXUV VMAD chunk kept until its layer ends, with the point and polygon numbers its
 // indices count from.
@@ -131,7 +182,7 @@ private:
     // at the end), its first TXUV VMAP's name and its TXUV VMADs.
     uint32_t layer_point_ = 0, layer_triangle_ = 0;
     uint32_t point_base_ = 0, polygon_base_ = 0;
-    std::vector<uint32_t> polygon_first_{0};
+    PolygonTable polygon_first_;
     bool vmap_read_ = false;
     uint32_t table_size_ = 0;  // entries of point_uvs
     const unsigned char* vmap_name_ = nullptr;
@@ -147,7 +198,7 @@ bool Lwo2Reader::read(LoadReport& report)
     if (!(walked ? read_walked(chunks) : read_scanned()) || !finish_layer())
         return false;
     // In a scanned file a later PNTS chunk may have left fewer points than the triangles use.
-    if (!indices_in_range(ob_)) {
+    if (!walked && !indices_in_range(ob_)) {
         fputs("Polygon refers to a point that does not exist!\n", stdout);
         return false;
     }
@@ -251,7 +302,7 @@ void Lwo2Reader::start_layer()
     layer_point_ = point_base_ = ob_.point_count;
     layer_triangle_ = ob_.triangle_count;
     polygon_base_ = 0;
-    polygon_first_.assign(1, ob_.triangle_count);
+    polygon_first_.reset(ob_.triangle_count);
     vmap_read_ = false;
     vmap_name_ = nullptr;
     vmads_.clear();
@@ -273,7 +324,7 @@ bool Lwo2Reader::read_points(uint32_t pos, bool append)
         fputs("Cannot allocate memory for Points!\n", stdout);
         return false;
     }
-    Point3f* points = static_cast<Point3f*>(realloc(append ? ob_.points : nullptr, sizeof(Point3f) * (first + count)));
+    Point3f* points = static_cast<Point3f*>(realloc_large(append ? ob_.points : nullptr, sizeof(Point3f) * (first + count)));
     if (!points) {
         fputs("Cannot allocate memory for Points!\n", stdout);
         return false;
@@ -302,10 +353,10 @@ bool Lwo2Reader::grow_triangles(uint64_t count)
         wanted = count;
     if (count > UINT32_MAX)
         return false;
-    void* t = realloc(ob_.triangles, sizeof(MeshTriangle) * wanted);
+    void* t = realloc_large(ob_.triangles, sizeof(MeshTriangle) * wanted);
     if (t)
         ob_.triangles = static_cast<MeshTriangle*>(t);
-    void* n = t ? realloc(ob_.normals, sizeof(Point3f) * wanted) : nullptr;
+    void* n = t ? realloc_large(ob_.normals, sizeof(Point3f) * wanted) : nullptr;
     if (n)
         ob_.normals = static_cast<Point3f*>(n);
     if (!t || !n)
@@ -354,11 +405,11 @@ bool Lwo2Reader::read_polygons(uint32_t pos, bool replace)
     trace("Debug: founded FACE\n");
     if (replace) {
         ob_.triangle_count = 0;
-        polygon_first_.assign(1, 0);
+        polygon_first_.reset(0);
         split_ = skipped_ = 0;
     }
     // VMAD entries after this chunk number its polygons from 0.
-    polygon_base_ = static_cast<uint32_t>(polygon_first_.size() - 1);
+    polygon_base_ = polygon_first_.polygons();
     // The triangles of a list of three-cornered polygons, one per 8 bytes, fit at once.
     if (!grow_triangles(uint64_t(ob_.triangle_count) + (end - list) / 8)) {
         fputs("Cannot Allocate memory for Polygons!\n", stdout);
@@ -367,6 +418,33 @@ bool Lwo2Reader::read_polygons(uint32_t pos, bool replace)
     const uint32_t first_triangle = ob_.triangle_count;
     for (const unsigned char* p = list; end - p >= 2;) {
         const uint32_t n = GetWord(p) & vertex_count_mask;
+        // Most polygons of most files are triangles or quads with two-byte indices.
+        if ((n == 3 || n == 4) && end - p >= 2 + 2 * n && p[2] != 0xFF && p[4] != 0xFF && p[6] != 0xFF
+            && (n == 3 || p[8] != 0xFF) && uint64_t(ob_.triangle_count) + n - 2 <= capacity_) {
+            uint32_t c[4];
+            for (uint32_t k = 0; k < n; ++k) {
+                c[k] = point_base_ + GetWord(p + 2 + 2 * k);
+                if (c[k] >= ob_.point_count) {
+                    fputs("Polygon refers to a point that does not exist!\n", stdout);
+                    return false;
+                }
+            }
+            MeshTriangle* out = ob_.triangles + ob_.triangle_count;
+            if (n == 3) {
+                *out = {{static_cast<int32_t>(c[0]), static_cast<int32_t>(c[1]), static_cast<int32_t>(c[2])}};
+            } else {
+                trace("Debug: There is object with more ore less surface than 3!\n");
+                ++split_;
+                uint32_t pieces[6];
+                triangulator_.split(ob_.points, c, 4, pieces);
+                for (int k = 0; k < 6; ++k)
+                    out[k / 3].vertex[k % 3] = static_cast<int32_t>(c[pieces[k]]);
+            }
+            ob_.triangle_count += n - 2;
+            polygon_first_.add(ob_.triangle_count);
+            p += 2 + 2 * n;
+            continue;
+        }
         const unsigned char* q = p + 2;
         corners_.resize(n);
         uint32_t k = 0, index;
@@ -386,7 +464,7 @@ bool Lwo2Reader::read_polygons(uint32_t pos, bool replace)
             trace("Debug: There is object with more ore less surface than 3!\n");
         if (n < 3) {
             ++skipped_;
-            polygon_first_.push_back(ob_.triangle_count);
+            polygon_first_.add(ob_.triangle_count);
             continue;
         }
         for (uint32_t c : corners_)
@@ -411,17 +489,16 @@ bool Lwo2Reader::read_polygons(uint32_t pos, bool replace)
                     out[t].vertex[c] = static_cast<int32_t>(corners_[pieces_[3 * t + c]]);
         }
         ob_.triangle_count += n - 2;
-        polygon_first_.push_back(ob_.triangle_count);
+        polygon_first_.add(ob_.triangle_count);
     }
     trace("Debug: Polygons %ld\n", static_cast<long>(ob_.triangle_count));
 
     for (uint32_t t = first_triangle; t < ob_.triangle_count; ++t) {
         const MeshTriangle& tri = ob_.triangles[t];
-        Point3f n;
-        VecMul(ob_.points[tri.vertex[0]], ob_.points[tri.vertex[1]], ob_.points[tri.vertex[2]], n);
-        Norm(n);
+        const Point3f n = triangle_normal(ob_.points[tri.vertex[0]], ob_.points[tri.vertex[1]], ob_.points[tri.vertex[2]]);
         ob_.normals[t] = n;
-        trace("Debug: Normal %4.4f , %4.4f , %4.4f\n", n.x, n.y, n.z);
+        if (FDEBUG)
+            trace("Debug: Normal %4.4f , %4.4f , %4.4f\n", n.x, n.y, n.z);
     }
     return true;
 }
@@ -438,15 +515,16 @@ bool Lwo2Reader::read_vmap(uint32_t pos)
         fputs("Cannot allocate memory for VMAP!\n", stdout);
         return false;
     }
-    PointUV* table = static_cast<PointUV*>(realloc(ob_.point_uvs, sizeof(PointUV) * ob_.point_count));
+    PointUV* table = static_cast<PointUV*>(realloc_large(ob_.point_uvs, sizeof(PointUV) * ob_.point_count));
     if (!table) {
         fputs("Cannot allocate memory for VMAP!\n", stdout);
         return false;
     }
     ob_.point_uvs = table;
-    table_size_ = ob_.point_count;
-    for (uint32_t i = layer_point_; i < ob_.point_count; ++i)
+    // Earlier layers' entries stay; their points are no triangle's of this layer.
+    for (uint32_t i = table_size_ < layer_point_ ? table_size_ : layer_point_; i < ob_.point_count; ++i)
         table[i].index = -1;
+    table_size_ = ob_.point_count;
     const unsigned char* end = buf_ + pos + 8 + chunk_size(buf_, pos);
     const unsigned char* p = map_entries(buf_ + pos, end);
     if (p)
@@ -472,7 +550,7 @@ bool Lwo2Reader::finish_layer()
 {
     const uint32_t first = layer_triangle_, count = ob_.triangle_count;
     if (count > first) {
-        TriangleUV* uvs = static_cast<TriangleUV*>(realloc(ob_.triangle_uvs, sizeof(TriangleUV) * count));
+        TriangleUV* uvs = static_cast<TriangleUV*>(realloc_large(ob_.triangle_uvs, sizeof(TriangleUV) * count));
         if (!uvs) {
             fputs("Cannot allocate memory for UVMAD!\n", stdout);
             return false;
@@ -487,7 +565,7 @@ bool Lwo2Reader::finish_layer()
             for (int k = 0; k < 3; ++k) {
                 const uint32_t point = static_cast<uint32_t>(ob_.triangles[t].vertex[k]);
                 UV uv = unnamed;
-                if (table && point >= layer_point_ && point < table_size_ && table[point].index >= 0)
+                if (table && point < table_size_ && table[point].index >= 0)
                     uv = {table[point].u, 1.0f - table[point].v};
                 uvs[t].corner[k] = uv;
             }
@@ -518,7 +596,7 @@ void Lwo2Reader::apply_vmad(const VmadChunk& vmad)
     const uint32_t pos = vmad.pos;
     const unsigned char* end = buf_ + pos + 8 + chunk_size(buf_, pos);
     const unsigned char* p = map_entries(buf_ + pos, end);
-    const uint64_t polygons = polygon_first_.size() - 1;
+    const uint64_t polygons = polygon_first_.polygons();
     // The points named so far for the polygon of the last entry.
     uint64_t last_polygon = UINT64_MAX;
     std::vector<uint64_t> named;
@@ -545,21 +623,45 @@ void Lwo2Reader::apply_vmad(const VmadChunk& vmad)
             last_polygon = g;
             named.clear();
         }
+        const UV uv = {GetFloat(values), 1.0f - GetFloat(values + 4)};
+        const uint32_t polygon_first = polygon_first_.first(static_cast<uint32_t>(g));
+        const uint32_t polygon_end = polygon_first_.first(static_cast<uint32_t>(g + 1));
+        if (polygon_end == polygon_first + 1) {
+            // A triangle whose corners are three points: the entry sets the one that matches.
+            const MeshTriangle& tri = ob_.triangles[polygon_first];
+            const bool same[3] = {uint32_t(tri.vertex[0]) == target, uint32_t(tri.vertex[1]) == target,
+                                  uint32_t(tri.vertex[2]) == target};
+            if (same[0] + same[1] + same[2] <= 1 && tri.vertex[0] != tri.vertex[1] && tri.vertex[1] != tri.vertex[2]
+                && tri.vertex[0] != tri.vertex[2]) {
+                for (int k = 0; k < 3; ++k) {
+                    UV& corner = ob_.triangle_uvs[polygon_first].corner[k];
+                    corner = same[k] ? uv : corner;
+                }
+                if (FDEBUG && (same[0] || same[1] || same[2])) {
+                    trace("Debug: UVMAD founded!\n");
+                    trace("Debug: %4.4f %4.4f\n", uv.u, uv.v);
+                }
+                continue;
+            }
+        }
         uint32_t earlier = 0;
         for (uint64_t n : named)
             earlier += n == target;
         named.push_back(target);
-        const UV uv = {GetFloat(values), 1.0f - GetFloat(values + 4)};
         uint32_t match = 0;
-        for (uint32_t t = polygon_first_[g]; t < polygon_first_[g + 1]; ++t)
-            for (int k = 0; k < 3; ++k)
-                if (static_cast<uint32_t>(ob_.triangles[t].vertex[k]) == target && match++ >= earlier) {
-                    ob_.triangle_uvs[t].corner[k] = uv;
-                    if (FDEBUG) {
-                        trace("Debug: UVMAD founded!\n");
-                        trace("Debug: %4.4f %4.4f\n", uv.u, uv.v);
-                    }
+        for (uint32_t t = polygon_first; t < polygon_end; ++t)
+            for (int k = 0; k < 3; ++k) {
+                // Without branches on which corner it is: that is as good as random.
+                const bool same = static_cast<uint32_t>(ob_.triangles[t].vertex[k]) == target;
+                const bool set = same & (match >= earlier);
+                match += same;
+                UV& corner = ob_.triangle_uvs[t].corner[k];
+                corner = set ? uv : corner;
+                if (FDEBUG && set) {
+                    trace("Debug: UVMAD founded!\n");
+                    trace("Debug: %4.4f %4.4f\n", uv.u, uv.v);
                 }
+            }
     }
 }
 

@@ -20,7 +20,9 @@ TEST(HostileLwo2, NestedPolygonListsAreRefusedInsteadOfWalkedOverAndOver)
         const uint32_t rest = (units - k) * unit - 8;  // from this tag's FACE to the list's end
         list.tag("POLS").u32(rest < 16384 ? rest : 16384).tag("FACE").u32(0);
     }
-    const Bytes file = form("LWO2", {pnts({{0, 0, 0}}), chunk("POLS", list)});
+    // Only a file whose chunks do not add up is scanned for tags; walked by their sizes, the
+    // chunks hold no tags to react to.
+    const Bytes file = damaged(form("LWO2", {pnts({{0, 0, 0}}), chunk("POLS", list)}));
     MeshObject o;
     const LoadResult r = load_bytes(LoadLW6Obj, file, o);
     EXPECT_EQ(r.result, 1);
@@ -34,7 +36,7 @@ TEST(HostileLwo2, NestedPolygonListsAreRefusedInsteadOfWalkedOverAndOver)
         few.tag("POLS").u32(16 + (7 - k) * 16).tag("FACE").u16(1).u16(0);
     few.u16(3).u16(0).u16(0).u16(0);
     MeshObject ok;
-    const LoadResult r2 = load_bytes(LoadLW6Obj, form("LWO2", {pnts({{0, 0, 0}}), chunk("POLS", few)}), ok);
+    const LoadResult r2 = load_bytes(LoadLW6Obj, damaged(form("LWO2", {pnts({{0, 0, 0}}), chunk("POLS", few)})), ok);
     EXPECT_EQ(r2.result, 0) << r2.out;
     EXPECT_EQ(ok.triangle_count, 1u);
     CloseObj(ok);

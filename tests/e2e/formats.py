@@ -76,8 +76,7 @@ def compare(s, fmt, name, source, paths):
 
 def scenario(s):
     s.objects("fixtures", s.files)
-    not_triangles = "Object does not only make from triangles!\n"
-    s.reference_boxes("File saved properly!", not_triangles)
+    s.reference_boxes("File saved properly!")
     s.write_config()
     s.read_layout()
 
@@ -85,7 +84,7 @@ def scenario(s):
     s.wait_windows()
     s.shot("started")
     results = [("mobj", "pyramid") + round_trip(s, "pyramid.mobj", "mobj", "pyramid"),
-               ("lwob", "quads") + round_trip(s, "quads.lwob", "lwob", "quads", box=not_triangles)]
+               ("lwob", "quads") + round_trip(s, "quads.lwob", "lwob", "quads")]
 
     s.key_to_view("Escape")
     status = s.wait_exit()
