@@ -410,8 +410,9 @@ bool Lwo2Reader::read_polygons(uint32_t pos, bool replace)
     }
     // VMAD entries after this chunk number its polygons from 0.
     polygon_base_ = polygon_first_.polygons();
-    // The triangles of a list of three-cornered polygons, one per 8 bytes, fit at once.
-    if (!grow_triangles(uint64_t(ob_.triangle_count) + (end - list) / 8)) {
+    // The triangles of a list of triangles and quads (at most two per 10 bytes) fit at once;
+    // what is not used is given back at the end, untouched.
+    if (!grow_triangles(uint64_t(ob_.triangle_count) + (end - list) / 5)) {
         fputs("Cannot Allocate memory for Polygons!\n", stdout);
         return false;
     }
@@ -435,10 +436,10 @@ bool Lwo2Reader::read_polygons(uint32_t pos, bool replace)
             } else {
                 trace("Debug: There is object with more ore less surface than 3!\n");
                 ++split_;
-                uint32_t pieces[6];
-                triangulator_.split(ob_.points, c, 4, pieces);
-                for (int k = 0; k < 6; ++k)
-                    out[k / 3].vertex[k % 3] = static_cast<int32_t>(c[pieces[k]]);
+                uint32_t q[6];
+                triangulator_.split(ob_.points, c, 4, q);
+                out[0] = {{static_cast<int32_t>(c[q[0]]), static_cast<int32_t>(c[q[1]]), static_cast<int32_t>(c[q[2]])}};
+                out[1] = {{static_cast<int32_t>(c[q[3]]), static_cast<int32_t>(c[q[4]]), static_cast<int32_t>(c[q[5]])}};
             }
             ob_.triangle_count += n - 2;
             polygon_first_.add(ob_.triangle_count);
@@ -561,11 +562,13 @@ bool Lwo2Reader::finish_layer()
         // file's (0, 0), as LightWave and assimp read it; a layer without one keeps (0, 0).
         const PointUV* table = vmap_read_ ? ob_.point_uvs : nullptr;
         const UV unnamed = {0.0f, vmap_read_ || !vmads_.empty() ? 1.0f : 0.0f};
+        const MeshTriangle* triangles = ob_.triangles;
+        const uint32_t table_size = table_size_;
         for (uint32_t t = first; t < count; ++t)
             for (int k = 0; k < 3; ++k) {
-                const uint32_t point = static_cast<uint32_t>(ob_.triangles[t].vertex[k]);
+                const uint32_t point = static_cast<uint32_t>(triangles[t].vertex[k]);
                 UV uv = unnamed;
-                if (table && point < table_size_ && table[point].index >= 0)
+                if (table && point < table_size && table[point].index >= 0)
                     uv = {table[point].u, 1.0f - table[point].v};
                 uvs[t].corner[k] = uv;
             }
@@ -597,6 +600,10 @@ void Lwo2Reader::apply_vmad(const VmadChunk& vmad)
     const unsigned char* end = buf_ + pos + 8 + chunk_size(buf_, pos);
     const unsigned char* p = map_entries(buf_ + pos, end);
     const uint64_t polygons = polygon_first_.polygons();
+    // Local copies: the stores into the corners would otherwise make the compiler load the
+    // record's pointers again for every corner.
+    const MeshTriangle* triangles = ob_.triangles;
+    TriangleUV* corners = ob_.triangle_uvs;
     // The points named so far for the polygon of the last entry.
     uint64_t last_polygon = UINT64_MAX;
     std::vector<uint64_t> named;
@@ -628,13 +635,13 @@ void Lwo2Reader::apply_vmad(const VmadChunk& vmad)
         const uint32_t polygon_end = polygon_first_.first(static_cast<uint32_t>(g + 1));
         if (polygon_end == polygon_first + 1) {
             // A triangle whose corners are three points: the entry sets the one that matches.
-            const MeshTriangle& tri = ob_.triangles[polygon_first];
+            const MeshTriangle& tri = triangles[polygon_first];
             const bool same[3] = {uint32_t(tri.vertex[0]) == target, uint32_t(tri.vertex[1]) == target,
                                   uint32_t(tri.vertex[2]) == target};
             if (same[0] + same[1] + same[2] <= 1 && tri.vertex[0] != tri.vertex[1] && tri.vertex[1] != tri.vertex[2]
                 && tri.vertex[0] != tri.vertex[2]) {
                 for (int k = 0; k < 3; ++k) {
-                    UV& corner = ob_.triangle_uvs[polygon_first].corner[k];
+                    UV& corner = corners[polygon_first].corner[k];
                     corner = same[k] ? uv : corner;
                 }
                 if (FDEBUG && (same[0] || same[1] || same[2])) {
@@ -652,10 +659,10 @@ void Lwo2Reader::apply_vmad(const VmadChunk& vmad)
         for (uint32_t t = polygon_first; t < polygon_end; ++t)
             for (int k = 0; k < 3; ++k) {
                 // Without branches on which corner it is: that is as good as random.
-                const bool same = static_cast<uint32_t>(ob_.triangles[t].vertex[k]) == target;
+                const bool same = static_cast<uint32_t>(triangles[t].vertex[k]) == target;
                 const bool set = same & (match >= earlier);
                 match += same;
-                UV& corner = ob_.triangle_uvs[t].corner[k];
+                UV& corner = corners[t].corner[k];
                 corner = set ? uv : corner;
                 if (FDEBUG && set) {
                     trace("Debug: UVMAD founded!\n");

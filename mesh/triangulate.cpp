@@ -21,6 +21,26 @@ void newell_normal(const Point3f* points, const uint32_t* corners, uint32_t n, d
     }
 }
 
+struct Vec {
+    double x, y, z;
+};
+Vec sub(const Point3f& a, const Point3f& b) { return {double(a.x) - b.x, double(a.y) - b.y, double(a.z) - b.z}; }
+Vec cross(const Vec& a, const Vec& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+double dot(const Vec& a, const Vec& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+// Whether the quad a, b, c, d is convex in its best-fit plane, whose normal is, for four
+// corners, the cross product of the diagonals; also true for a quad without area.
+bool quad_convex_or_flat(const Point3f& a, const Point3f& b, const Point3f& c, const Point3f& d)
+{
+    const Vec ab = sub(b, a), bc = sub(c, b), cd = sub(d, c), da = sub(a, d);
+    const Vec normal = cross(sub(c, a), sub(d, b));
+    const double squared = dot(normal, normal);
+    if (!(squared > 0) || !std::isfinite(squared))
+        return true;
+    return dot(cross(da, ab), normal) > 0 && dot(cross(ab, bc), normal) > 0 && dot(cross(bc, cd), normal) > 0
+           && dot(cross(cd, da), normal) > 0;
+}
+
 double cross2(double ax, double ay, double bx, double by)
 {
     return ax * by - ay * bx;
@@ -32,19 +52,23 @@ uint32_t Triangulator::split(const Point3f* points, const uint32_t* corners, uin
 {
     if (n < 3)
         return 0;
-    double normal[3];
-    newell_normal(points, corners, n, normal);
-    const double length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
-    // A polygon without area has no plane to clip in; a fan gives its n - 2 triangles.
-    const bool flat = !(length > 0) || !std::isfinite(length);
-    if (n == 4 && (flat || convex(points, corners, n, normal))) {
+    if (n == 3) {
+        out[0] = 0, out[1] = 1, out[2] = 2;
+        return 1;
+    }
+    if (n == 4 && quad_convex_or_flat(points[corners[0]], points[corners[1]], points[corners[2]], points[corners[3]])) {
         // A quad is split between its corners 1 and 3, as assimp's importer splits it, so
         // that a quad mesh gives the same triangles whichever of the two reads it.
         const uint32_t quad[6] = {0, 1, 3, 1, 2, 3};
         std::copy(quad, quad + 6, out);
         return 2;
     }
-    if (n == 3 || flat || convex(points, corners, n, normal)) {
+    double normal[3];
+    newell_normal(points, corners, n, normal);
+    const double squared = normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2];
+    // A polygon without area has no plane to clip in; a fan gives its n - 2 triangles.
+    const bool flat = !(squared > 0) || !std::isfinite(squared);
+    if (flat || convex(points, corners, n, normal)) {
         for (uint32_t t = 0; t + 2 < n; ++t) {
             out[3 * t] = 0;
             out[3 * t + 1] = t + 1;
@@ -55,6 +79,7 @@ uint32_t Triangulator::split(const Point3f* points, const uint32_t* corners, uin
 
     // Corners in a basis (e1, e2) of the plane with e1 x e2 along the normal, so that the
     // outline runs counter-clockwise.
+    const double length = std::sqrt(squared);
     const double nx = normal[0] / length, ny = normal[1] / length, nz = normal[2] / length;
     double e1[3];
     if (std::fabs(nx) < 0.6)
