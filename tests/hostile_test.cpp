@@ -21,8 +21,12 @@ TEST(HostileLwo2, NestedPolygonListsAreRefusedInsteadOfWalkedOverAndOver)
         list.tag("POLS").u32(rest < 16384 ? rest : 16384).tag("FACE").u32(0);
     }
     // Only a file whose chunks do not add up is scanned for tags; walked by their sizes, the
-    // chunks hold no tags to react to.
-    const Bytes file = damaged(form("LWO2", {pnts({{0, 0, 0}}), chunk("POLS", list)}));
+    // chunks hold no tags to react to. Read as polygons, the tags' bytes name points up to
+    // 20559 ("PO"), which the file has.
+    Iff origin;
+    for (int i = 0; i < 20560; ++i)
+        origin.point(0, 0, 0);
+    const Bytes file = damaged(form("LWO2", {chunk("PNTS", origin), chunk("POLS", list)}));
     MeshObject o;
     const LoadResult r = load_bytes(LoadLW6Obj, file, o);
     EXPECT_EQ(r.result, 1);
