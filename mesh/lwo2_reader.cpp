@@ -28,6 +28,11 @@ const FormMessages lwo2_messages = {
 // How many times over the polygon lists of a file may cover its bytes, in all.
 constexpr uint64_t kWalkPerByte = 16;
 
+// The most triangles an object may have: as many as the writer can number in a VMAD. A
+// polygon of 1023 corners gives 1021 triangles from 2 kB, so a file of polygons that large
+// would otherwise ask for some twenty-five times its size in memory.
+constexpr uint64_t kMaxTriangles = uint64_t(vx_max) + 1;
+
 // A vertex-count word holds the count in its low 10 bits and polygon flags in the rest.
 constexpr uint32_t vertex_count_mask = 0x03FF;
 
@@ -346,13 +351,13 @@ bool Lwo2Reader::grow_triangles(uint64_t count)
 {
     if (count <= capacity_)
         return true;
+    if (count > kMaxTriangles)
+        return false;
     uint64_t wanted = uint64_t(capacity_) + capacity_ / 2;
     if (wanted < count)
         wanted = count;
-    if (wanted > UINT32_MAX)
-        wanted = count;
-    if (count > UINT32_MAX)
-        return false;
+    if (wanted > kMaxTriangles)
+        wanted = kMaxTriangles;
     void* t = realloc_large(ob_.triangles, sizeof(MeshTriangle) * wanted);
     if (t)
         ob_.triangles = static_cast<MeshTriangle*>(t);
@@ -412,7 +417,8 @@ bool Lwo2Reader::read_polygons(uint32_t pos, bool replace)
     polygon_base_ = polygon_first_.polygons();
     // The triangles of a list of triangles and quads (at most two per 10 bytes) fit at once;
     // what is not used is given back at the end, untouched.
-    if (!grow_triangles(uint64_t(ob_.triangle_count) + (end - list) / 5)) {
+    const uint64_t reserve = uint64_t(ob_.triangle_count) + (end - list) / 5;
+    if (!grow_triangles(reserve < kMaxTriangles ? reserve : kMaxTriangles)) {
         fputs("Cannot Allocate memory for Polygons!\n", stdout);
         return false;
     }

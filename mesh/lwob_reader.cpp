@@ -3,6 +3,7 @@
 #include "mesh.h"
 
 #include "iff_read.h"
+#include "lwo2_index.h"
 #include "triangulate.h"
 
 #include <cstdio>
@@ -192,7 +193,9 @@ bool LwobReader::read_polygons(uint32_t& pos)
                 return false;
             }
 
-    if (triangles && triangles <= UINT32_MAX)
+    // As many triangles as the LWO2 writer can save; polygons of many corners would otherwise
+    // ask for many times the file's size in memory.
+    if (triangles && triangles <= uint64_t(vx_max) + 1)
         ob_.triangles = static_cast<MeshTriangle*>(malloc(sizeof(MeshTriangle) * triangles));
     if (!ob_.triangles) {
         fputs("Cannot allocate memory for Polygons!\n", stdout);

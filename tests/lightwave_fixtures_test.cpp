@@ -273,6 +273,10 @@ TEST(LightWaveFixtures, LoadedFilesGiveWhatTheirChunksSay)
             }
         }
         EXPECT_EQ(t, o.triangle_count);
+        // The normals are those compute_normals gives, to the bit.
+        const std::vector<Point3f> normals(o.normals, o.normals + o.triangle_count);
+        compute_normals(o);
+        EXPECT_EQ(memcmp(normals.data(), o.normals, sizeof(Point3f) * o.triangle_count), 0);
         CloseObj(o);
     }
     EXPECT_GE(checked, 9);
