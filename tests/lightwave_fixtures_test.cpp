@@ -268,8 +268,9 @@ TEST(LightWaveFixtures, LoadedFilesGiveWhatTheirChunksSay)
                 const Point3f& c = o.points[tri.vertex[2]];
                 const Point3f normal = cross({b.x - a.x, b.y - a.y, b.z - a.z}, {c.x - a.x, c.y - a.y, c.z - a.z});
                 const double turn = double(normal.x) * outline.x + double(normal.y) * outline.y + double(normal.z) * outline.z;
-                if (normal.x != 0 || normal.y != 0 || normal.z != 0)
+                if (normal.x != 0 || normal.y != 0 || normal.z != 0) {
                     EXPECT_GT(turn, 0) << "triangle " << t << " turns against its polygon";
+                }
             }
         }
         EXPECT_EQ(t, o.triangle_count);

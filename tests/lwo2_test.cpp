@@ -270,8 +270,9 @@ void expect_split(const MeshObject& o, uint32_t first, const std::vector<uint32_
         EXPECT_GT(dot(normal, outline), 0) << "triangle " << t << " turns against its polygon";
         area += std::sqrt(dot(normal, normal));
     }
-    if (flat)
+    if (flat) {
         EXPECT_NEAR(area, outline_length, 1e-5) << "the triangles reach outside their polygon";
+    }
 }
 
 }  // namespace
