@@ -190,6 +190,11 @@ int main(int argc, char** argv)
             return 1;
         o.triangle_uvs[triangle].corner[corner].u = static_cast<float>(x - 3) / static_cast<float>(ww);
         o.triangle_uvs[triangle].corner[corner].v = static_cast<float>(y - 22) / static_cast<float>(wh);
+        // An LWO2 file holds 1 - v (LightWave counts v from the picture's bottom), so the
+        // saved object reads back with 1 - (1 - v), rounded as floats round it.
+        for (uint32_t t = 0; t < o.triangle_count; ++t)
+            for (UV& uv : o.triangle_uvs[t].corner)
+                uv.v = 1.0f - (1.0f - uv.v);
         dump(o);
     } else if (command == "write" && argc == 7) {
         if (!load(argv[2], argv[3], o))
