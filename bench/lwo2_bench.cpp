@@ -31,14 +31,15 @@ struct Object {
     const char* name;
     uint32_t cells_x, cells_y;
     bool quads;
+    const char* goal;  // against assimp
     std::string path;
     size_t bytes = 0;
 };
 
 Object objects[] = {
-    {"100k triangles", 250, 200, false, ""},
-    {"50k quads", 250, 200, true, ""},
-    {"1M triangles", 1000, 500, false, ""},
+    {"100k triangles", 250, 200, false, "faster, 3x or more (aim: 5x)", ""},
+    {"50k quads", 250, 200, true, "faster, 3x or more (aim: 5x)", ""},
+    {"1M triangles", 1000, 500, false, "faster, 5x or more", ""},
 };
 
 // A grid of cells_x by cells_y cells, each two triangles or one quad, with a TXUV VMAP for
@@ -221,7 +222,7 @@ int main(int argc, char** argv)
         const double ours = time("LoadLW6Obj/" + n), assimp = time("AssimpReadFile/" + n), read = time("FileRead/" + n);
         if (ours > 0 && assimp > 0)
             printf("%-40s %8.2f ms %9.2f ms %9.1fx  %s\n", (n + " vs assimp ReadFile").c_str(), ours, assimp, assimp / ours,
-                   "faster, 5x or more (3x or more below 1M)");
+                   o.goal);
         if (ours > 0 && read > 0)
             printf("%-40s %8.2f ms %9.2f ms %9.1fx  %s\n", (n + " vs reading the file").c_str(), ours, read, ours / read,
                    "as long, for the record");

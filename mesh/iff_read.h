@@ -19,7 +19,8 @@ struct FormMessages {
 // as many bytes as the FORM size says) into a new malloc'ed buffer and stores their number
 // in size. On failure prints "Cannot open file!\n" or the matching message and returns null.
 // A FORM size of 0 counts as a failed allocation; a size larger than the rest of the file
-// is refused as unreadable before anything is allocated.
+// is refused as unreadable before anything is allocated. What is not a regular file (a FIFO
+// would keep the open waiting) is refused with "Cannot open file!\n" before it is opened.
 unsigned char* read_form(const char* path, const FormMessages& messages, uint32_t& size);
 
 // How a reader recognises its files.

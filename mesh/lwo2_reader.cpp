@@ -7,6 +7,7 @@
 #include "lwo2_index.h"
 #include "triangulate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -89,8 +90,9 @@ const unsigned char* map_entries(const unsigned char* chunk, const unsigned char
     return entries <= end ? entries : end;
 }
 
-// The first triangle of each polygon of a layer, and where the last one's triangles end.
-// While every polygon is a triangle the table is only a count.
+// The first triangle of each polygon of a layer, and where the last one's triangles end,
+// with a mark on polygons that stand at one point with more than one corner. While every
+// polygon is a triangle of three points the table is only a count.
 class PolygonTable {
 public:
     void reset(uint32_t first_triangle)
@@ -101,23 +103,27 @@ public:
     }
     uint32_t polygons() const { return count_; }
     // Adds a polygon whose triangles end before triangle end.
-    void add(uint32_t end)
+    void add(uint32_t end, bool repeats)
     {
-        if (firsts_.empty() && end == base_ + count_ + 1)
+        if (firsts_.empty() && end == base_ + count_ + 1 && !repeats)
             ++count_;
         else
-            add_listed(end);
+            add_listed(end, repeats);
     }
     // The first triangle of polygon g; first(g + 1) is where its triangles end.
-    uint32_t first(uint32_t g) const { return firsts_.empty() ? base_ + g : firsts_[g]; }
+    uint32_t first(uint32_t g) const { return firsts_.empty() ? base_ + g : firsts_[g] & ~repeats_mark; }
+    bool repeats(uint32_t g) const { return !firsts_.empty() && (firsts_[g + 1] & repeats_mark); }
 
 private:
-    __attribute__((noinline)) void add_listed(uint32_t end)
+    // Triangle numbers stay below 2^24, which leaves the top bit for the mark.
+    static constexpr uint32_t repeats_mark = 0x80000000u;
+
+    __attribute__((noinline)) void add_listed(uint32_t end, bool repeats)
     {
         if (firsts_.empty())
             for (uint32_t g = 0; g <= count_; ++g)
                 firsts_.push_back(base_ + g);
-        firsts_.push_back(end);
+        firsts_.push_back(end | (repeats ? repeats_mark : 0));
         ++count_;
     }
 
@@ -178,7 +184,7 @@ private:
     uint32_t capacity_ = 0;  // triangles and normals allocated
     uint32_t split_ = 0, skipped_ = 0;
     Triangulator triangulator_;
-    std::vector<uint32_t> corners_;
+    std::vector<uint32_t> corners_, sorted_;
     std::vector<uint32_t> pieces_;  // corner triples of one polygon's triangles
 
     // The layer being read: where its points and triangles start, the point number of its
@@ -437,9 +443,11 @@ bool Lwo2Reader::read_polygons(uint32_t pos, bool replace)
                 }
             }
             MeshTriangle* out = ob_.triangles + ob_.triangle_count;
+            bool repeats = c[0] == c[1] || c[1] == c[2] || c[0] == c[2];
             if (n == 3) {
                 *out = {{static_cast<int32_t>(c[0]), static_cast<int32_t>(c[1]), static_cast<int32_t>(c[2])}};
             } else {
+                repeats = repeats || c[3] == c[0] || c[3] == c[1] || c[3] == c[2];
                 trace("Debug: There is object with more ore less surface than 3!\n");
                 ++split_;
                 uint32_t q[6];
@@ -448,7 +456,7 @@ bool Lwo2Reader::read_polygons(uint32_t pos, bool replace)
                 out[1] = {{static_cast<int32_t>(c[q[3]]), static_cast<int32_t>(c[q[4]]), static_cast<int32_t>(c[q[5]])}};
             }
             ob_.triangle_count += n - 2;
-            polygon_first_.add(ob_.triangle_count);
+            polygon_first_.add(ob_.triangle_count, repeats);
             p += 2 + 2 * n;
             continue;
         }
@@ -471,7 +479,7 @@ bool Lwo2Reader::read_polygons(uint32_t pos, bool replace)
             trace("Debug: There is object with more ore less surface than 3!\n");
         if (n < 3) {
             ++skipped_;
-            polygon_first_.add(ob_.triangle_count);
+            polygon_first_.add(ob_.triangle_count, false);
             continue;
         }
         for (uint32_t c : corners_)
@@ -495,8 +503,10 @@ bool Lwo2Reader::read_polygons(uint32_t pos, bool replace)
                 for (int c = 0; c < 3; ++c)
                     out[t].vertex[c] = static_cast<int32_t>(corners_[pieces_[3 * t + c]]);
         }
+        sorted_.assign(corners_.begin(), corners_.end());
+        std::sort(sorted_.begin(), sorted_.end());
         ob_.triangle_count += n - 2;
-        polygon_first_.add(ob_.triangle_count);
+        polygon_first_.add(ob_.triangle_count, std::adjacent_find(sorted_.begin(), sorted_.end()) != sorted_.end());
     }
     trace("Debug: Polygons %ld\n", static_cast<long>(ob_.triangle_count));
 
@@ -610,7 +620,8 @@ void Lwo2Reader::apply_vmad(const VmadChunk& vmad)
     // record's pointers again for every corner.
     const MeshTriangle* triangles = ob_.triangles;
     TriangleUV* corners = ob_.triangle_uvs;
-    // The points named so far for the polygon of the last entry.
+    // The points named so far for the polygon of the last entry, where that polygon stands at
+    // a point with several corners.
     uint64_t last_polygon = UINT64_MAX;
     std::vector<uint64_t> named;
     while (p) {
@@ -629,52 +640,50 @@ void Lwo2Reader::apply_vmad(const VmadChunk& vmad)
         if (g >= polygons)
             continue;
         const uint64_t target = uint64_t(vmad.point_base) + point;
-        // A point at several corners of one polygon (a triangle with two corners at one
-        // point) has an entry per corner: the first sets all of them, each further entry the
-        // corners from the next one on, so that a saved degenerate triangle reads back.
-        if (g != last_polygon) {
-            last_polygon = g;
-            named.clear();
-        }
         const UV uv = {GetFloat(values), 1.0f - GetFloat(values + 4)};
         const uint32_t polygon_first = polygon_first_.first(static_cast<uint32_t>(g));
         const uint32_t polygon_end = polygon_first_.first(static_cast<uint32_t>(g + 1));
-        if (polygon_end == polygon_first + 1) {
-            // A triangle whose corners are three points: the entry sets the one that matches.
-            const MeshTriangle& tri = triangles[polygon_first];
-            const bool same[3] = {uint32_t(tri.vertex[0]) == target, uint32_t(tri.vertex[1]) == target,
-                                  uint32_t(tri.vertex[2]) == target};
-            if (same[0] + same[1] + same[2] <= 1 && tri.vertex[0] != tri.vertex[1] && tri.vertex[1] != tri.vertex[2]
-                && tri.vertex[0] != tri.vertex[2]) {
+        bool found = false;
+        if (!polygon_first_.repeats(static_cast<uint32_t>(g))) {
+            // Each corner of the polygon is another point: every triangle corner at the
+            // entry's point takes it, without branches on which that is (as good as random).
+            for (uint32_t t = polygon_first; t < polygon_end; ++t)
                 for (int k = 0; k < 3; ++k) {
-                    UV& corner = corners[polygon_first].corner[k];
-                    corner = same[k] ? uv : corner;
+                    const bool same = static_cast<uint32_t>(triangles[t].vertex[k]) == target;
+                    UV& corner = corners[t].corner[k];
+                    corner = same ? uv : corner;
+                    found |= same;
                 }
-                if (FDEBUG && (same[0] || same[1] || same[2])) {
-                    trace("Debug: UVMAD founded!\n");
-                    trace("Debug: %4.4f %4.4f\n", uv.u, uv.v);
-                }
-                continue;
+        } else {
+            // A point at several corners of the polygon (a triangle with two corners at one
+            // point) has an entry per corner, one after another: the first sets all of its
+            // corners, each further one the corners from the next on, so that a saved
+            // degenerate triangle reads back.
+            if (g != last_polygon) {
+                last_polygon = g;
+                named.clear();
             }
+            uint32_t earlier = 0, count = 0;
+            for (uint64_t n : named)
+                earlier += n == target;
+            named.push_back(target);
+            for (uint32_t t = polygon_first; t < polygon_end; ++t)
+                for (int k = 0; k < 3; ++k)
+                    count += static_cast<uint32_t>(triangles[t].vertex[k]) == target;
+            if (count && earlier >= count)
+                earlier = count - 1;
+            uint32_t match = 0;
+            for (uint32_t t = polygon_first; t < polygon_end; ++t)
+                for (int k = 0; k < 3; ++k)
+                    if (static_cast<uint32_t>(triangles[t].vertex[k]) == target && match++ >= earlier) {
+                        corners[t].corner[k] = uv;
+                        found = true;
+                    }
         }
-        uint32_t earlier = 0;
-        for (uint64_t n : named)
-            earlier += n == target;
-        named.push_back(target);
-        uint32_t match = 0;
-        for (uint32_t t = polygon_first; t < polygon_end; ++t)
-            for (int k = 0; k < 3; ++k) {
-                // Without branches on which corner it is: that is as good as random.
-                const bool same = static_cast<uint32_t>(triangles[t].vertex[k]) == target;
-                const bool set = same & (match >= earlier);
-                match += same;
-                UV& corner = corners[t].corner[k];
-                corner = set ? uv : corner;
-                if (FDEBUG && set) {
-                    trace("Debug: UVMAD founded!\n");
-                    trace("Debug: %4.4f %4.4f\n", uv.u, uv.v);
-                }
-            }
+        if (FDEBUG && found) {
+            trace("Debug: UVMAD founded!\n");
+            trace("Debug: %4.4f %4.4f\n", uv.u, uv.v);
+        }
     }
 }
 
