@@ -9,11 +9,12 @@ int load_object(MeshObject& object, const char* path, LoadReport* report)
     // current object as it was.
     MeshObject loaded;
     const char* format = "LWOB";
-    bool read = LoadLWObj(loaded, path) != 1;
+    // The LightWave readers fill in what they split and passed over.
+    bool read = LoadLWObj(loaded, path, report) != 1;
     if (!read) {
         CloseObj(loaded);
         format = "LWO2";
-        read = LoadLW6Obj(loaded, path) != 1;
+        read = LoadLW6Obj(loaded, path, report) != 1;
     }
     if (!read) {
         CloseObj(loaded);

@@ -180,7 +180,7 @@ TEST(Lwo2Assimp, FixturesGiveAssimpsTrianglesAndCoordinates)
             continue;
         const std::string name = entry.path().filename().string();
         SCOPED_TRACE(name);
-        const Bytes file = read_file(entry.path());
+        const Bytes file = read_bytes(entry.path());
         Assimp::Importer importer;
         const aiScene* scene = importer.ReadFile(entry.path().string(), aiProcess_Triangulate);
         if (memcmp(&file[8], "LWOB", 4) == 0) {
