@@ -38,11 +38,15 @@ void mark_globals()
 
 }  // namespace
 
+// The picture globals as they were when the program started, taken before any test could
+// change them (they are constant-initialised, so they hold their start values by then).
+const int32_t start_w = w, start_h = h, start_d = d;
+
 TEST(SunRaster, PictureGlobalsStartAt640x480x16)
 {
-    EXPECT_EQ(w, 640);
-    EXPECT_EQ(h, 480);
-    EXPECT_EQ(d, 16);
+    EXPECT_EQ(start_w, 640);
+    EXPECT_EQ(start_h, 480);
+    EXPECT_EQ(start_d, 16);
 }
 
 struct GoodCase {
