@@ -116,19 +116,21 @@ TEST(Jpeg, GreyPictureGivesGreyRgb)
 }
 
 // CMYK as Adobe stores it (inverted: 255 is no ink) becomes RGB; the line buffer holds
-// its four components.
+// its four components. Each channel of the result is the inverted ink times the inverted
+// black, c * k / 255 for red, m * k / 255 for green, y * k / 255 for blue; the inks differ
+// from one another so that a channel taken from the wrong ink shows.
 TEST(Jpeg, CmykPictureIsConvertedToRgb)
 {
     TempDir dir;
-    const Bytes cmyk = two_halves(16, 16, {255, 0, 0, 255}, {0, 255, 255, 128});
+    const Bytes cmyk = two_halves(16, 16, {200, 120, 40, 255}, {60, 180, 240, 128});
     const std::string path = dir.write("cmyk.jpg", encode_jpeg(16, 16, JCS_CMYK, 4, cmyk));
     const Decoded got = decode(path);
     ASSERT_TRUE(got.ok);
     EXPECT_EQ(w, 16);
     EXPECT_EQ(h, 16);
     EXPECT_EQ(d, 3);
-    expect_near_pixel(got.pixels, 16, 2, 8, {255, 0, 0}, 24);
-    expect_near_pixel(got.pixels, 16, 13, 8, {0, 128, 128}, 24);
+    expect_near_pixel(got.pixels, 16, 2, 8, {200, 120, 40}, 8);
+    expect_near_pixel(got.pixels, 16, 13, 8, {30, 90, 120}, 8);
 }
 
 TEST(Jpeg, CutShortStillGivesTheWholePicture)
