@@ -2,12 +2,17 @@
 // picture decoders, and the three texture slots of the 3D view.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "base/whole_file.h"
 
 // Size of the last picture read: width, height, bytes per pixel (640, 480, 16 at start).
 extern int32_t w, h, d;
+
+// Pictures of more pixels than this (8192 x 8192) are refused by the JPEG layer and the
+// picture decoders before their pixels are allocated.
+constexpr uint64_t kMaxPicturePixels = uint64_t(1) << 26;
 
 // ---- Sun Raster ----
 
@@ -28,9 +33,22 @@ JpegReader* jpeg_open(const char* path);
 // Releases a reader and everything it owns; null does nothing.
 void jpeg_close(JpegReader* reader);
 // Decodes a JPEG file into a new malloc'ed RGB buffer and sets w, h, d = 3; null on failure.
-unsigned char* LoadPictureJPEG24(const char* path);
+// *refused (when given) tells whether the file was refused as costing more than any picture
+// of its size, in which case no other reader should be given it.
+unsigned char* LoadPictureJPEG24(const char* path, bool* refused = nullptr);
 // Copies count 3-byte pixels unchanged.
 void RGB24_RGB24(const unsigned char* source, unsigned char* destination, int count);
+
+// The limits on JPEG pictures. Each returns false after saying why on standard output.
+// Size: at most kMaxPicturePixels, and for a Huffman-coded file no more pixels than its bytes
+// could describe.
+bool jpeg_size_allowed(uint32_t width, uint32_t height, bool arithmetic, long file_length);
+// Scans: block_visits is the number of 8 x 8 blocks the scans so far have gone over, blocks
+// the number the picture has (all components).
+bool jpeg_scans_allowed(int scans, uint64_t block_visits, uint64_t blocks);
+// Applies both limits to a JPEG file in memory by walking its markers, without decoding it;
+// true for data that is not JPEG or that the limits do not refuse.
+bool jpeg_data_within_limits(const unsigned char* data, size_t length);
 
 struct jpeg_decompress_struct;
 namespace jpeg_memory {

@@ -12,16 +12,6 @@
 
 namespace {
 
-// Pictures beyond this are refused before anything is allocated for their pixels: no
-// texture is that large, and a few header bytes must not cost gigabytes.
-constexpr uint64_t kMaxJpegPixels = uint64_t(1) << 26;
-
-// Nor may a picture have more pixels than its file could describe: even a picture of one
-// colour takes a bit for each 8 x 8 block of a component, so 512 pixels a byte is beyond any
-// file made by an encoder with Huffman tables. A picture cut short still decodes as long as
-// its size stays within what the bytes that remain could hold.
-constexpr uint64_t kMaxJpegPixelsPerByte = 512;
-
 // libjpeg's standard manager with an exit that returns to the loader instead of ending
 // the program. libjpeg has written its message by then.
 struct JpegErrorManager {
@@ -35,17 +25,29 @@ struct JpegErrorManager {
     longjmp(reinterpret_cast<JpegErrorManager*>(cinfo->err)->escape, 1);
 }
 
-// Each scan of a progressive picture goes over all of its blocks again, and a scan header
-// takes a few bytes: a file of nothing but scans would keep the decoder busy for hours.
-// Encoders write about ten; a picture with more than this is refused.
-constexpr int kMaxJpegScans = 500;
+// Counts the blocks the scans read so far go over, for the limits on scans.
+struct ScanMonitor {
+    jpeg_progress_mgr pub;
+    int counted_scans;
+    uint64_t block_visits;
+    uint64_t blocks;  // of all components
+    bool refused;     // by the limits on size or scans
+};
 
 // Called by libjpeg while it reads the scans; ends the decode at the scan too many.
 void check_scans(j_common_ptr cinfo)
 {
     const auto* decompress = reinterpret_cast<j_decompress_ptr>(cinfo);
-    if (decompress->input_scan_number > kMaxJpegScans) {
-        printf("JPEG picture has more than %d scans!\n", kMaxJpegScans);
+    auto* monitor = reinterpret_cast<ScanMonitor*>(cinfo->progress);
+    if (decompress->input_scan_number > monitor->counted_scans) {
+        monitor->counted_scans = decompress->input_scan_number;
+        for (int i = 0; i < decompress->comps_in_scan; ++i) {
+            const jpeg_component_info* component = decompress->cur_comp_info[i];
+            monitor->block_visits += uint64_t(component->width_in_blocks) * component->height_in_blocks;
+        }
+    }
+    if (!jpeg_scans_allowed(decompress->input_scan_number, monitor->block_visits, monitor->blocks)) {
+        monitor->refused = true;
         longjmp(reinterpret_cast<JpegErrorManager*>(cinfo->err)->escape, 1);
     }
 }
@@ -62,7 +64,7 @@ struct JpegReader {
     unsigned char* line;
     int32_t components;
     bool started;  // jpeg_start_decompress has returned
-    jpeg_progress_mgr progress;  // counts the scans
+    ScanMonitor progress;
 };
 
 namespace jpeg_memory {
@@ -159,23 +161,19 @@ bool start_decompress(JpegReader* reader)
     if (setjmp(reader->err.escape))
         return false;
     jpeg_create_decompress(&cinfo);
-    reader->progress.progress_monitor = check_scans;
-    cinfo.progress = &reader->progress;
+    reader->progress.pub.progress_monitor = check_scans;
+    cinfo.progress = &reader->progress.pub;
     jpeg_memory::jpeg_mem_src(&cinfo, reader->file_data, reader->file_length);
     jpeg_read_header(&cinfo, TRUE);
     reader->width = int32_t(cinfo.image_width);
     reader->height = int32_t(cinfo.image_height);
     reader->components = cinfo.num_components;
-
-    if (uint64_t(cinfo.image_width) * cinfo.image_height > kMaxJpegPixels) {
-        printf("JPEG picture %ux%u is too large!\n", cinfo.image_width, cinfo.image_height);
+    if (!jpeg_size_allowed(cinfo.image_width, cinfo.image_height, cinfo.arith_code, reader->file_length)) {
+        reader->progress.refused = true;
         return false;
     }
-    if (uint64_t(cinfo.image_width) * cinfo.image_height > kMaxJpegPixelsPerByte * uint64_t(reader->file_length)) {
-        printf("JPEG picture %ux%u is too large for a file of %ld bytes!\n", cinfo.image_width,
-               cinfo.image_height, reader->file_length);
-        return false;
-    }
+    for (int i = 0; i < cinfo.num_components; ++i)
+        reader->progress.blocks += uint64_t(cinfo.comp_info[i].width_in_blocks) * cinfo.comp_info[i].height_in_blocks;
 
     cinfo.err->trace_level = 0;
     cinfo.dither_mode = JDITHER_NONE;
@@ -200,9 +198,8 @@ bool start_decompress(JpegReader* reader)
     return true;
 }
 
-}  // namespace
-
-JpegReader* jpeg_open(const char* path)
+// jpeg_open, also telling whether the limits refused the picture.
+JpegReader* open_reader(const char* path, bool* refused)
 {
     JpegReader* reader = static_cast<JpegReader*>(calloc(1, sizeof(JpegReader)));
     if (!reader)
@@ -213,6 +210,7 @@ JpegReader* jpeg_open(const char* path)
         return nullptr;
     }
     if (!start_decompress(reader)) {
+        *refused = reader->progress.refused;
         jpeg_close(reader);
         return nullptr;
     }
@@ -223,6 +221,14 @@ JpegReader* jpeg_open(const char* path)
         return nullptr;
     }
     return reader;
+}
+
+}  // namespace
+
+JpegReader* jpeg_open(const char* path)
+{
+    bool refused = false;
+    return open_reader(path, &refused);
 }
 
 void jpeg_close(JpegReader* reader)
@@ -261,13 +267,11 @@ void CMYK32_RGB24(const unsigned char* source, unsigned char* destination, int c
     }
 }
 
-}  // namespace
-
-unsigned char* LoadPictureJPEG24(const char* path)
+unsigned char* decode_picture(const char* path, bool* refused)
 {
     if (!check_jpeg(path))
         return nullptr;
-    JpegReader* reader = jpeg_open(path);
+    JpegReader* reader = open_reader(path, refused);
     if (!reader)
         return nullptr;
     w = reader->width;
@@ -281,6 +285,7 @@ unsigned char* LoadPictureJPEG24(const char* path)
 
     jpeg_decompress_struct& cinfo = reader->cinfo;
     if (setjmp(reader->err.escape)) {
+        *refused = reader->progress.refused;
         free(picture);
         jpeg_close(reader);
         return nullptr;
@@ -302,5 +307,16 @@ unsigned char* LoadPictureJPEG24(const char* path)
     }
     jpeg_close(reader);
     d = 3;
+    return picture;
+}
+
+}  // namespace
+
+unsigned char* LoadPictureJPEG24(const char* path, bool* refused)
+{
+    bool refused_here = false;
+    unsigned char* picture = decode_picture(path, &refused_here);
+    if (refused)
+        *refused = refused_here;
     return picture;
 }

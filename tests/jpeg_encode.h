@@ -8,10 +8,11 @@
 
 #include <jpeglib.h>
 
-// Compresses interleaved pixels (components bytes each, rows top first) of the given colour space.
+// Compresses interleaved pixels (components bytes each, rows top first) of the given colour space,
+// Huffman-coded unless arithmetic coding is asked for.
 inline std::vector<uint8_t> encode_jpeg(int width, int height, J_COLOR_SPACE space, int components,
                                         const std::vector<uint8_t>& pixels, int quality = 95,
-                                        bool progressive = false)
+                                        bool progressive = false, bool arithmetic = false)
 {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr err;
@@ -28,6 +29,7 @@ inline std::vector<uint8_t> encode_jpeg(int width, int height, J_COLOR_SPACE spa
     jpeg_set_quality(&cinfo, quality, TRUE);
     if (progressive)
         jpeg_simple_progression(&cinfo);
+    cinfo.arith_code = arithmetic ? TRUE : FALSE;
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(pixels.data() + size_t(cinfo.next_scanline) * width * components);

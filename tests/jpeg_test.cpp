@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <jpeglib.h>
 
@@ -268,6 +269,151 @@ TEST(Jpeg, RefusesPicturesWithMoreScansThanAnyEncoderWrites)
     const Decoded kept = decode(dir.write("few.jpg", with_copies(3)));
     EXPECT_TRUE(kept.ok);
     EXPECT_EQ(kept.out, "");
+}
+
+// A progressive picture with copies of its last scan, which goes over every block again.
+static Bytes with_last_scan_repeated(const Bytes& file, int copies)
+{
+    size_t last_scan = 0;
+    for (size_t i = 2; i + 1 < file.size(); ++i)
+        if (file[i] == 0xFF && file[i + 1] == 0xDA)
+            last_scan = i;
+    EXPECT_NE(last_scan, 0u);
+    const Bytes scan(file.begin() + std::ptrdiff_t(last_scan), file.end() - 2);  // up to the end marker
+    Bytes out(file.begin(), file.end() - 2);
+    for (int k = 0; k < copies; ++k)
+        out.insert(out.end(), scan.begin(), scan.end());
+    out.push_back(0xFF);
+    out.push_back(0xD9);
+    return out;
+}
+
+// Arithmetic coding describes a picture of one colour in a few header bytes whatever its size
+// (1024 x 1024 in 125 bytes), so the limit of pixels a byte that holds for Huffman-coded files
+// must not refuse it.
+TEST(Jpeg, ArithmeticCodedPicturesOfOneColourLoad)
+{
+    TempDir dir;
+    const struct {
+        const char* name;
+        int size;
+        J_COLOR_SPACE space;
+        int components;
+        bool progressive;
+    } cases[] = {{"colour", 1024, JCS_RGB, 3, false}, {"grey", 2048, JCS_GRAYSCALE, 1, false},
+                 {"progressive", 1024, JCS_RGB, 3, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes flat(size_t(c.size) * c.size * c.components, 40);
+        const Bytes file = encode_jpeg(c.size, c.size, c.space, c.components, flat, 75, c.progressive, true);
+        ASSERT_LT(file.size() * 512, size_t(c.size) * c.size);  // beyond the Huffman limit
+        mark_globals();
+        const Decoded got = decode(dir.write("flat.jpg", file));
+        ASSERT_TRUE(got.ok) << got.out;
+        EXPECT_EQ(got.out, "");
+        EXPECT_EQ(w, c.size);
+        EXPECT_EQ(h, c.size);
+        EXPECT_EQ(d, 3);
+        for (int y : {0, c.size / 2, c.size - 1})
+            expect_near_pixel(got.pixels, c.size, c.size - 1 - y, y, {40, 40, 40}, 2);
+    }
+}
+
+// Each scan of a large progressive picture costs the decoder a pass over its blocks, and a
+// scan header takes a few bytes: far fewer than 500 scans froze the program for seconds. A
+// picture is refused once its scans go over its blocks more often than any encoder's do.
+TEST(Jpeg, RefusesScansThatGoOverALargePictureTooOften)
+{
+    TempDir dir;
+    const Bytes flat(2048 * 2048, 40);
+    for (bool arithmetic : {false, true}) {
+        SCOPED_TRACE(arithmetic ? "arithmetic" : "Huffman");
+        const Bytes file = encode_jpeg(2048, 2048, JCS_GRAYSCALE, 1, flat, 75, true, arithmetic);
+        mark_globals();
+        const Decoded refused = decode(dir.write("passes.jpg", with_last_scan_repeated(file, 30)));
+        EXPECT_FALSE(refused.ok);
+        EXPECT_EQ(refused.out, "JPEG picture has too many scans for its size!\n");
+        EXPECT_EQ(w, 7);
+        // A few more than the encoder wrote still load.
+        const Decoded kept = decode(dir.write("few.jpg", with_last_scan_repeated(file, 3)));
+        EXPECT_TRUE(kept.ok) << kept.out;
+        EXPECT_EQ(kept.out, "");
+        EXPECT_EQ(w, 2048);
+    }
+}
+
+// The files the limits refuse, and others that fail or load, for the tests below.
+struct LimitCase {
+    const char* name;
+    Bytes file;
+    bool refused;
+    std::string message;  // what the limits say; "" when they let the file through
+};
+
+static std::vector<LimitCase> limit_cases()
+{
+    const Bytes flat(2048 * 2048, 40);
+    const Bytes huffman = encode_jpeg(2048, 2048, JCS_GRAYSCALE, 1, flat, 75, true);
+    const Bytes arithmetic = encode_jpeg(2048, 2048, JCS_GRAYSCALE, 1, flat, 75, true, true);
+    const Bytes small = encode_jpeg(16, 16, JCS_RGB, 3, gradient(16, 16), 95, true);
+    const Bytes lying = with_announced_size(8000, 8000);
+    return {
+        {"huge", with_announced_size(60000, 60000), true, "JPEG picture 60000x60000 is too large!\n"},
+        {"lying", lying, true,
+         "JPEG picture 8000x8000 is too large for a file of " + std::to_string(lying.size()) + " bytes!\n"},
+        {"scans", with_last_scan_repeated(small, 600), true, "JPEG picture has more than 500 scans!\n"},
+        {"passes", with_last_scan_repeated(huffman, 30), true, "JPEG picture has too many scans for its size!\n"},
+        {"arithmetic passes", with_last_scan_repeated(arithmetic, 30), true,
+         "JPEG picture has too many scans for its size!\n"},
+        {"arithmetic", arithmetic, false, ""},
+        {"progressive", with_last_scan_repeated(huffman, 3), false, ""},
+        {"cut", prefix(small, small.size() / 2), false, ""},
+        {"not a JPEG", {'A', 'S', 'C', 'I', 'I', '\n'}, false, ""},
+    };
+}
+
+// Only files refused as costing more than any picture of their size are marked refused, so
+// that the texture loader hands every other failure on to the next reader.
+TEST(Jpeg, TellsRefusalsFromOtherFailures)
+{
+    TempDir dir;
+    for (const LimitCase& c : limit_cases()) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.write("picture.jpg", c.file);
+        bool refused = !c.refused;
+        CaptureStdout();
+        CaptureStderr();
+        unsigned char* pixels = LoadPictureJPEG24(path.c_str(), &refused);
+        GetCapturedStderr();
+        EXPECT_EQ(GetCapturedStdout(), c.message);
+        EXPECT_EQ(refused, c.refused);
+        if (c.refused) {
+            EXPECT_EQ(pixels, nullptr);
+        }
+        free(pixels);
+    }
+    bool refused = true;
+    EXPECT_EQ(LoadPictureJPEG24(dir.file("missing.jpg").c_str(), &refused), nullptr);
+    EXPECT_FALSE(refused);
+}
+
+// The walk over a file's markers, which guards the decoders that are not the JPEG layer's,
+// refuses what the JPEG layer refuses, with the same words, and nothing else.
+TEST(JpegLimits, WalkOverTheMarkersRefusesWhatTheDecoderRefuses)
+{
+    for (const LimitCase& c : limit_cases()) {
+        SCOPED_TRACE(c.name);
+        CaptureStdout();
+        const bool within = jpeg_data_within_limits(c.file.data(), c.file.size());
+        EXPECT_EQ(GetCapturedStdout(), c.message);
+        EXPECT_EQ(within, !c.refused);
+    }
+    // Every prefix of a file is walked without reading past it.
+    const Bytes file = encode_jpeg(16, 16, JCS_RGB, 3, gradient(16, 16), 95, true);
+    for (size_t length = 0; length <= file.size(); ++length) {
+        const Bytes cut = prefix(file, length);
+        EXPECT_TRUE(jpeg_data_within_limits(cut.data(), cut.size())) << length;
+    }
 }
 
 TEST(Jpeg, EveryPrefixGivesNothingOrThePicture)
