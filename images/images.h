@@ -61,8 +61,23 @@ void jpeg_mem_src(jpeg_decompress_struct* cinfo, const unsigned char* data, long
 // ---- The system's picture decoders (Qt's image readers) ----
 
 // Reads any picture Qt can read into a new malloc'ed width x height x 3 RGB buffer, stores it
-// in *buffer, sets *width, *height and d = 3. Returns 0 on success, 1 on failure.
-int LoadDTPictureTRUE24(const char* path, unsigned char** buffer, int32_t* width, int32_t* height);
+// in *buffer, sets *width, *height and d = 3. Returns 0 on success, 1 on failure. A file cut
+// short fails ("Picture file is cut short!"); *refused (when given) tells whether the file was
+// refused as costing more than any picture of its size (too many pixels, or a JPEG beyond the
+// JPEG layer's limits).
+int LoadDTPictureTRUE24(const char* path, unsigned char** buffer, int32_t* width, int32_t* height,
+                        bool* refused = nullptr);
+// False when a BMP or GIF file in memory ends before the data of its (first) picture does,
+// which Qt's readers would decode anyway; true for anything else.
+bool picture_data_complete(const unsigned char* data, size_t length);
+
+// Which reader took a picture.
+enum class PictureReader { NoReader, SunRaster, Jpeg, Decoders };
+// Reads a picture file with the first reader that takes it: Sun Raster, JPEG, then the
+// picture decoders; sets w, h, d and *reader (when given). A file a reader refused as costing
+// more than any picture of its size is not handed to the next. Returns a new malloc'ed
+// buffer, or null.
+unsigned char* read_texture_picture(const char* path, PictureReader* reader = nullptr);
 
 // ---- Texture slots (needs a GL context) ----
 
