@@ -81,11 +81,13 @@ unsigned char* read_texture_picture(const char* path, PictureReader* reader = nu
 
 // ---- Texture slots (needs a GL context) ----
 
-// Where JPEG and decoder textures are also shown (the texture window's preview); null shows
-// them nowhere.
-void set_texture_preview(int (*show)(const char* path));
-// Loads a picture (Sun Raster, JPEG, then the picture decoders) into texture slot 0, 1 or 2.
-// Returns 1 when uploaded, 0 otherwise.
+// Where texture loading shows each picture it has read (the texture window's preview):
+// width x height packed pixels of 3 or 4 bytes, rows top first, valid during the call only.
+// Null shows them nowhere.
+using TexturePreview = void (*)(const unsigned char* pixels, int width, int height, int bytes_per_pixel);
+void set_texture_preview(TexturePreview show);
+// Loads a picture (Sun Raster, JPEG, then the picture decoders) into texture slot 0, 1 or 2
+// and shows it in the preview. Returns 1 when uploaded, 0 otherwise.
 int TexInitPPC(const char* path, int slot);
 // Uploads width x height packed pixels of 3 (RGB) or 4 (RGBA) bytes into texture slot 0, 1 or
 // 2 with linear filtering and enables 2D texturing; the slot stays bound. The caller keeps

@@ -5,9 +5,9 @@
 
 #include "images.h"
 
-static int (*preview)(const char* path) = nullptr;
+static TexturePreview preview = nullptr;
 
-void set_texture_preview(int (*show)(const char* path))
+void set_texture_preview(TexturePreview show)
 {
     preview = show;
 }
@@ -21,17 +21,16 @@ int TexInitPPC(const char* path, int slot)
     }
     fclose(f);
 
-    PictureReader reader = PictureReader::None;
-    unsigned char* pixels = read_texture_picture(path, &reader);
+    unsigned char* pixels = read_texture_picture(path);
     if (!pixels || w <= 0 || h <= 0 || (d != 3 && d != 4)) {
         free(pixels);
         printf("Unknown texture format!\n");
         return 0;
     }
-    // JPEG and decoder pictures are also shown in the texture window; a Sun Raster one is not.
-    if (preview && (reader == PictureReader::Jpeg || reader == PictureReader::Decoders))
-        preview(path);
-
+    // The one decoded picture goes to the preview and to the slot, and is released before
+    // anything else is read.
+    if (preview)
+        preview(pixels, w, h, d);
     upload_texture(slot, pixels, w, h, d);
     free(pixels);
     return 1;

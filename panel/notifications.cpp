@@ -113,5 +113,5 @@ void connect_texture_window()
     host.triangle_changed = [] { SetAttrs(OB_SL_TRIAN, MUIA_Numeric_Value, wyb_trojkat); };
     host.corner_changed = [] { SetAttrs(OB_SL_CORNER, MUIA_Numeric_Value, static_cast<ULONG>(rog + 1)); };
     set_texwin_host(host);
-    set_texture_preview(load_preview_texture);
+    set_texture_preview(show_preview_picture);
 }

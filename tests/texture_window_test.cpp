@@ -55,18 +55,22 @@ int count_pen2(const QImage& screen)
     return n;
 }
 
-// A 24-bit Sun Raster file of one colour (type 1, pixels blue, green, red).
-void write_sun_raster(const std::string& path, int width, int height)
+// A Sun Raster file of one grey (type 1, pixels blue, green, red, with an extra byte 0 first
+// at 32 bits).
+void write_sun_raster(const std::string& path, int width, int height, int depth = 24)
 {
     FILE* f = fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
-    const int row = (width * 3 + 1) & ~1;
-    const uint32_t header[8] = {0x59a66a95u, uint32_t(width), uint32_t(height), 24, uint32_t(row * height), 1, 0, 0};
+    const int row = (width * depth / 8 + 1) & ~1;
+    const uint32_t header[8] = {0x59a66a95u, uint32_t(width), uint32_t(height), uint32_t(depth), uint32_t(row * height), 1, 0, 0};
     for (uint32_t v : header) {
         const unsigned char b[4] = {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
         fwrite(b, 1, 4, f);
     }
     std::vector<unsigned char> line(row, 0x80);
+    if (depth == 32)
+        for (int x = 0; x < width; ++x)
+            line[size_t(x) * 4] = 0;
     for (int y = 0; y < height; ++y)
         fwrite(line.data(), 1, line.size(), f);
     fclose(f);
@@ -414,15 +418,61 @@ TEST_F(TextureWindowTest, UnreadablePictureKeepsTheOldOne)
     EXPECT_EQ(px(258, 277), kWhite);
 }
 
-TEST_F(TextureWindowTest, SunRasterTextureLeavesThePreviewAlone)
+// The window shows the picture being mapped, whichever reader read it: a Sun Raster texture
+// reaches it, and "Load Preview Texture" reads Sun Raster files too. The preview keeps the
+// texture's picture size as it was.
+TEST_F(TextureWindowTest, SunRasterPicturesReachThePreview)
+{
+    constexpr QRgb kGrey = 0xff808080;
+    Init_Window();
+    const std::string ras = path("grey.ras"), ras32 = path("grey32.ras");
+    write_sun_raster(ras, 4, 4);
+    write_sun_raster(ras32, 4, 2, 32);
+    for (const std::string& file : {ras, ras32}) {
+        SCOPED_TRACE(file);
+        ASSERT_EQ(load_preview_texture(picture.c_str()), 0);
+        ASSERT_EQ(px(3, 22), kRed);
+        EXPECT_EQ(TexInitPPC(file.c_str(), 2), 1);
+        EXPECT_EQ(px(3, 22), kGrey);  // the extra byte of 32 bits, 0 here, does not hide it
+        EXPECT_EQ(px(258, 277), kGrey);
+
+        ASSERT_EQ(load_preview_texture(picture.c_str()), 0);
+        w = 7;
+        h = 8;
+        d = 9;
+        EXPECT_EQ(load_preview_texture(file.c_str()), 0);
+        EXPECT_EQ(px(3, 22), kGrey);
+        EXPECT_EQ(px(258, 277), kGrey);
+        EXPECT_EQ(w, 7);
+        EXPECT_EQ(h, 8);
+        EXPECT_EQ(d, 9);
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
+// A picture wider than the window keeps for later sizes is shown from its own pixels at the
+// size of the moment, and from the kept one after a new size.
+TEST_F(TextureWindowTest, LargePicturesAreShownWholeAtEverySize)
 {
     Init_Window();
-    ASSERT_EQ(load_preview_texture(picture.c_str()), 0);
-    const QImage before = win->screen().copy();
-    const std::string ras = path("grey.ras");
-    write_sun_raster(ras, 4, 4);
-    TexInitPPC(ras.c_str(), 2);
-    EXPECT_TRUE(win->screen() == before);
+    // 3000 x 1000: a red left third, then green, then blue.
+    std::vector<unsigned char> pixels(size_t(3000) * 1000 * 3, 0);
+    for (int y = 0; y < 1000; ++y)
+        for (int x = 0; x < 3000; ++x)
+            pixels[(size_t(y) * 3000 + x) * 3 + x / 1000] = 255;
+    show_preview_picture(pixels.data(), 3000, 1000, 3);
+    pixels.assign(pixels.size(), 0);  // the window must not read the caller's pixels later
+    EXPECT_EQ(picture_loaded, 1);
+    EXPECT_EQ(px(3, 22), kRed);
+    EXPECT_EQ(px(3 + 84, 22), kRed);
+    EXPECT_EQ(px(3 + 86, 22), kGreen);
+    EXPECT_EQ(px(3 + 255, 277), kBlue);
+    texture_window_new_size(600, 300);
+    ASSERT_NE(win, nullptr);
+    EXPECT_EQ(px(3, 22), kRed);
+    EXPECT_EQ(px(3 + 198, 22 + 299), kRed);
+    EXPECT_EQ(px(3 + 201, 22), kGreen);
+    EXPECT_EQ(px(3 + 599, 22 + 299), kBlue);
     EXPECT_TRUE(errors.empty());
 }
 

@@ -399,16 +399,19 @@ TEST_F(ViewFrame, TexturesLoadIntoTheirSlotByTheFirstReaderThatTakesThem)
         bool preview;        // whether the texture window was given the picture
         SlotImage expected;
     } cases[] = {
-        {"small.ras", 1, "", false, {3, 2, 3, {10, 20, 30, 255}}},
-        {"alpha.ras", 1, "", false, {3, 2, 4, {10, 20, 30, 128}}},
+        {"small.ras", 1, "", true, {3, 2, 3, {10, 20, 30, 255}}},
+        {"alpha.ras", 1, "", true, {3, 2, 4, {10, 20, 30, 128}}},
         {"grey.jpg", 1, "", true, {8, 8, 3, {90, 90, 90, 255}}},
         {"picture.png", 1, "", true, {5, 4, 3, {200, 100, 50, 255}}},
         {"text.txt", 0, "Unknown texture format!\n", false, {5, 4, 3, {200, 100, 50, 255}}},
         {"missing.jpg", 0, nullptr, false, {5, 4, 3, {200, 100, 50, 255}}},
     };
+    // The texture window shows the very pixels uploaded: its first pixel is the slot's.
+    ASSERT_TRUE(alloc_backing_bitmap(WWIDTH, WHEIGHT));
     for (const Case& c : cases) {
         const std::string path = (dir / c.file).string();
         picture_loaded = 0;
+        bitmap->fill(Qt::black);
         testing::internal::CaptureStdout();
         EXPECT_EQ(TexInitPPC(path.c_str(), 2), c.result) << c.file;
         const std::string said = testing::internal::GetCapturedStdout();
@@ -425,7 +428,11 @@ TEST_F(ViewFrame, TexturesLoadIntoTheirSlotByTheFirstReaderThatTakesThem)
         EXPECT_EQ(memcmp(got.first, c.expected.first, 4), 0)
             << c.file << ": " << int(got.first[0]) << " " << int(got.first[1]) << " " << int(got.first[2]) << " "
             << int(got.first[3]);
+        if (c.preview) {
+            EXPECT_EQ(bitmap->pixel(0, 0), qRgb(got.first[0], got.first[1], got.first[2])) << c.file;
+        }
     }
+    free_backing_bitmap();
     upload(2, solid(255, 0, 255));
     fs::remove_all(dir);
 }

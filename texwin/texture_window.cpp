@@ -23,17 +23,20 @@ constexpr QRgb kPen2 = 0xffff00ff;  // magenta: seldom part of a picture, so the
 constexpr int kPictureX = 3;
 constexpr int kPictureY = 22;
 
-// The last picture decoded, at its own size, so that a bitmap of a new size can be filled
-// again; and the size at which it was last scaled into the bitmap (empty: not scaled).
+// The last picture shown, so that a bitmap of a new size can be filled again: at its own size,
+// or reduced to kKeptSide in a direction where it is larger (a drawing area is at most 1000
+// pixels across, and a texture may be 8192). scaled_size is the size at which a picture was
+// last scaled into the bitmap (empty: not scaled).
+constexpr int kKeptSide = 1024;
 QImage source_picture;
 QSize scaled_size;
 
-// Makes bitmap at least WWIDTH x WHEIGHT and holding the last picture at that size, so that
-// nothing is ever scaled into it or copied from it beyond its edges.
-void refresh_bitmap()
+// Makes bitmap at least WWIDTH x WHEIGHT, so that nothing is ever scaled into it or copied
+// from it beyond its edges. False when there is no bitmap.
+bool grow_bitmap()
 {
     if (!bitmap || WWIDTH <= 0 || WHEIGHT <= 0)
-        return;
+        return false;
     if (bitmap->width() < WWIDTH || bitmap->height() < WHEIGHT) {
         delete bitmap;
         bitmap = new QImage(WWIDTH, WHEIGHT, QImage::Format_RGB888);
@@ -41,20 +44,34 @@ void refresh_bitmap()
         if (bitmap->isNull()) {
             delete bitmap;
             bitmap = nullptr;
-            return;
+            return false;
         }
     }
+    return true;
+}
+
+// Stretches a picture into the bitmap at WWIDTH x WHEIGHT.
+void scale_into_bitmap(const QImage& picture)
+{
     const QSize area(WWIDTH, WHEIGHT);
-    if (source_picture.isNull() || scaled_size == area)
-        return;
     // Nearest-pixel stretch, independently in each direction, to fill the area exactly.
     const QImage scaled =
-        source_picture.scaled(area, Qt::IgnoreAspectRatio, Qt::FastTransformation).convertToFormat(QImage::Format_RGB888);
+        picture.scaled(area, Qt::IgnoreAspectRatio, Qt::FastTransformation).convertToFormat(QImage::Format_RGB888);
     if (scaled.isNull())
         return;
     for (int y = 0; y < WHEIGHT; ++y)
         memcpy(bitmap->scanLine(y), scaled.constScanLine(y), static_cast<size_t>(WWIDTH) * 3);
     scaled_size = area;
+}
+
+// Makes bitmap at least WWIDTH x WHEIGHT and holding the last picture at that size.
+void refresh_bitmap()
+{
+    if (!grow_bitmap())
+        return;
+    if (source_picture.isNull() || scaled_size == QSize(WWIDTH, WHEIGHT))
+        return;
+    scale_into_bitmap(source_picture);
 }
 
 // Copies the picture from the bitmap into the window's drawing area.
@@ -170,31 +187,26 @@ bool texture_window_geometry(int* x, int* y, int* outer_width, int* outer_height
     return true;
 }
 
-int load_preview_texture(const char* path)
+void show_preview_picture(const unsigned char* pixels, int width, int height, int bytes_per_pixel)
 {
-    unsigned char* pixels = nullptr;
-    int32_t width = 0, height = 0;
-    // The picture's size is this window's own: the decoder's d is put back.
-    const int32_t saved_d = d;
-    const int failed = path ? LoadDTPictureTRUE24(path, &pixels, &width, &height) : 1;
-    d = saved_d;
-    QImage picture;
-    if (!failed && pixels && width > 0 && height > 0) {
-        picture = QImage(width, height, QImage::Format_RGB888);
-        if (!picture.isNull())
-            for (int y = 0; y < height; ++y)
-                memcpy(picture.scanLine(y), pixels + static_cast<size_t>(y) * width * 3, static_cast<size_t>(width) * 3);
-    }
-    if (!failed)
-        free(pixels);
-    if (picture.isNull()) {
-        Error("Cannot open picture!");
-        return -1;
-    }
-
-    source_picture = picture;
+    if (!pixels || width <= 0 || height <= 0 || (bytes_per_pixel != 3 && bytes_per_pixel != 4))
+        return;
+    // The caller's pixels, read in place: a fourth byte (alpha) is not shown.
+    const QImage picture(pixels, width, height, qsizetype(width) * bytes_per_pixel,
+                         bytes_per_pixel == 4 ? QImage::Format_RGBX8888 : QImage::Format_RGB888);
+    // The kept picture must have data of its own: a conversion to the format a picture already
+    // has would share the caller's.
+    if (width <= kKeptSide && height <= kKeptSide)
+        source_picture = bytes_per_pixel == 4 ? picture.convertToFormat(QImage::Format_RGB888) : picture.copy();
+    else
+        source_picture = picture
+                             .scaled(width < kKeptSide ? width : kKeptSide, height < kKeptSide ? height : kKeptSide,
+                                     Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                             .convertToFormat(QImage::Format_RGB888);
     scaled_size = QSize();
-    refresh_bitmap();
+    // The area is filled from the picture itself; the kept one serves later sizes.
+    if (grow_bitmap())
+        scale_into_bitmap(picture);
     if (bitmap && win) {
         {
             QPainter painter(&win->screen());
@@ -203,6 +215,24 @@ int load_preview_texture(const char* path)
         win->update();
     }
     picture_loaded = 1;
+}
+
+int load_preview_texture(const char* path)
+{
+    // The picture's size is this window's own: the readers' w, h and d are put back.
+    const int32_t saved_w = w, saved_h = h, saved_d = d;
+    unsigned char* pixels = path ? read_texture_picture(path) : nullptr;
+    const int32_t width = w, height = h, bytes = d;
+    w = saved_w;
+    h = saved_h;
+    d = saved_d;
+    if (!pixels || width <= 0 || height <= 0 || (bytes != 3 && bytes != 4)) {
+        free(pixels);
+        Error("Cannot open picture!");
+        return -1;
+    }
+    show_preview_picture(pixels, width, height, bytes);
+    free(pixels);
     return 0;
 }
 

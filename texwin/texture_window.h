@@ -52,8 +52,12 @@ bool texture_window_geometry(int* x, int* y, int* outer_width, int* outer_height
 // The colour of pen 1 (the empty drawing area) or pen 2 (outline and numbers), as 0xffRRGGBB.
 uint32_t texture_window_pen(int pen);
 
-// Loads a picture into the window, stretched to the drawing area. Returns 0, or -1 after
-// "Cannot open picture!".
+// Shows a picture already read (width x height packed pixels of 3 or 4 bytes, rows top first;
+// a fourth byte is not shown) stretched to the drawing area. The window keeps a copy of its
+// own, reduced to at most 1024 pixels across, for later sizes; the caller keeps the pixels.
+void show_preview_picture(const unsigned char* pixels, int width, int height, int bytes_per_pixel);
+// Reads a picture file with the texture readers (Sun Raster, JPEG, the picture decoders) and
+// shows it as show_preview_picture does. Returns 0, or -1 after "Cannot open picture!".
 int load_preview_texture(const char* path);
 // Redraws the drawing area and the selected triangle's outline and numbers.
 void Redraw();
