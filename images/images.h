@@ -89,6 +89,8 @@ void set_texture_preview(TexturePreview show);
 // Loads a picture (Sun Raster, JPEG, then the picture decoders) into texture slot 0, 1 or 2
 // and shows it in the preview. Returns 1 when uploaded, 0 otherwise.
 int TexInitPPC(const char* path, int slot);
+// The same for several slots at once: the picture is read once and uploaded into each.
+int load_texture_slots(const char* path, const int* slot_list, int count);
 // Uploads width x height packed pixels of 3 (RGB) or 4 (RGBA) bytes into texture slot 0, 1 or
 // 2 with linear filtering and enables 2D texturing; the slot stays bound. The caller keeps
 // the pixels.

@@ -12,7 +12,7 @@ void set_texture_preview(TexturePreview show)
     preview = show;
 }
 
-int TexInitPPC(const char* path, int slot)
+int load_texture_slots(const char* path, const int* slot_list, int count)
 {
     FILE* f = fopen(path, "rb");
     if (!f) {
@@ -27,11 +27,17 @@ int TexInitPPC(const char* path, int slot)
         printf("Unknown texture format!\n");
         return 0;
     }
-    // The one decoded picture goes to the preview and to the slot, and is released before
+    // The one decoded picture goes to the preview and to every slot, and is released before
     // anything else is read.
     if (preview)
         preview(pixels, w, h, d);
-    upload_texture(slot, pixels, w, h, d);
+    for (int i = 0; i < count; ++i)
+        upload_texture(slot_list[i], pixels, w, h, d);
     free(pixels);
     return 1;
+}
+
+int TexInitPPC(const char* path, int slot)
+{
+    return load_texture_slots(path, &slot, 1);
 }

@@ -347,9 +347,9 @@ struct SlotImage {
     uint8_t first[4];
 };
 
-SlotImage slot_two()
+SlotImage slot_image(GLuint slot)
 {
-    glBindTexture(GL_TEXTURE_2D, 2);
+    glBindTexture(GL_TEXTURE_2D, slot);
     SlotImage s{};
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &s.width);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &s.height);
@@ -359,6 +359,36 @@ SlotImage slot_two()
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
     memcpy(s.first, texels.data(), 4);
     return s;
+}
+
+SlotImage slot_two()
+{
+    return slot_image(2);
+}
+
+// The start picture goes into slots 0 and 2 from one reading, and into the texture window.
+TEST_F(ViewFrame, OnePictureLoadsIntoSeveralSlots)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("view_draw_test_slots." + std::to_string(getpid()));
+    fs::create_directories(dir);
+    QImage png(6, 5, QImage::Format_RGB888);
+    png.fill(QColor(20, 140, 230));
+    const std::string path = (dir / "picture.png").string();
+    ASSERT_TRUE(png.save(QString::fromStdString(path)));
+    picture_loaded = 0;
+    const int picture_slots[] = {0, 2};
+    EXPECT_EQ(load_texture_slots(path.c_str(), picture_slots, 2), 1);
+    EXPECT_EQ(picture_loaded, 1);
+    for (GLuint slot : {0u, 2u}) {
+        const SlotImage got = slot_image(slot);
+        EXPECT_EQ(got.width, 6) << slot;
+        EXPECT_EQ(got.height, 5) << slot;
+        EXPECT_EQ(std::vector<uint8_t>(got.first, got.first + 4), std::vector<uint8_t>({20, 140, 230, 255})) << slot;
+    }
+    upload(0, make_checker_picture());
+    upload(2, solid(255, 0, 255));
+    fs::remove_all(dir);
 }
 
 TEST_F(ViewFrame, TexturesLoadIntoTheirSlotByTheFirstReaderThatTakesThem)

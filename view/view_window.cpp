@@ -22,9 +22,11 @@ void load_start_textures()
 {
     const std::string pictures = progdir_path("PROGDIR:data.dat");
     const std::string labels = progdir_path("PROGDIR:data2.dat");
-    TexInitPPC(pictures.c_str(), 0);
+    // data.dat is read once for both of its slots, after the labels, so that the texture
+    // window ends up showing it.
+    const int picture_slots[] = {0, 2};
     TexInitPPC(labels.c_str(), 1);
-    TexInitPPC(pictures.c_str(), 2);
+    load_texture_slots(pictures.c_str(), picture_slots, 2);
     set_view_gl_state();
 }
 
