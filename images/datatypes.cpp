@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QList>
 #include <QString>
 
 #include <cstdio>
@@ -21,8 +22,8 @@ namespace {
 // that the largest picture allowed fits at 4 bytes a pixel, the most Qt uses for 8-bit colour.
 constexpr int kAllocationLimitMiB = int(kMaxPicturePixels * 4 / (1024 * 1024));
 
-// Rows converted at a time from Qt's picture into the packed buffer, so that the conversion
-// needs no second picture of the full size.
+// Rows converted at a time from a picture Qt allocated itself into the packed buffer, so
+// that the conversion needs no second picture of the full size.
 constexpr int kStripRows = 64;
 
 // The whole file, or nothing. Only a regular file is read: a FIFO or a device could block or
@@ -38,9 +39,82 @@ QByteArray read_file(const char* path)
     return file.readAll();
 }
 
-// Decodes the file's first picture. Pictures beyond the pixel limit are refused before Qt
-// allocates them.
-QImage decode(QByteArray& data, bool* refused)
+// Bytes a pixel of the formats that are decoded straight into the packed buffer (which then
+// becomes the result in place), or 0 for the others.
+int bytes_in_place(QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_RGB888:
+        return 3;
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+        return 4;
+    case QImage::Format_Grayscale8:
+    case QImage::Format_Indexed8:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+// Turns count pixels of the given format at the start of buffer into packed red, green,
+// blue, in place: 4-byte pixels front to back, 1-byte ones back to front, so that no pixel is
+// overwritten before it is read. The colour channels are taken as they are, alpha dropped, as
+// Qt's own conversion does.
+void pack_in_place(unsigned char* buffer, size_t count, QImage::Format format, const QList<QRgb>& table)
+{
+    if (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32) {
+        for (size_t i = 0; i < count; ++i) {
+            QRgb pixel;
+            memcpy(&pixel, buffer + i * 4, 4);
+            buffer[i * 3] = uint8_t(qRed(pixel));
+            buffer[i * 3 + 1] = uint8_t(qGreen(pixel));
+            buffer[i * 3 + 2] = uint8_t(qBlue(pixel));
+        }
+    } else if (format == QImage::Format_Grayscale8 || format == QImage::Format_Indexed8) {
+        const bool grey = format == QImage::Format_Grayscale8;
+        for (size_t i = count; i-- > 0;) {
+            const unsigned char value = buffer[i];
+            QRgb colour = qRgb(value, value, value);
+            if (!grey)
+                colour = value < table.size() ? table[value] : qRgb(0, 0, 0);
+            buffer[i * 3] = uint8_t(qRed(colour));
+            buffer[i * 3 + 1] = uint8_t(qGreen(colour));
+            buffer[i * 3 + 2] = uint8_t(qBlue(colour));
+        }
+    }
+}
+
+// Copies a picture Qt allocated itself into a new packed buffer, a strip of rows at a time.
+unsigned char* pack_copy(const QImage& picture)
+{
+    const int width = picture.width(), height = picture.height();
+    const size_t row_bytes = size_t(width) * 3;
+    unsigned char* pixels = static_cast<unsigned char*>(malloc(row_bytes * size_t(height)));
+    if (!pixels) {
+        Error("Can't allocate buffer\n");
+        return nullptr;
+    }
+    for (int y = 0; y < height; y += kStripRows) {
+        const int rows = height - y < kStripRows ? height - y : kStripRows;
+        QImage strip(picture.constScanLine(y), width, rows, picture.bytesPerLine(), picture.format());
+        strip.setColorTable(picture.colorTable());
+        const QImage rgb = strip.convertToFormat(QImage::Format_RGB888);
+        if (rgb.width() != width || rgb.height() != rows) {
+            free(pixels);
+            Error("Error in datatype\n");
+            return nullptr;
+        }
+        for (int r = 0; r < rows; ++r)
+            memcpy(pixels + row_bytes * size_t(y + r), rgb.constScanLine(r), row_bytes);
+    }
+    return pixels;
+}
+
+// Decodes the file's first picture into a new packed buffer and releases the file's bytes as
+// soon as the decoder is done with them. Pictures beyond the pixel limit are refused before
+// Qt allocates them.
+unsigned char* decode(QByteArray& data, int* width, int* height, bool* refused)
 {
     QBuffer device(&data);
     device.open(QIODevice::ReadOnly);
@@ -50,21 +124,45 @@ QImage decode(QByteArray& data, bool* refused)
     if (size.isValid() && uint64_t(size.width()) * uint64_t(size.height()) > kMaxPicturePixels) {
         printf("Picture %dx%d is too large!\n", size.width(), size.height());
         *refused = true;
-        return {};
+        return nullptr;
     }
-    // Qt's readers decode into a picture of the right size and format that they are given:
-    // started cleared, the pixels a file leaves unset (a run-length BMP may skip some) are the
-    // first palette entry or black, not whatever the memory held.
-    QImage picture;
+    // Qt's readers decode into a picture of the right size and format that they are given.
+    // Given one over a cleared buffer of ours, the pixels a file leaves unset (a run-length BMP
+    // may skip some) are the first palette entry or black, not whatever the memory held; and
+    // in the common formats that buffer becomes the result without a second picture.
     const QImage::Format format = reader.imageFormat();
-    if (size.isValid() && !size.isEmpty() && format != QImage::Format_Invalid) {
+    const bool announced = size.isValid() && !size.isEmpty() && format != QImage::Format_Invalid;
+    const int bytes = announced ? bytes_in_place(format) : 0;
+    const size_t count = announced ? size_t(size.width()) * size_t(size.height()) : 0;
+    unsigned char* own = bytes ? static_cast<unsigned char*>(calloc(count, bytes > 3 ? bytes : 3)) : nullptr;
+    QImage picture;
+    if (own)
+        picture = QImage(own, size.width(), size.height(), qsizetype(size.width()) * bytes, format);
+    else if (announced)
         picture = QImage(size, format);
-        if (!picture.isNull())
-            picture.fill(0);
+    if (!own && !picture.isNull())
+        picture.fill(0);
+    const bool read = reader.read(&picture);
+    device.close();
+    data = QByteArray();
+    if (!read || picture.isNull()) {
+        free(own);
+        return nullptr;
     }
-    if (!reader.read(&picture))
-        return {};
-    return picture;
+    *width = picture.width();
+    *height = picture.height();
+    if (own && picture.constBits() == own && picture.size() == size && picture.format() == format) {
+        const QList<QRgb> table = picture.colorTable();
+        picture = QImage();
+        pack_in_place(own, count, format, table);
+        if (bytes > 3)
+            if (void* smaller = realloc(own, count * 3))
+                own = static_cast<unsigned char*>(smaller);
+        return own;
+    }
+    // The reader made a picture of its own.
+    free(own);
+    return pack_copy(picture);
 }
 
 }  // namespace
@@ -89,38 +187,10 @@ int LoadDTPictureTRUE24(const char* path, unsigned char** buffer, int32_t* width
         printf("Picture file is cut short!\n");
         return 1;
     }
-    const QImage picture = decode(data, refused);
-    data = QByteArray();  // released before the pixels are copied
-    if (picture.isNull())
+    int picture_width = 0, picture_height = 0;
+    unsigned char* pixels = decode(data, &picture_width, &picture_height, refused);
+    if (!pixels)
         return 1;
-    if (picture.width() <= 0 || picture.height() <= 0) {
-        Error("Error in datatype\n");
-        return 1;
-    }
-
-    const int picture_width = picture.width(), picture_height = picture.height();
-    const size_t row_bytes = size_t(picture_width) * 3;
-    unsigned char* pixels = static_cast<unsigned char*>(malloc(row_bytes * size_t(picture_height)));
-    if (!pixels) {
-        Error("Can't allocate buffer\n");
-        return 1;
-    }
-    // Palette, grey and alpha pictures all become 3 bytes of red, green, blue per pixel; QImage
-    // rows are padded to 4 bytes, the buffer's are not.
-    for (int y = 0; y < picture_height; y += kStripRows) {
-        const int rows = picture_height - y < kStripRows ? picture_height - y : kStripRows;
-        QImage strip(picture.constScanLine(y), picture_width, rows, picture.bytesPerLine(), picture.format());
-        strip.setColorTable(picture.colorTable());
-        const QImage rgb = strip.convertToFormat(QImage::Format_RGB888);
-        if (rgb.width() != picture_width || rgb.height() != rows) {
-            free(pixels);
-            Error("Error in datatype\n");
-            return 1;
-        }
-        for (int r = 0; r < rows; ++r)
-            memcpy(pixels + row_bytes * size_t(y + r), rgb.constScanLine(r), row_bytes);
-    }
-
     *buffer = pixels;
     *width = picture_width;
     *height = picture_height;
