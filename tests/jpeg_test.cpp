@@ -221,6 +221,29 @@ TEST(Jpeg, RefusesAbsurdDimensionsBeforeAllocating)
     EXPECT_EQ(got.out, "JPEG picture 60000x60000 is too large!\n");
 }
 
+// A user's texture may be as large as 8192 x 8192; one pixel more is refused.
+TEST(Jpeg, LargestPictureAllowedLoads)
+{
+    TempDir dir;
+    const Bytes file = encode_jpeg(8192, 8192, JCS_GRAYSCALE, 1, Bytes(size_t(8192) * 8192, 70), 75);
+    const Decoded got = decode(dir.write("large.jpg", file));
+    ASSERT_TRUE(got.ok) << got.out;
+    EXPECT_EQ(w, 8192);
+    EXPECT_EQ(h, 8192);
+    EXPECT_EQ(d, 3);
+    expect_near_pixel(got.pixels, 8192, 8191, 8191, {70, 70, 70}, 2);
+
+    Bytes wider = file;
+    for (size_t i = 2; i + 9 < wider.size(); ++i)
+        if (wider[i] == 0xFF && wider[i + 1] == 0xC0) {
+            wider[i + 8] = 0x01;  // 8193 across
+            break;
+        }
+    const Decoded refused = decode(dir.write("wider.jpg", wider));
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.out, "JPEG picture 8193x8192 is too large!\n");
+}
+
 // A header of a few hundred bytes announcing 8000 x 8000 pixels would cost 192 MB; the
 // picture's size must stay within what its bytes could describe.
 TEST(Jpeg, RefusesMorePixelsThanTheFileCouldHold)
