@@ -1,9 +1,13 @@
-// Whole-file loading: a file's content in one buffer, and a file's length.
+// Whole-file loading: a file's content in one buffer, a file's length, and opening a file
+// for reading only when it is a regular one.
 #include "whole_file.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -24,11 +28,45 @@ long length_of(FILE* file)
 
 }  // namespace
 
+FILE* open_regular_file(const char* path)
+{
+    struct stat status;
+    if (!path) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    if (stat(path, &status) != 0)
+        return nullptr;
+    if (!S_ISREG(status.st_mode)) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    // Something else may stand at the path by now: opened without waiting, and looked at again.
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    FILE* file = fdopen(fd, "rb");
+    if (!file) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+    }
+    return file;
+}
+
 unsigned char* OpenFile(const char* path, long* length)
 {
     if (length)
         *length = 0;
-    FILE* file = fopen(path, "rb");
+    FILE* file = open_regular_file(path);
     if (!file) {
         printf("[STD LOADER] Can't open file %s!\n", path);
         return nullptr;
@@ -61,7 +99,7 @@ unsigned char* OpenFile(const char* path)
 
 long FileLen(const char* path)
 {
-    FILE* file = fopen(path, "rb");
+    FILE* file = open_regular_file(path);
     if (!file)
         return 0;
     const long length = length_of(file);

@@ -1,5 +1,14 @@
-// Whole-file loading: a file's content in one buffer, and a file's length.
+// Whole-file loading: a file's content in one buffer, a file's length, and the one way every
+// reader of files opens them.
 #pragma once
+
+#include <cstdio>
+
+// Opens path for reading in binary mode when it names a regular file (a symbolic link is
+// followed). Anything else, a directory, a FIFO, a device or a socket, is refused before it is
+// opened, so that a FIFO without a writer cannot block the program and no device is touched.
+// Returns the stream, or null with errno set (EINVAL for what is not a regular file).
+FILE* open_regular_file(const char* path);
 
 // The whole file in a new malloc'ed buffer, or null (message when it cannot be opened).
 unsigned char* OpenFile(const char* path);
