@@ -1,5 +1,6 @@
 polyskin_test(NAME ascii_test SOURCES ascii_test.cpp LIBS ps_editing LABELS core)
 polyskin_test(NAME mobj_test SOURCES mobj_test.cpp LIBS ps_editing LABELS core)
+polyskin_test(NAME text_numbers_test SOURCES text_numbers_test.cpp LIBS ps_mesh LABELS core)
 
 # polyskin-batch as a process (no display).
 polyskin_test(NAME batch_test SOURCES batch_test.cpp LIBS ps_editing LABELS core)
