@@ -1,11 +1,15 @@
 // Reader of the text object format: whitespace-separated words introduced by "ASCII".
+// The file is read whole and scanned in memory; words, counts and indices are read as the
+// program always read them, numbers exactly as fscanf's "%f" reads them (text_numbers.h).
 #include "mesh.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
+
+#include "base/whole_file.h"
+#include "mesh/text_numbers.h"
 
 namespace {
 
@@ -13,16 +17,14 @@ constexpr size_t kWordChars = 63;
 constexpr size_t kNameChars = 63;
 constexpr size_t kViewerNameChars = 75;
 
-// Counts above this are refused before allocating when the file's size is unknown (a pipe).
-constexpr long long kMaxCountUnsized = 1LL << 24;
-
 // Integers are read digit by digit; beyond this the value only has to stay out of range.
 constexpr long long kIntegerCeiling = 1LL << 40;
 
 struct Reader {
-    FILE* file;
+    const char* p;  // the next character of the file image
+    const char* end;
     AsciiVariant variant;
-    long long max_count;  // no section can hold more entries than the file has bytes
+    long long max_count;  // the file's length
     MeshObject& object;
     // Of the triangles read: the highest point index, and whether one was negative. New points
     // are checked against them at once, without going over every triangle again.
@@ -31,52 +33,40 @@ struct Reader {
     bool normals_due = false;  // the normals are computed once, when the file has been read
 };
 
+void skip_space(Reader& r)
+{
+    while (r.p < r.end && is_text_space(*r.p))
+        ++r.p;
+}
+
 // Reads the next word into buf, keeping at most cap characters; the rest of a longer word is
 // skipped, so that its tail is never taken for a keyword. At end of file buf stays empty.
-void read_word(FILE* f, char* buf, size_t cap)
+void read_word(Reader& r, char* buf, size_t cap)
 {
-    int c;
-    do
-        c = getc(f);
-    while (c != EOF && isspace(c));
+    skip_space(r);
     size_t n = 0;
-    while (c != EOF && !isspace(c)) {
+    for (; r.p < r.end && !is_text_space(*r.p); ++r.p)
         if (n < cap)
-            buf[n++] = static_cast<char>(c);
-        c = getc(f);
-    }
+            buf[n++] = *r.p;
     buf[n] = '\0';
-    // Leave the separator in the stream, so that end of file shows only once it is reached.
-    if (c != EOF)
-        ungetc(c, f);
 }
 
 // Reads a decimal integer as "%ld" reads it, without its undefined overflow: huge values
 // saturate and then fail the range checks.
-bool read_integer(FILE* f, long long& value)
+bool read_integer(Reader& r, long long& value)
 {
-    int c;
-    do
-        c = getc(f);
-    while (c != EOF && isspace(c));
+    skip_space(r);
     bool negative = false;
-    if (c == '+' || c == '-') {
-        negative = c == '-';
-        c = getc(f);
+    if (r.p < r.end && (*r.p == '+' || *r.p == '-')) {
+        negative = *r.p == '-';
+        ++r.p;
     }
-    if (c == EOF || !isdigit(c)) {
-        if (c != EOF)
-            ungetc(c, f);
+    if (r.p == r.end || *r.p < '0' || *r.p > '9')
         return false;
-    }
     long long v = 0;
-    while (c != EOF && isdigit(c)) {
+    for (; r.p < r.end && *r.p >= '0' && *r.p <= '9'; ++r.p)
         if (v < kIntegerCeiling)
-            v = v * 10 + (c - '0');
-        c = getc(f);
-    }
-    if (c != EOF)
-        ungetc(c, f);
+            v = v * 10 + (*r.p - '0');
     value = negative ? -v : v;
     return true;
 }
@@ -84,7 +74,7 @@ bool read_integer(FILE* f, long long& value)
 bool read_floats(Reader& r, float* out, int n, const char* section)
 {
     for (int i = 0; i < n; ++i)
-        if (fscanf(r.file, "%f", &out[i]) != 1) {
+        if (!scan_float(r.p, r.end, out[i])) {
             printf("Cannot read a number in section %s!\n", section);
             return false;
         }
@@ -92,12 +82,23 @@ bool read_floats(Reader& r, float* out, int n, const char* section)
 }
 
 // Reads a section's count. A count of 0 is reported like a failed allocation, with the
-// section's own message.
+// section's own message. A count must stand alone: "3.0" would leave ".0" to be read as the
+// first number of the section.
 bool read_count(Reader& r, const char* section, const char* empty_message, uint32_t& count)
 {
     long long value;
-    if (!read_integer(r.file, value)) {
+    skip_space(r);
+    const char* text = r.p;
+    if (!read_integer(r, value)) {
         printf("Cannot read a number in section %s!\n", section);
+        return false;
+    }
+    if (r.p < r.end && !is_text_space(*r.p)) {
+        while (r.p < r.end && !is_text_space(*r.p))
+            ++r.p;
+        const long length = r.p - text;
+        printf("Wrong count %.*s in section %s!\n", static_cast<int>(length < long(kWordChars) ? length : long(kWordChars)),
+               text, section);
         return false;
     }
     if (value < 0 || value > r.max_count) {
@@ -198,7 +199,7 @@ bool read_triangles(Reader& r)
     for (uint32_t t = 0; t < count; ++t)
         for (int k = 0; k < 3; ++k) {
             long long v;
-            if (!read_integer(r.file, v)) {
+            if (!read_integer(r, v)) {
                 printf("Cannot read a number in section Triangles!\n");
                 return false;
             }
@@ -234,7 +235,7 @@ bool read_sections(Reader& r)
     char name[kViewerNameChars + 1];
     const size_t name_chars = r.variant == AsciiVariant::Viewer ? kViewerNameChars : kNameChars;
 
-    read_word(r.file, word, kWordChars);
+    read_word(r, word, kWordChars);
     if (strcmp(word, "ASCII") != 0) {
         printf("This is not ascii file format supported!\n");
         return false;
@@ -242,9 +243,9 @@ bool read_sections(Reader& r)
     for (;;) {
         if (strcmp(word, "End") == 0)
             return compute_due_normals(r);
-        read_word(r.file, word, kWordChars);
+        read_word(r, word, kWordChars);
         if (strcmp(word, "Name") == 0)
-            read_word(r.file, name, name_chars);  // read and not kept
+            read_word(r, name, name_chars);  // read and not kept
         else if (strcmp(word, "Points") == 0) {
             if (!read_points(r))
                 return false;
@@ -255,26 +256,44 @@ bool read_sections(Reader& r)
             if (!read_texture(r))
                 return false;
         }
-        if (feof(r.file))
+        if (r.p == r.end)
             return compute_due_normals(r);
     }
+}
+
+// The whole file in a new malloc'ed buffer with its length in size, or null. Only a regular
+// file is opened.
+char* read_image(const char* path, size_t& size)
+{
+    FILE* f = open_regular_file(path);
+    if (!f)
+        return nullptr;
+    struct stat st;
+    char* image = nullptr;
+    if (fstat(fileno(f), &st) == 0) {
+        image = static_cast<char*>(malloc(st.st_size > 0 ? static_cast<size_t>(st.st_size) : 1));
+        // A file that shrinks meanwhile is read as far as it goes.
+        size = image ? fread(image, 1, static_cast<size_t>(st.st_size), f) : 0;
+    }
+    fclose(f);
+    return image;
 }
 
 }  // namespace
 
 int load_ascii(MeshObject& object, const char* path, AsciiVariant variant)
 {
-    FILE* f = fopen(path, "r");
-    if (!f) {
+    size_t size = 0;
+    char* image = read_image(path, size);
+    if (!image) {
         printf("Cannot open file %s!\n", path);
         CloseObj(object);
         return -1;
     }
-    struct stat st;
-    const bool sized = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
     MeshObject loaded;
-    Reader r{f, variant, sized ? static_cast<long long>(st.st_size) : kMaxCountUnsized, loaded};
+    // No section can hold more entries than the file has bytes.
+    Reader r{image, image + size, variant, static_cast<long long>(size), loaded};
     const bool ok = read_sections(r);
-    fclose(f);
+    free(image);
     return finish_load(object, loaded, ok) ? 0 : -1;
 }

@@ -1,6 +1,9 @@
 // The text object format: load_ascii (both variants) and save_ascii.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <limits>
+
 #include "editing/editing.h"
 #include "mesh_fixtures.h"
 
@@ -60,6 +63,16 @@ const LoadCase kLoadCases[] = {
     {"negative count", "ASCII\nPoints -2\n", -1, "Wrong count -2 in section Points!\n", 0, 0, false},
     {"count bigger than the file", "ASCII\n" + kPoints3 + "Triangles 100000\n", -1,
      "Wrong count 100000 in section Triangles!\n", 0, 0, false},
+    // A count must stand alone, or what follows it would be read as the section's first number.
+    {"count followed by a fraction", "ASCII\nPoints 3.0\n0 0 0\n1 0 0\n0 1 0\n", -1,
+     "Wrong count 3.0 in section Points!\n", 0, 0, false},
+    {"count followed by letters", "ASCII\n" + kPoints3 + "Triangles 1x\n0 1 2\n", -1,
+     "Wrong count 1x in section Triangles!\n", 0, 0, false},
+    {"count followed by a comma", "ASCII\nPoints 1,0 0 0\n", -1, "Wrong count 1,0 in section Points!\n", 0, 0, false},
+    {"a long tail after a count is cut", "ASCII\nPoints 3" + std::string(100, 'x') + "\n", -1,
+     "Wrong count 3" + std::string(62, 'x') + " in section Points!\n", 0, 0, false},
+    {"count followed by a tab", "ASCII\nPoints 3\t0 0 0 1 0 0 0 1 0\v" + kTriangle1, 0, "", 3, 1, false},
+    {"count at the end of the file", "ASCII\nPoints 3", -1, "Cannot read a number in section Points!\n", 0, 0, false},
     {"unparsable index", "ASCII\n" + kPoints3 + "Triangles 1\n0 one 2\n", -1,
      "Cannot read a number in section Triangles!\n", 0, 0, false},
     {"unparsable texture coordinate", "ASCII\n" + kPoints3 + kTriangle1 + "Texture\n0.1 0.2 zz\n", -1,
@@ -168,6 +181,46 @@ TEST_P(AsciiReader, RepeatedSectionsReplaceTheEarlierOnes)
         }
         CloseObj(o);
     }
+}
+
+// The numbers are read as fscanf's "%f" reads them: what it takes, what it refuses and where it
+// stops ("1ex" gives 1 and leaves "x", which is then skipped as a word).
+TEST_P(AsciiReader, ReadsNumbersAsScanfDoes)
+{
+    const char* const forms[] = {"1",     "-0",     "+.5",   "1.",     "000.000001e0002", "1e",   "1e+",     "1E-3",
+                                 "1ex",   "1.5e-x", "0x1p3", "0X.8P1", "0x.",             "0x",   "0xg",     ".",
+                                 "-",     "+-1",    "inf",   "INF",    "-Infinity",       "infx", "infin",   "nan",
+                                 "-NAN",  "nan(1)", "1e99",  "-1e-99", "1e-40",           "3.4028235e38",
+                                 "0.1",   "123456789012345678901234567890", "-7.25", "1,5"};
+    const size_t n = sizeof forms / sizeof forms[0];
+    TempDir dir;
+    const std::string path = dir.file("numbers.ascii");
+    uint64_t state = 12345;
+    const auto pick = [&] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return forms[(state >> 33) % n];
+    };
+    int loaded = 0;
+    for (int round = 0; round < 300; ++round) {
+        const std::string numbers = std::string(pick()) + " " + pick() + " " + pick();
+        SCOPED_TRACE(numbers);
+        float expected[3];
+        const int converted = sscanf(numbers.c_str(), "%f %f %f", &expected[0], &expected[1], &expected[2]);
+        write_file(path, "ASCII\nPoints 1\n" + numbers + "\nEnd\n");
+        MeshObject o;
+        int rc = 0;
+        const std::string out = captured_stdout([&] { rc = load_ascii(o, path.c_str(), GetParam()); });
+        if (converted != 3) {
+            EXPECT_EQ(rc, -1);
+            EXPECT_EQ(out, "Cannot read a number in section Points!\n");
+            continue;
+        }
+        ASSERT_EQ(rc, 0) << out;
+        ++loaded;
+        EXPECT_EQ(memcmp(&o.points[0], expected, sizeof expected), 0);  // bit for bit, NaNs included
+        CloseObj(o);
+    }
+    EXPECT_GT(loaded, 30);
 }
 
 TEST(AsciiReaderNormals, FollowPointsReadAfterTheTriangles)
