@@ -1,41 +1,66 @@
 // Writer of the text object format.
 #include "mesh.h"
 
-#include "base/safe_file.h"
 #include "base/error.h"
+#include "base/safe_file.h"
+#include "mesh/text_numbers.h"
+
+namespace {
+
+// The name stands in the file as one word after "Name": an empty name would make the reader
+// take the next keyword for it, and white space would cut it into words.
+bool refuse_name(const char* name)
+{
+    if (!name || !*name) {
+        Error("Cannot write file!", "The object name is empty; type a name of one word in Preferences.");
+        return true;
+    }
+    for (const char* c = name; *c; ++c)
+        if (is_text_space(*c)) {
+            Error("Cannot write file!", "The object name has white space in it; type a name of one word in Preferences.");
+            return true;
+        }
+    return false;
+}
+
+void write_object(FILE* f, const char* name, const MeshObject& object, Scale3 scale)
+{
+    TextOut out(f);
+    out.text("ASCII\nName ").text(name).text("\nPoints ").integer(object.point_count).ch('\n');
+    // The points go out as the view shows them, scaled; the record itself stays unscaled.
+    for (uint32_t i = 0; i < object.point_count; ++i) {
+        const Point3f& p = object.points[i];
+        out.fixed(p.x * scale.x).ch(' ').fixed(p.y * scale.y).ch(' ').fixed(p.z * scale.z).ch('\n');
+    }
+    out.text("Triangles ").integer(object.triangle_count).ch('\n');
+    for (uint32_t t = 0; t < object.triangle_count; ++t) {
+        const MeshTriangle& tri = object.triangles[t];
+        out.integer(tri.vertex[0]).ch(' ').integer(tri.vertex[1]).ch(' ').integer(tri.vertex[2]).ch('\n');
+    }
+    out.text("Normals\n");
+    for (uint32_t t = 0; t < object.triangle_count; ++t) {
+        const Point3f n = object.normals ? object.normals[t] : Point3f{0, 0, 0};
+        out.fixed(n.x).ch(' ').fixed(n.y).ch(' ').fixed(n.z).ch('\n');
+    }
+    out.text("\nTexture\n");
+    for (uint32_t t = 0; t < object.triangle_count; ++t) {
+        // A record without texture coordinates gets (0, 0) at every corner.
+        const TriangleUV uv = object.triangle_uvs ? object.triangle_uvs[t] : TriangleUV{};
+        for (int k = 0; k < 3; ++k)
+            out.fixed(uv.corner[k].u).ch(' ').fixed(uv.corner[k].v).ch(k < 2 ? ' ' : '\n');
+    }
+    out.text("\nEnd\n");
+}
+
+}  // namespace
 
 int write_ascii(const char* path, const char* name, const MeshObject& object, Scale3 scale)
 {
+    if (refuse_name(name))
+        return 0;
     SafeFile out(path);
-    FILE* f = out.stream();
-    if (f) {
-        fprintf(f, "ASCII\n");
-        fprintf(f, "Name %s\n", name);
-        fprintf(f, "Points %ld\n", static_cast<long>(object.point_count));
-        // The points go out as the view shows them, scaled; the record itself stays unscaled.
-        for (uint32_t i = 0; i < object.point_count; ++i) {
-            const Point3f& p = object.points[i];
-            fprintf(f, "%f %f %f\n", p.x * scale.x, p.y * scale.y, p.z * scale.z);
-        }
-        fprintf(f, "Triangles %ld\n", static_cast<long>(object.triangle_count));
-        for (uint32_t t = 0; t < object.triangle_count; ++t) {
-            const MeshTriangle& tri = object.triangles[t];
-            fprintf(f, "%d %d %d\n", tri.vertex[0], tri.vertex[1], tri.vertex[2]);
-        }
-        fprintf(f, "Normals\n");
-        for (uint32_t t = 0; t < object.triangle_count; ++t) {
-            const Point3f n = object.normals ? object.normals[t] : Point3f{0, 0, 0};
-            fprintf(f, "%f %f %f\n", n.x, n.y, n.z);
-        }
-        fprintf(f, "\nTexture\n");
-        for (uint32_t t = 0; t < object.triangle_count; ++t) {
-            // A record without texture coordinates gets (0, 0) at every corner.
-            const TriangleUV uv = object.triangle_uvs ? object.triangle_uvs[t] : TriangleUV{};
-            fprintf(f, "%f %f %f %f %f %f\n", uv.corner[0].u, uv.corner[0].v, uv.corner[1].u, uv.corner[1].v,
-                    uv.corner[2].u, uv.corner[2].v);
-        }
-        fprintf(f, "\nEnd\n");
-    }
+    if (FILE* f = out.stream())
+        write_object(f, name, object, scale);
     if (!out.commit())
         Error("Cannot write file!");
     return 0;

@@ -312,6 +312,130 @@ TEST(AsciiWriter, WritesTheLayoutExactly)
     }
 }
 
+// The file printf would have written with the formats of the text format.
+std::string printed(const char* name, const MeshObject& o, float sx, float sy, float sz)
+{
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* f = open_memstream(&text, &size);
+    fprintf(f, "ASCII\nName %s\nPoints %ld\n", name, static_cast<long>(o.point_count));
+    for (uint32_t i = 0; i < o.point_count; ++i)
+        fprintf(f, "%f %f %f\n", o.points[i].x * sx, o.points[i].y * sy, o.points[i].z * sz);
+    fprintf(f, "Triangles %ld\n", static_cast<long>(o.triangle_count));
+    for (uint32_t t = 0; t < o.triangle_count; ++t)
+        fprintf(f, "%d %d %d\n", o.triangles[t].vertex[0], o.triangles[t].vertex[1], o.triangles[t].vertex[2]);
+    fprintf(f, "Normals\n");
+    for (uint32_t t = 0; t < o.triangle_count; ++t)
+        fprintf(f, "%f %f %f\n", o.normals[t].x, o.normals[t].y, o.normals[t].z);
+    fprintf(f, "\nTexture\n");
+    for (uint32_t t = 0; t < o.triangle_count; ++t) {
+        const TriangleUV& uv = o.triangle_uvs[t];
+        fprintf(f, "%f %f %f %f %f %f\n", uv.corner[0].u, uv.corner[0].v, uv.corner[1].u, uv.corner[1].v, uv.corner[2].u,
+                uv.corner[2].v);
+    }
+    fprintf(f, "\nEnd\n");
+    fclose(f);
+    std::string result(text, size);
+    free(text);
+    return result;
+}
+
+float from_bits(uint32_t bits)
+{
+    float f;
+    memcpy(&f, &bits, 4);
+    return f;
+}
+
+// Byte for byte what printf writes, over values of every kind: random bit patterns of every
+// exponent, halves of the sixth digit (ties go to the even digit), the largest and the
+// smallest floats, zeros of both signs, infinities and NaNs (a degenerate triangle's normal).
+TEST(AsciiWriter, WritesWhatPrintfWrites)
+{
+    uint64_t state = 99;
+    const auto next = [&] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<uint32_t>(state >> 32);
+    };
+    std::vector<float> values = {0.0f, -0.0f, 1.0f, -1.0f, 0.5f, 0.0078125f, -0.0234375f, 1.0f / 1024, 3.4028235e38f,
+                                 -3.4028235e38f, 1e-45f, 1.17549435e-38f, 8.8e12f, 1e13f, 0.1f, 123456.789f,
+                                 std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                                 std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN()};
+    for (int k = 1; k < 300; ++k)
+        values.push_back(static_cast<float>(2 * k + 1) / 128);  // a 5 in the seventh place
+    while (values.size() < 6000) {
+        const uint32_t bits = next();
+        // Half of them with an exponent near 1, where object coordinates are.
+        values.push_back(from_bits(values.size() % 2 ? bits : (bits & 0x807FFFFF) | ((100 + next() % 60) << 23)));
+    }
+    std::vector<Point3f> points;
+    for (size_t i = 0; i + 2 < values.size(); i += 3)
+        points.push_back({values[i], values[i + 1], values[i + 2]});
+    std::vector<MeshTriangle> triangles;
+    std::vector<TriangleUV> uvs;
+    for (size_t t = 0; t + 2 < points.size(); ++t) {
+        triangles.push_back({{static_cast<int32_t>(t), static_cast<int32_t>(t + 1), static_cast<int32_t>(t + 2)}});
+        TriangleUV uv;
+        for (int k = 0; k < 3; ++k)
+            uv.corner[k] = {values[(6 * t + 2 * k) % values.size()], values[(6 * t + 2 * k + 1) % values.size()]};
+        uvs.push_back(uv);
+    }
+    triangles.push_back({{0, 0, 0}});  // degenerate: a NaN normal
+    uvs.push_back({});
+    MeshObject o = make_object(points, triangles, uvs);
+    TempDir dir;
+    const std::string path = dir.file("values.ascii");
+    for (const Point3f scale : {Point3f{1, 1, 1}, Point3f{0.01f, 2.5f, 4}}) {
+        ErrorRecorder errors;
+        {
+            ScaleGuard guard(scale.x, scale.y, scale.z);
+            save_ascii(path.c_str(), "values", o);
+        }
+        EXPECT_TRUE(errors.texts().empty());
+        const std::string expected = printed("values", o, scale.x, scale.y, scale.z);
+        const std::string written = slurp(path);
+        ASSERT_EQ(written.size(), expected.size());
+        EXPECT_TRUE(written == expected);  // not printed: 600 kB
+    }
+    CloseObj(o);
+}
+
+TEST(AsciiWriter, RefusesNamesTheFormatCannotCarry)
+{
+    TempDir dir;
+    MeshObject o = make_object({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{{0, 1, 2}}});
+    const std::string path = dir.file("old.ascii");
+    write_file(path, "old contents");
+    const char* const empty = "Cannot write file! | The object name is empty; type a name of one word in Preferences.";
+    const char* const spaced =
+        "Cannot write file! | The object name has white space in it; type a name of one word in Preferences.";
+    const struct {
+        const char* name;
+        const char* error;
+    } cases[] = {{"", empty}, {"a b", spaced}, {"two\twords", spaced}, {"x\nPoints", spaced}, {"end\r", spaced}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ErrorRecorder errors;
+        DetailRecorder details;
+        EXPECT_EQ(save_ascii(path.c_str(), c.name, o), 0);
+        EXPECT_EQ(details.shown(), std::vector<std::string>{c.error});
+        EXPECT_TRUE(errors.texts().empty());
+    }
+    EXPECT_EQ(slurp(path), "old contents");
+    EXPECT_EQ(listing(dir.path.string()), "old.ascii ");
+
+    // Any other one word is carried, and the file reads back.
+    ErrorRecorder errors;
+    save_ascii(path.c_str(), "Points", o);
+    EXPECT_TRUE(errors.texts().empty());
+    MeshObject back;
+    ASSERT_EQ(load_ascii(back, path.c_str()), 0);
+    EXPECT_EQ(back.point_count, 3u);
+    EXPECT_EQ(back.triangle_count, 1u);
+    CloseObj(back);
+    CloseObj(o);
+}
+
 TEST(AsciiWriter, FailedSaveSaysSoAndKeepsTheOldFile)
 {
     TempDir dir;

@@ -113,4 +113,24 @@ private:
     static void record(const char* text) { texts().emplace_back(text); }
 };
 
+// Records every Error given with a detail, as "text | detail", while it lives. Made after
+// an ErrorRecorder (a new plain sink resets the detail sink).
+class DetailRecorder {
+public:
+    DetailRecorder()
+    {
+        shown().clear();
+        set_error_detail_sink(&DetailRecorder::record);
+    }
+    ~DetailRecorder() { set_error_detail_sink(nullptr); }
+    static std::vector<std::string>& shown()
+    {
+        static std::vector<std::string> s;
+        return s;
+    }
+
+private:
+    static void record(const char* text, const char* detail) { shown().push_back(std::string(text) + " | " + detail); }
+};
+
 }  // namespace fixtures
