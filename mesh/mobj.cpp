@@ -3,10 +3,11 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
+#include <vector>
 
-#include "base/safe_file.h"
 #include "base/error.h"
+#include "base/safe_file.h"
+#include "mesh/iff_read.h"
 
 namespace {
 
@@ -23,8 +24,14 @@ constexpr uint32_t kVersion = 2;
 // Triangle corners are stored as 16-bit point indices.
 constexpr uint32_t kMaxPoints = 65536;
 
-// The signature is looked for at the even offsets 0..40 of the FORM contents.
+// The signature is looked for at the even offsets 0..40 of the FORM contents; a "VERS" at 40
+// has its value at 44..47.
 constexpr size_t kSignatureWindow = 44;
+constexpr uint32_t kHeadBytes = kSignatureWindow + 4;
+
+const FormMessages kMessages = {"File not contains any IFF data!\n", "not enough memory for file!\n",
+                                "Cannot read a file!\n"};
+const char* const kNotMobj = "This is not MOBJ format!\n";
 
 struct Buffer {
     const unsigned char* data;
@@ -184,69 +191,87 @@ bool scan_chunks(const Buffer& b, MeshObject& o)
     return true;
 }
 
-// Reads the FORM contents into a new buffer; returns null after printing why not.
-unsigned char* read_form(const char* path, size_t& size)
+bool printable_tag(const unsigned char* p)
 {
-    FILE* f = fopen(path, "rb");
-    if (!f) {
-        printf("Cannot open file!\n");
-        return nullptr;
-    }
-    unsigned char header[8];
-    const size_t got = fread(header, 1, sizeof header, f);
-    if (got < 4 || GetLong(header) != kForm) {
-        printf("File not contains any IFF data!\n");
-        fclose(f);
-        return nullptr;
-    }
-    if (got < 8) {
-        printf("Cannot read a file!\n");
-        fclose(f);
-        return nullptr;
-    }
-    const uint32_t form_size = GetLong(header + 4);
-    // A FORM that claims more than the whole file is damaged or hostile: refuse it before
-    // allocating. A few bytes short is read as far as it goes.
-    struct stat st;
-    if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && form_size > static_cast<uint64_t>(st.st_size)) {
-        printf("FORM size %u is bigger than the file!\n", form_size);
-        fclose(f);
-        return nullptr;
-    }
-    auto* data = form_size ? static_cast<unsigned char*>(malloc(form_size)) : nullptr;
-    if (!data) {
-        printf("not enough memory for file!\n");
-        fclose(f);
-        return nullptr;
-    }
-    size = fread(data, 1, form_size, f);
-    fclose(f);
-    if (size == 0) {
-        printf("Cannot read a file!\n");
-        free(data);
-        return nullptr;
-    }
-    return data;
+    for (int i = 0; i < 4; ++i)
+        if (p[i] < 0x20 || p[i] > 0x7E)
+            return false;
+    return true;
 }
+
+// Where the chunks stand when the FORM contents are laid out as the writer lays them out: the
+// type "MOBJ", "VERS" with the version 2 or no "VERS" at all, then chunks with printable tags
+// whose sizes lead from one to the next and exactly to the end. False for any other layout.
+bool chunk_layout(const Buffer& b, std::vector<uint32_t>& chunks)
+{
+    if (!b.has(0, 4) || GetLong(b.data) != kMobj)
+        return false;
+    uint32_t start = 4;
+    if (b.has(start, 4) && GetLong(b.data + start) == kVers) {
+        if (!b.has(start, 8) || GetLong(b.data + start + 4) != kVersion)
+            return false;
+        start += 8;
+    }
+    if (!walk_chunks(b.data, static_cast<uint32_t>(b.size), start, chunks))
+        return false;
+    for (uint32_t pos : chunks)
+        if (!printable_tag(b.data + pos) || GetLong(b.data + pos) == kVers)
+            return false;
+    return true;
+}
+
+// Reads the chunks one after the other, each where the size of the one before ends, so that
+// no data is taken for a tag.
+bool read_chunks(const Buffer& b, const std::vector<uint32_t>& chunks, MeshObject& o)
+{
+    Triangles known;
+    for (const uint32_t pos : chunks) {
+        const uint32_t id = GetLong(b.data + pos);
+        size_t at = pos;
+        if (id == kPnts && !read_points(b, at, o, known))
+            return false;
+        if (id == kPoly && !read_polygons(b, at, o, known))
+            return false;
+        if (id == kTexs && !read_texture(b, at, o))
+            return false;
+    }
+    if (known.normals_due)
+        compute_normals(o);
+    return true;
+}
+
+// The signature test on the first bytes of contents of a FORM type no reader knows: shows
+// the reader's refusal when it fails.
+bool is_mobj(const unsigned char* buf, uint32_t size)
+{
+    if (signature_found({buf, size}))
+        return true;
+    Error(kNotMobj);
+    return false;
+}
+
+bool read_mobj(MeshObject& object, const unsigned char* buf, uint32_t size, LoadReport*)
+{
+    const Buffer b{buf, size};
+    std::vector<uint32_t> chunks;
+    if (chunk_layout(b, chunks))
+        return read_chunks(b, chunks, object);
+    if (signature_found(b))
+        return scan_chunks(b, object);  // a layout of another kind: looked through as it comes
+    Error(kNotMobj);
+    return false;
+}
+
+// A FORM of another object format (LWOB, LWO2) is left at once; one of an unknown type is read
+// whole only when the signature test finds "MOBJ" in its first bytes.
+const FormType kMobjType = {"MOBJ", kHeadBytes, is_mobj};
 
 }  // namespace
 
 int LoadMOBJObject(const char* path, MeshObject& object)
 {
     MeshObject loaded;
-    size_t size = 0;
-    unsigned char* data = read_form(path, size);
-    bool ok = data != nullptr;
-    if (ok) {
-        // The scan below looks only at the bytes that were read, not at the announced size.
-        const Buffer b{data, size};
-        if (!signature_found(b)) {
-            Error("This is not MOBJ format!\n");
-            ok = false;
-        } else
-            ok = scan_chunks(b, loaded);
-        free(data);
-    }
+    const bool ok = load_form_object(loaded, path, kMessages, kMobjType, read_mobj, nullptr) == 0;
     return finish_load(object, loaded, ok) ? 0 : 1;
 }
 

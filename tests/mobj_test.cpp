@@ -117,6 +117,17 @@ std::string from_hex(const char* hex)
     return out;
 }
 
+// The float whose big-endian bytes are the four letters.
+float float_of(const char* letters)
+{
+    uint32_t bits = 0;
+    for (int i = 0; i < 4; ++i)
+        bits = bits << 8 | static_cast<unsigned char>(letters[i]);
+    float f;
+    memcpy(&f, &bits, 4);
+    return f;
+}
+
 struct LoadResult {
     int rc;
     std::string out;
@@ -195,12 +206,12 @@ const LoadCase kLoadCases[] = {
     {"two bytes", "FO", 1, "File not contains any IFF data!\n", {}, 0, 0, false},
     {"FORM without its size", "FORM\0\0"s, 1, "Cannot read a file!\n", {}, 0, 0, false},
     {"FORM size 0", form(""), 1, "not enough memory for file!\n", {}, 0, 0, false},
-    {"FORM bigger than the file", form_sized(1000, header()), 1, "FORM size 1000 is bigger than the file!\n", {}, 0, 0,
-     false},
+    {"FORM bigger than the file", form_sized(1000, header()), 1, "Cannot read a file!\n", {}, 0, 0, false},
     {"FORM with no contents", form_sized(4, ""), 1, "Cannot read a file!\n", {}, 0, 0, false},
-    // A FORM size a little larger than what follows: read as far as the file goes.
-    {"FORM size 4 beyond the data", form_sized(static_cast<uint32_t>(kValid.size() - 4), kValid.substr(8)), 0, "", {},
-     3, 1, true},
+    // A file cut short is refused, however little is missing.
+    {"FORM size 4 beyond the data", form_sized(static_cast<uint32_t>(kValid.size() - 4), kValid.substr(8)), 1,
+     "Cannot read a file!\n", {}, 0, 0, false},
+    {"bytes after the FORM are not read", kValid + "POLY", 0, "", {}, 3, 1, true},
 
     {"empty PNTS", form(header() + pnts({})), 0, "Cannot allocate memory to Points!\n", {}, 0, 0, false},
     {"empty POLY", form(header() + kPnts3 + poly({})), 0, "Cannot allocate memory for Polygons!\n", {}, 3, 0, false},
@@ -226,6 +237,33 @@ const LoadCase kLoadCases[] = {
      false},
     {"POLY data past the end", form(header() + kPnts3 + chunk_sized("POLY", 16, kPoly1.substr(8))), 1,
      "Chunk POLY runs past the end of the file!\n", {}, 0, 0, false},
+
+    // Data that spells a tag is data, as long as the chunks' sizes lead from one to the next.
+    {"first point spells VERS", form(header() + pnts({{float_of("VERS"), 7, 0}, {1, 0, 0}, {0, 1, 0}}) + kPoly1 + kTexs1),
+     0, "", {}, 3, 1, true},
+    {"POLY spelled inside another chunk", form(header() + chunk("NAME", "POLY" + kPoly1.substr(4)) + kPnts3), 0, "", {}, 3,
+     0, false},
+    {"second point spells VERS 3",
+     form(header() + pnts({{0, 0, 0}, {float_of("VERS"), float_of("\0\0\0\3"), 0}, {0, 1, 0}}) + kPoly1), 0, "", {}, 3,
+     1, false},
+    {"an odd chunk and its pad byte", form(header() + chunk("NAME", "abc") + std::string(1, '\0') + kPnts3 + kPoly1), 0, "",
+     {}, 3, 1, false},
+    {"an odd last chunk without its pad byte", form(header() + kPnts3 + kPoly1 + chunk("NAME", "abc")), 0, "", {}, 3, 1,
+     false},
+    {"no VERS, then chunks", form("MOBJ" + kPnts3 + kPoly1 + chunk("NAME", "VERS")), 0, "", {}, 3, 1, false},
+    // Layouts the sizes do not describe are looked through two bytes at a time, as they come.
+    {"stray bytes after the chunks", form(header() + kPnts3 + kPoly1 + "xy"), 0, "", {}, 3, 1, false},
+    {"stray bytes: a spelt POLY is taken",
+     form(header() + chunk("NAME", "POLY" + kPoly1.substr(4)) + "xy" + pnts({{0, 0, 0}})), 1,
+     "Triangle 0 uses point 0, but the object has only 0 points!\n", {}, 0, 0, false},
+    {"a chunk tag that is not text", form(header() + chunk("\x01\x02\x03\x04", "") + kPnts3 + kPoly1), 0, "", {}, 3, 1,
+     false},
+    // The FORM type of another object format ends the reading at once, leaving the file to the
+    // object loader's own message.
+    {"FORM LWO2", form("LWO2" + header() + kPnts3 + kPoly1), 1, "", {}, 0, 0, false},
+    {"FORM LWOB", form("LWOB" + header() + kPnts3 + kPoly1), 1, "", {}, 0, 0, false},
+    {"FORM of another type, MOBJ at offset 4", form("ILBM" + header() + kPnts3 + kPoly1), 0, "", {}, 3, 1, false},
+
     {"TEXS shorter than the triangles need",
      form(header() + kPnts3 + poly({{3, 0, 1, 2}, {3, 2, 1, 0}}) + kTexs1), 1,
      "Chunk TEXS runs past the end of the file!\n", {}, 0, 0, false},
