@@ -1,9 +1,12 @@
 // The C++ source export.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "editing/editing.h"
 #include "lightwave_fixture.h"
 #include "lwo2_objects.h"
+#include "mesh_fixtures.h"
 
 namespace {
 
@@ -100,4 +103,60 @@ TEST(CppExport, FailedWriteIsReported)
     ErrorRecorder errors;
     EXPECT_EQ(save_cpp("/nonexistent/dir/box.cpp", "box", box.record), 0);
     EXPECT_EQ(errors.shown(), std::vector<std::string>{"Cannot write file!"});
+}
+
+// The arrays are named after the object: PNTS, TROJ, NRMS and TTRJ followed by the name,
+// which must leave them C++ identifiers.
+TEST(CppExport, RefusesNamesThatCannotNameTheArrays)
+{
+    TestObject box = grid_object(1, 1);
+    TempFile file("named.cpp");
+    file.write({'o', 'l', 'd'});
+    for (const char* name : {"cube-1", "a b", "a.b", "x*/y", "kostka\xc5\xbc", "tab\t", "a%sb"}) {
+        SCOPED_TRACE(name);
+        ErrorRecorder errors;
+        fixtures::DetailRecorder details;
+        EXPECT_EQ(save_cpp(file.path(), name, box.record), 0);
+        EXPECT_EQ(details.shown(), std::vector<std::string>{"Cannot write file! | The object name \"" + std::string(name) +
+                                                            "\" cannot name C++ arrays; use only letters, digits and _ "
+                                                            "in Preferences."});
+        EXPECT_TRUE(errors.shown().empty());
+        EXPECT_EQ(text_of(file), "old");
+    }
+    for (const char* name : {"box", "_", "1box", "Mixed_Case_2", ""}) {
+        SCOPED_TRACE(name);
+        ErrorRecorder errors;
+        save_cpp(file.path(), name, box.record);
+        EXPECT_TRUE(errors.shown().empty());
+        EXPECT_NE(text_of(file).find("\tfloat PNTS" + std::string(name) + "[4][3]={\n"), std::string::npos);
+    }
+}
+
+// "%f" writes "nan", "-nan", "inf" and "-inf", which are no C++ values: such values are written
+// with the macros of <cmath>, which the file then includes. Other files stay as they were.
+TEST(CppExport, WritesNanAndInfinityAsCmathMacros)
+{
+    TestObject o = triangle_object();
+    o.record.points[2] = {3e38f, -3e38f, 0};
+    o.record.triangles[0] = {{0, 0, 1}};  // two corners on one point: no normal
+    compute_normals(o.record);
+    ASSERT_TRUE(std::isnan(o.record.normals[0].x));
+    o.record.triangle_uvs[0] = {{{std::nanf(""), -std::nanf("")}, {INFINITY, -INFINITY}, {0.5f, 1}}};
+    scalex = 2.0f;
+    TempFile file("nan.cpp");
+    ErrorRecorder errors;
+    save_cpp(file.path(), "n", o.record);
+    scalex = 1.0f;
+    EXPECT_TRUE(errors.shown().empty());
+    const std::string text = text_of(file);
+    const auto nan = [](float v) { return std::string(std::signbit(v) ? "-NAN" : "NAN"); };
+    const Point3f n = o.record.normals[0];
+    EXPECT_NE(text.find("\n\t objekt : n \n\n*/\n\n#include <cmath>\n\n\n\t/*Points*/\n"), std::string::npos);
+    char finite[64];
+    snprintf(finite, sizeof finite, "%f", -3e38f);
+    EXPECT_NE(text.find("\t\t,{INFINITY," + std::string(finite) + ",0.000000}\n"), std::string::npos);
+    EXPECT_NE(text.find("\t\t{" + nan(n.x) + "," + nan(n.y) + "," + nan(n.z) + "}\n"), std::string::npos);
+    EXPECT_NE(text.find("\t\t{{NAN,-NAN},{INFINITY,-INFINITY},{0.500000,1.000000}}\n"), std::string::npos);
+    for (const char* word : {"nan", "inf"})
+        EXPECT_EQ(text.find(word), std::string::npos) << word;
 }
