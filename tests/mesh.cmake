@@ -1,6 +1,8 @@
 polyskin_test(NAME ascii_test SOURCES ascii_test.cpp LIBS ps_editing LABELS core)
 polyskin_test(NAME mobj_test SOURCES mobj_test.cpp LIBS ps_editing LABELS core)
 polyskin_test(NAME text_numbers_test SOURCES text_numbers_test.cpp LIBS ps_mesh LABELS core)
+polyskin_test(NAME regular_file_test SOURCES regular_file_test.cpp LIBS ps_mesh LABELS core)
+polyskin_test(NAME roundtrip_property_test SOURCES roundtrip_property_test.cpp LIBS ps_mesh LABELS core)
 # Exported C++ sources handed to the compiler that builds the program.
 polyskin_test(NAME cpp_compile_test SOURCES cpp_compile_test.cpp LIBS ps_editing LABELS core)
 if(TARGET cpp_compile_test)
