@@ -1,16 +1,31 @@
-// Load and save times of the text and MOBJ formats for a grid of 2·n² triangles.
+// Load and save times of the text and MOBJ formats for a grid of 2·n² triangles, each next to
+// the reference it is measured against in the same run:
+// - text load: strtof over the same bytes, already in memory;
+// - text save: the same bytes written to a file beside the target, fsync'ed and renamed over it;
+// - MOBJ refusing a large file of another FORM type: reading that file whole.
+// The heap's settings are fixed before the first case (large blocks always come from fresh
+// mappings and go back at once), so that no case's figures depend on what ran before it.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <malloc.h>
+#include <map>
 #include <string>
 #include <unistd.h>
 
+#include "base/error.h"
+#include "base/whole_file.h"
 #include "editing/editing.h"
 #include "mesh/mesh.h"
-#include "base/error.h"
 
 namespace {
+
+// 2·708² = 1 002 528 triangles: the size the goals are set for.
+constexpr int kMillion = 708;
+constexpr double kTextGoal = 2.0;
 
 MeshObject grid(int n)
 {
@@ -28,10 +43,12 @@ MeshObject grid(int n)
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
             const int a = y * side + x, b = a + 1, c = a + side, d = c + 1;
+            const float u0 = static_cast<float>(x) / n, v0 = static_cast<float>(y) / n;
+            const float u1 = static_cast<float>(x + 1) / n, v1 = static_cast<float>(y + 1) / n;
             o.triangles[t] = {{a, b, d}};
-            o.triangle_uvs[t++] = {{{0, 0}, {1, 0}, {1, 1}}};
+            o.triangle_uvs[t++] = {{{u0, v0}, {u1, v0}, {u1, v1}}};
             o.triangles[t] = {{a, d, c}};
-            o.triangle_uvs[t++] = {{{0, 0}, {1, 1}, {0, 1}}};
+            o.triangle_uvs[t++] = {{{u0, v0}, {u1, v1}, {u0, v1}}};
         }
     o.normals = static_cast<Point3f*>(malloc(sizeof(Point3f) * o.triangle_count));
     compute_normals(o);
@@ -45,6 +62,16 @@ std::string temp_path(const char* name)
 
 void quiet(const char*) {}
 
+// The file's bytes, with a terminator after them for strtof.
+std::string file_bytes(const std::string& path)
+{
+    long length = 0;
+    unsigned char* data = OpenFile(path.c_str(), &length);
+    std::string bytes(reinterpret_cast<char*>(data), static_cast<size_t>(length));
+    free(data);
+    return bytes;
+}
+
 void BM_SaveAscii(benchmark::State& state)
 {
     MeshObject o = grid(static_cast<int>(state.range(0)));
@@ -54,6 +81,30 @@ void BM_SaveAscii(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * o.triangle_count);
     unlink(path.c_str());
     CloseObj(o);
+}
+
+// The same bytes as save_ascii writes, written as the safe save writes them: a new file beside
+// the target, fsync, rename.
+void BM_SaveAsciiReference(benchmark::State& state)
+{
+    MeshObject o = grid(static_cast<int>(state.range(0)));
+    const std::string path = temp_path("saveref.ascii"), temp = path + ".new";
+    save_ascii(path.c_str(), "grid", o);
+    const std::string bytes = file_bytes(path);
+    CloseObj(o);
+    for (auto _ : state) {
+        const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        for (size_t done = 0; done < bytes.size();) {
+            const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+            if (n <= 0)
+                break;
+            done += static_cast<size_t>(n);
+        }
+        fsync(fd);
+        close(fd);
+        rename(temp.c_str(), path.c_str());
+    }
+    unlink(path.c_str());
 }
 
 void BM_LoadAscii(benchmark::State& state)
@@ -69,6 +120,36 @@ void BM_LoadAscii(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * o.triangle_count);
     unlink(path.c_str());
     CloseObj(o);
+}
+
+// strtof over every number of the same file, already in memory; the words between the numbers
+// are stepped over.
+void BM_LoadAsciiReference(benchmark::State& state)
+{
+    MeshObject o = grid(static_cast<int>(state.range(0)));
+    const std::string path = temp_path("loadref.ascii");
+    save_ascii(path.c_str(), "grid", o);
+    const std::string bytes = file_bytes(path);
+    unlink(path.c_str());
+    CloseObj(o);
+    for (auto _ : state) {
+        const char* p = bytes.c_str();
+        float sum = 0;
+        while (*p) {
+            char* after;
+            const float v = strtof(p, &after);
+            if (after != p) {
+                sum += v;
+                p = after;
+            } else {
+                while (*p && *p != ' ' && *p != '\n')
+                    ++p;  // a word
+                while (*p == ' ' || *p == '\n')
+                    ++p;
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
 }
 
 void BM_SaveMOBJ(benchmark::State& state)
@@ -101,12 +182,102 @@ void BM_LoadMOBJ(benchmark::State& state)
     set_error_sink(nullptr);
 }
 
+// A FORM of another object type, 64 MB: the MOBJ reader, last of the object readers, refuses it
+// from its first bytes (range 1) where reading it whole (range 0) is the reference.
+void BM_MOBJRefusesOtherForm(benchmark::State& state)
+{
+    const std::string path = temp_path("other.lwo");
+    {
+        const uint32_t size = 64u << 20;
+        std::string bytes = "FORM" + std::string(4, '\0') + "LWO2" + std::string(size - 4, '\0');
+        for (int i = 0; i < 4; ++i)
+            bytes[4 + i] = static_cast<char>(size >> (24 - 8 * i));
+        FILE* f = fopen(path.c_str(), "wb");
+        fwrite(bytes.data(), 1, bytes.size(), f);
+        fclose(f);
+    }
+    set_error_sink(quiet);
+    for (auto _ : state) {
+        if (state.range(0)) {
+            MeshObject loaded;
+            benchmark::DoNotOptimize(LoadMOBJObject(path.c_str(), loaded));
+        } else {
+            unsigned char* data = OpenFile(path.c_str());
+            benchmark::DoNotOptimize(data);
+            free(data);
+        }
+    }
+    set_error_sink(nullptr);
+    unlink(path.c_str());
+}
+
+// Keeps the median (or the only) real time of every case, by name, in the cases' time unit.
+class GoalReporter : public benchmark::ConsoleReporter {
+public:
+    GoalReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_None) {}
+
+    std::map<std::string, double> times;
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration ? run.repetitions <= 1 : run.aggregate_name == "median")
+                times[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedRealTime();
+    }
+
+    void print_goal(const char* what, const std::string& ours, const char* reference, const std::string& theirs,
+                    double goal) const
+    {
+        const auto a = times.find(ours), b = times.find(theirs);
+        if (a == times.end() || b == times.end())
+            return;
+        const double ratio = a->second / b->second;
+        printf("%-34s %10.3f ms   reference %10.3f ms (%s)   ratio %7.4fx", what, a->second, b->second, reference,
+               ratio);
+        if (goal > 0)
+            printf("   goal <= %.0fx: %s", goal, ratio <= goal ? "met" : "NOT MET");
+        printf("\n");
+    }
+};
+
 }  // namespace
 
-// 100 and 180: 20 000 and 64 800 triangles (the latter near MOBJ's 65536-point limit).
+// 100 and 180: 20 000 and 64 800 triangles (the latter near MOBJ's 65536-point limit); 708:
+// a million triangles, medians of 5 runs.
 BENCHMARK(BM_SaveAscii)->Arg(100)->Arg(180)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveAscii)->Arg(kMillion)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveAsciiReference)->Arg(kMillion)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAscii)->Arg(100)->Arg(180)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAscii)->Arg(kMillion)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAsciiReference)->Arg(kMillion)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveMOBJ)->Arg(100)->Arg(180)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadMOBJ)->Arg(100)->Arg(180)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MOBJRefusesOtherForm)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // Fixed heap settings: without them glibc raises its mapping threshold as blocks are freed,
+    // and a case would then reuse (or not) the pages an earlier case touched.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+    mallopt(M_TOP_PAD, 0);
+    mallopt(M_ARENA_MAX, 1);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    GoalReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const std::string million = "/" + std::to_string(kMillion);
+    printf("\nGoals at %d triangles:\n", 2 * kMillion * kMillion);
+    reporter.print_goal("Text load", "BM_LoadAscii" + million, "strtof over the same bytes in memory",
+                        "BM_LoadAsciiReference" + million, kTextGoal);
+    reporter.print_goal("Text save", "BM_SaveAscii" + million, "the same bytes written, fsync, rename",
+                        "BM_SaveAsciiReference" + million, kTextGoal);
+    printf("Without a goal:\n");
+    reporter.print_goal("MOBJ reader on a 64 MB FORM LWO2", "BM_MOBJRefusesOtherForm/1", "reading the file whole",
+                        "BM_MOBJRefusesOtherForm/0", 0);
+    return 0;
+}
