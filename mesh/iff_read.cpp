@@ -1,6 +1,7 @@
 // Loading an IFF FORM into memory, and the steps the LightWave readers share.
 #include "iff_read.h"
 
+#include "base/whole_file.h"
 #include "mesh.h"
 
 #include <cstdio>
@@ -12,13 +13,6 @@ namespace {
 
 // The FORM types of the object readers: a file of one of them is no other reader's.
 const char* const known_types[] = {"LWOB", "LWO2", "MOBJ"};
-
-// Opening a FIFO or a device for reading may wait for ever; only regular files are read.
-bool regular_or_missing(const char* path)
-{
-    struct stat st;
-    return stat(path, &st) != 0 || S_ISREG(st.st_mode);
-}
 
 // The FORM header of an open file: its size, and the 4 type bytes when the file has them.
 // Prints the reader's message and returns false when the file is not IFF or cut short.
@@ -114,7 +108,7 @@ bool read_contents(FILE* f, unsigned char* buf, uint32_t from, uint32_t to)
 unsigned char* read_form(const char* path, const FormMessages& messages, uint32_t& size)
 {
     size = 0;
-    FILE* f = regular_or_missing(path) ? fopen(path, "rb") : nullptr;
+    FILE* f = open_regular_file(path);  // a FIFO would keep the opening waiting
     if (!f) {
         fputs("Cannot open file!\n", stdout);
         return nullptr;
@@ -145,7 +139,7 @@ int load_form_object(MeshObject& object, const char* path, const FormMessages& m
                      bool (*read)(MeshObject& object, const unsigned char* buf, uint32_t size, LoadReport* report),
                      LoadReport* report)
 {
-    FILE* f = regular_or_missing(path) ? fopen(path, "rb") : nullptr;
+    FILE* f = open_regular_file(path);  // a FIFO would keep the opening waiting
     if (!f) {
         fputs("Cannot open file!\n", stdout);
         return 1;
