@@ -37,6 +37,7 @@ struct Reader {
     // Reads path; returns whether it failed, and the message it printed.
     std::function<bool(const std::string& path)> refuses;
     std::string message;  // %s stands for the path
+    std::vector<std::string> errors = {};
 };
 
 std::string with_path(std::string message, const std::string& path)
@@ -88,6 +89,29 @@ const Reader kReaders[] = {
          return failed;
      },
      "Cannot open file!\n"},
+    {"LoadLWObj",
+     [](const std::string& path) {
+         MeshObject o;
+         const bool failed = LoadLWObj(o, path.c_str()) == 1;
+         EXPECT_TRUE(is_empty(o));
+         return failed;
+     },
+     "Cannot open file!\n"},
+    {"LoadLW6Obj",
+     [](const std::string& path) {
+         MeshObject o;
+         const bool failed = LoadLW6Obj(o, path.c_str()) == 1;
+         EXPECT_TRUE(is_empty(o));
+         return failed;
+     },
+     "Cannot open file!\n"},
+    // The command line's FILE and Load Object: every reader in turn, then the loader's message.
+    {"load_object",
+     [](const std::string& path) {
+         MeshObject o;
+         return load_object(o, path.c_str()) == 1;
+     },
+     "Cannot open file!\nCannot open file!\nCannot open file!\n", {"Format do not reconized!\n"}},
 };
 
 TEST(RegularFilesOnly, EveryReaderRefusesWhatIsNotARegularFile)
@@ -113,7 +137,7 @@ TEST(RegularFilesOnly, EveryReaderRefusesWhatIsNotARegularFile)
             run_unblocked(fifo, [&] { out = captured_stdout([&] { refused = r.refuses(path); }); });
             EXPECT_TRUE(refused);
             EXPECT_EQ(out, with_path(r.message, path));
-            EXPECT_TRUE(errors.texts().empty());
+            EXPECT_EQ(errors.texts(), r.errors);
         }
     }
     close(sock);
