@@ -7,3 +7,11 @@ if(TARGET ps_app AND TARGET polyskin)
   target_compile_definitions(view_bench PRIVATE POLYSKIN_PATH="$<TARGET_FILE:polyskin>")
   add_dependencies(view_bench polyskin start_resources)
 endif()
+
+# The bare vertex-buffer peer that view_bench measures polyskin's frame against: GL and GLUT,
+# no GUI.
+if(TARGET ps_glstack)
+  add_executable(view_peer ${CMAKE_CURRENT_SOURCE_DIR}/view_peer.cpp)
+  target_include_directories(view_peer PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(view_peer PRIVATE ps_resources GLUT::GLUT OpenGL::GL OpenGL::GLU)
+endif()

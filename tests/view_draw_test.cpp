@@ -16,15 +16,18 @@
 #include <vector>
 
 #include "editing/editing.h"
+#include "editing/object_version.h"
 #include "texwin/texture_window.h"
 #include "images/images.h"
 #include "resources/start_pictures.h"
 #include "panel/panel.h"
 #include "view/view.h"
+#include "view/view_fit.h"
 
 namespace {
 
 int window = 0;
+const float program_number_size = number_size;
 
 void upload(int slot, const RgbImage& image)
 {
@@ -72,6 +75,7 @@ void build(MeshObject& object, const std::vector<Point3f>& points, const std::ve
     }
     if (indices_in_range(object))
         compute_normals(object);
+    object_changed();
 }
 
 // A 3 x 3 square facing the camera with the whole picture on it, top-left at (-1.5, 1.5).
@@ -109,7 +113,7 @@ protected:
         ROTATE = 0;
         scalex = scaley = scalez = 1.0f;
         wyb_trojkat = 0;
-        number_size = 0.5f;
+        number_size = program_number_size;
         CloseObj(ob);
         draw_frame();  // leaves the start camera in the matrix that project reads
     }
@@ -218,24 +222,70 @@ TEST_F(ViewFrame, ObjectWithoutCoordinatesIsDrawnInOneColour)
     EXPECT_EQ(a.b, b.b);
 }
 
+const std::vector<Point3f> marker_scene_points = {{-1.3f, -1.3f, 0}, {1.3f, 1.3f, 0}, {0, 0, 0.5f},
+                                                  {-2.6f, 0.4f, 0},  {-1.0f, 0.4f, 0}, {-1.8f, 1.9f, 0}};
+
 // Triangle 0 stands edge-on to the camera, so its three markers are seen whole; triangle 1
 // faces the camera at the top left, clear of the markers.
 void build_marker_scene(MeshObject& object)
 {
-    build(object,
-          {{-1.3f, -1.3f, 0}, {1.3f, 1.3f, 0}, {0, 0, 0.5f}, {-2.6f, 0.4f, 0}, {-1.0f, 0.4f, 0}, {-1.8f, 1.9f, 0}},
-          {{{0, 1, 2}}, {{3, 4, 5}}},
+    build(object, marker_scene_points, {{{0, 1, 2}}, {{3, 4, 5}}},
           {{{{0.3f, 0.3f}, {0.3f, 0.3f}, {0.3f, 0.3f}}}, {{{0.3f, 0.3f}, {0.3f, 0.3f}, {0.3f, 0.3f}}}});
 }
 
-// How well corner k's marker shows its label: of the sample points across the marker where
-// the label picture has ink, and of those where it has background, the smaller share that
-// shows the right colour.
-double marker_match(const Frame& frame, const MeshObject& object, int k,
-                    void (*project)(float, float, float, int*, int*))
+// The radius of the sphere around the points, by the rule: centred in the middle of the box
+// around them, through the farthest point.
+float sphere_radius(const std::vector<Point3f>& points)
 {
-    const Point3f& p = object.points[object.triangles[wyb_trojkat].vertex[k]];
-    const float s = number_size;
+    double lo[3] = {1e30, 1e30, 1e30}, hi[3] = {-1e30, -1e30, -1e30};
+    for (const Point3f& p : points) {
+        const double c[3] = {p.x, p.y, p.z};
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = std::min(lo[a], c[a]);
+            hi[a] = std::max(hi[a], c[a]);
+        }
+    }
+    double largest = 0;
+    for (const Point3f& p : points) {
+        const double d[3] = {p.x - (lo[0] + hi[0]) / 2, p.y - (lo[1] + hi[1]) / 2, p.z - (lo[2] + hi[2]) / 2};
+        largest = std::max(largest, d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    }
+    return static_cast<float>(std::sqrt(largest));
+}
+
+// Where a marker must show, by the rule: a square facing the eye, upright, centred where the
+// corner lands in the window, half its side number_size times the radius of the sphere around
+// the drawn object, but at least 8 pixels. In window coordinates, y up as GL counts them.
+struct MarkerBox {
+    double x, y, half;
+};
+
+// The corner as the frame's modelview places it: here the camera of the last frame times the
+// turn the test gives (a function of the point) and nothing else.
+MarkerBox marker_box(const Point3f& corner, float radius)
+{
+    GLdouble model[16], proj[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, model);
+    glGetDoublev(GL_PROJECTION_MATRIX, proj);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    GLdouble wx, wy, wz;
+    gluProject(corner.x, corner.y, corner.z, model, proj, viewport, &wx, &wy, &wz);
+    const double depth = -(model[2] * corner.x + model[6] * corner.y + model[10] * corner.z + model[14]);
+    const double pixels_per_unit = proj[5] * viewport[3] / 2 / depth;
+    return {wx, wy, std::max(number_size * radius * pixels_per_unit, 8.0)};
+}
+
+Pixel at_window(const Frame& frame, double x, double y)
+{
+    return frame.at(static_cast<int>(std::floor(x)), 479 - static_cast<int>(std::floor(y)));
+}
+
+// How well corner k's marker shows its label upright in the box: of the sample points across
+// the box where the label picture has ink, and of those where it has background, the smaller
+// share that shows the right colour.
+double marker_match(const Frame& frame, int k, const MarkerBox& box)
+{
     uint8_t background[3], ink[3];
     label_cell_colours(k, background, ink);
     int total[2] = {0, 0}, matched[2] = {0, 0};
@@ -244,13 +294,12 @@ double marker_match(const Frame& frame, const MeshObject& object, int k,
             const float fs = i / 20.0f, ft = j / 20.0f;
             const bool inked = label_ink_at(k, fs, ft);
             // Near a stroke's edge filtering blends the two; such points say nothing.
-            if (label_ink_at(k, fs - 0.04f, ft) != inked || label_ink_at(k, fs + 0.04f, ft) != inked ||
-                label_ink_at(k, fs, ft - 0.04f) != inked || label_ink_at(k, fs, ft + 0.04f) != inked)
+            if (label_ink_at(k, fs - 0.06f, ft) != inked || label_ink_at(k, fs + 0.06f, ft) != inked ||
+                label_ink_at(k, fs, ft - 0.06f) != inked || label_ink_at(k, fs, ft + 0.06f) != inked)
                 continue;
-            int x, y;
-            project(p.x - s + 2 * s * fs, p.y + s - 2 * s * ft, p.z, &x, &y);
             ++total[inked];
-            if (near(frame.at(x, y), inked ? ink : background, 40))
+            const Pixel p = at_window(frame, box.x - box.half + 2 * box.half * fs, box.y + box.half - 2 * box.half * ft);
+            if (near(p, inked ? ink : background, 40))
                 ++matched[inked];
         }
     if (total[0] == 0 || total[1] == 0)
@@ -261,20 +310,57 @@ double marker_match(const Frame& frame, const MeshObject& object, int k,
 TEST_F(ViewFrame, MarkersShowTheirDigitsUprightAtTheCorners)
 {
     build_marker_scene(ob);
+    const float radius = sphere_radius(marker_scene_points);
     const Frame frame = draw();
-    for (int k = 0; k < 3; ++k)
-        EXPECT_GT(marker_match(frame, ob, k, project), 0.95) << "corner " << k;
+    for (int k = 0; k < 3; ++k) {
+        const MarkerBox box = marker_box(marker_scene_points[k], radius);
+        EXPECT_GT(marker_match(frame, k, box), 0.95) << "corner " << k;
+        // number_size of the radius, well above the smallest size here.
+        EXPECT_GT(box.half, 12.0) << "corner " << k;
+    }
     // Corner 1's digit is not where corner 0's should be: the cells are told apart.
     uint8_t background[3], ink[3];
     label_cell_colours(1, background, ink);
-    int x, y;
-    project(-1.3f - 0.4f, -1.3f + 0.4f, 0, &x, &y);
-    EXPECT_FALSE(near(frame.at(x, y), background, 10));
+    const MarkerBox box = marker_box(marker_scene_points[0], radius);
+    EXPECT_FALSE(near(at_window(frame, box.x - box.half / 2, box.y + box.half / 2), background, 10));
+}
+
+// The markers face the eye upright however the object and the camera are turned: the digits
+// read the same, at the corners where the turn puts them.
+TEST_F(ViewFrame, MarkersStayUprightWhenTheObjectOrTheCameraTurns)
+{
+    build_marker_scene(ob);
+    const float radius = sphere_radius(marker_scene_points);
+    struct Case {
+        int rx, ry, rz;
+        float spin_z;
+    } cases[] = {{0, 0, 90, 0}, {0, 0, 180, 0}, {0, 180, 0, 0}, {0, 0, 0, 90}, {0, 0, 45, 200}};
+    for (const Case& c : cases) {
+        rotx = c.rx;
+        roty = c.ry;
+        rotz = c.rz;
+        Kamera_spinZ = c.spin_z;
+        const Frame frame = draw();
+        // The frame leaves the camera, spins included, in the modelview; the corner is turned
+        // as the frame turns the object.
+        glPushMatrix();
+        glRotatef(static_cast<float>(c.rx), 1, 0, 0);
+        glRotatef(static_cast<float>(c.ry), 0, 1, 0);
+        glRotatef(static_cast<float>(c.rz), 0, 0, 1);
+        MarkerBox boxes[3];
+        for (int k = 0; k < 3; ++k)
+            boxes[k] = marker_box(marker_scene_points[k], radius);
+        glPopMatrix();
+        for (int k = 0; k < 3; ++k)
+            EXPECT_GT(marker_match(frame, k, boxes[k]), 0.9)
+                << "corner " << k << " rot " << c.rx << " " << c.ry << " " << c.rz << " spin z " << c.spin_z;
+    }
 }
 
 TEST_F(ViewFrame, AlphaZeroHidesTheObjectButNotTheMarkers)
 {
     build_marker_scene(ob);
+    const float radius = sphere_radius(marker_scene_points);
     int x, y;
     project(-1.8f, 0.9f, 0, &x, &y);  // inside triangle 1
     EXPECT_FALSE(black(draw().at(x, y)));
@@ -283,19 +369,28 @@ TEST_F(ViewFrame, AlphaZeroHidesTheObjectButNotTheMarkers)
     const Frame frame = draw();
     EXPECT_TRUE(black(frame.at(x, y)));
     for (int k = 0; k < 3; ++k)
-        EXPECT_GT(marker_match(frame, ob, k, project), 0.9) << "corner " << k;
+        EXPECT_GT(marker_match(frame, k, marker_box(marker_scene_points[k], radius)), 0.9) << "corner " << k;
 }
 
 TEST_F(ViewFrame, ScaledObjectCarriesItsMarkersAlong)
 {
     build_marker_scene(ob);
+    const float radius = sphere_radius(marker_scene_points);
+    number_size = 0.2f;  // large enough for the digits to read clearly at half the size
+    const Frame whole = draw();
     scalex = scaley = scalez = 0.5f;
-    number_size = 0.5f;
     const Frame frame = draw();
-    // The markers sit on the scaled corners and are half as large.
-    auto scaled = [](float x, float y, float z, int* px, int* py) { project(x * 0.5f, y * 0.5f, z * 0.5f, px, py); };
-    for (int k = 0; k < 3; ++k)
-        EXPECT_GT(marker_match(frame, ob, k, scaled), 0.75) << "corner " << k;
+    // The markers sit on the scaled corners and are half as large: the sphere is of the object
+    // as drawn.
+    for (int k = 0; k < 3; ++k) {
+        const Point3f& p = marker_scene_points[k];
+        const MarkerBox big = marker_box(p, radius);
+        const MarkerBox box = marker_box({p.x * 0.5f, p.y * 0.5f, p.z * 0.5f}, radius * 0.5f);
+        EXPECT_GT(marker_match(whole, k, big), 0.9) << "corner " << k;
+        EXPECT_GT(marker_match(frame, k, box), 0.9) << "corner " << k;
+        EXPECT_LT(box.half, big.half * 0.6) << "corner " << k;
+        EXPECT_GT(box.half, big.half * 0.4) << "corner " << k;
+    }
 }
 
 TEST_F(ViewFrame, SelectionBeyondTheTrianglesOrBadIndicesDrawNoMarker)
@@ -306,13 +401,18 @@ TEST_F(ViewFrame, SelectionBeyondTheTrianglesOrBadIndicesDrawNoMarker)
         wyb_trojkat = selected;
         const Frame frame = draw();
         int x, y;
-        project(0.2f, -0.2f, 0.5f, &x, &y);  // inside the third corner's marker, off the edge-on triangle
+        project(0.08f, -0.08f, 0.5f, &x, &y);  // inside the third corner's marker, off the edge-on triangle
         EXPECT_TRUE(black(frame.at(x, y))) << "selection " << selected;
         if (selected == 1u) {
-            project(1.3f + 0.2f, 1.3f - 0.2f, 0, &x, &y);  // where triangle 1's second marker would be
+            project(1.3f + 0.08f, 1.3f - 0.08f, 0, &x, &y);  // where triangle 1's second marker would be
             EXPECT_FALSE(black(frame.at(x, y))) << "the good corners of triangle 1 are still marked";
         }
     }
+    // Triangle 0's third corner does get its marker there.
+    wyb_trojkat = 0;
+    int x, y;
+    project(0.08f, -0.08f, 0.5f, &x, &y);
+    EXPECT_FALSE(black(draw().at(x, y)));
 }
 
 TEST_F(ViewFrame, AutomaticSpinWrapsAfter358)

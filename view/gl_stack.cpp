@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "gl_stack.h"
+#include "view_fit.h"
 
 static bool stack_up = false;
 static bool exit_registered = false;
@@ -68,8 +69,5 @@ void reshape(int width, int height)
         glViewport(0, 0, width, height);
     else
         glViewport(0, 0, 640, 480);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(60.0, 1.3333, 1.0, 100.0);
-    glMatrixMode(GL_MODELVIEW);
+    apply_projection();
 }

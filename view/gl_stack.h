@@ -14,7 +14,8 @@ bool tinygl_is_open();
 // Requests a redisplay, so that frames are drawn back to back.
 void idle();
 // Sets a 640 x 480 viewport (the whole window when reshape_fills_window) and a 60-degree
-// perspective of aspect 1.3333 from 1 to 100, and leaves GL_MODELVIEW selected.
+// perspective of aspect 1.3333 from view_near to view_far (1 to 100 until an object is framed),
+// and leaves GL_MODELVIEW selected.
 void reshape(int width, int height);
 // False (polyskin): the view keeps 640 x 480. objviewer sets it when it runs full screen.
 extern bool reshape_fills_window;

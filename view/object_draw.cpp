@@ -2,11 +2,15 @@
 #include <GL/gl.h>
 
 #include "editing/editing.h"
+#include "object_buffers.h"
 #include "view.h"
 
 // The scale stays in the current matrix: the corner markers drawn after the object use it too.
 void Obj_Draw(const MeshObject& object)
 {
     glScalef(scalex, scaley, scalez);
-    draw_triangles(object, true);
+    if (draw_from_buffers)
+        draw_object_buffers(object, TEKSTUR);
+    else
+        draw_triangles(object, true);
 }

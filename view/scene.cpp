@@ -3,45 +3,13 @@
 #include <GL/freeglut.h>
 
 #include "view.h"
+#include "view_fit.h"
 
 static void (*gui_poll)() = nullptr;
 
 void set_gui_poll(void (*poll)())
 {
     gui_poll = poll;
-}
-
-// The label cell of data2.dat that each corner's marker shows: u from a to b, v 0 to 0.2.
-struct MarkerCell {
-    float a, b;
-};
-static const MarkerCell marker_cells[3] = {{0.0f, 0.1f}, {0.2f, 0.4f}, {0.4f, 0.6f}};
-
-static void draw_markers(const MeshObject& object)
-{
-    if (object.triangle_count == 0 || !object.triangles || !object.points)
-        return;
-    if (wyb_trojkat >= object.triangle_count)
-        return;
-    const MeshTriangle& t = object.triangles[wyb_trojkat];
-    const float s = number_size;
-    for (int k = 0; k < 3; ++k) {
-        const int32_t index = t.vertex[k];
-        if (index < 0 || static_cast<uint32_t>(index) >= object.point_count)
-            continue;
-        const Point3f& p = object.points[index];
-        const MarkerCell& c = marker_cells[k];
-        glBegin(GL_QUADS);
-        glTexCoord2f(c.a, 0.2f);
-        glVertex3f(p.x - s, p.y - s, p.z);
-        glTexCoord2f(c.b, 0.2f);
-        glVertex3f(p.x + s, p.y - s, p.z);
-        glTexCoord2f(c.b, 0.0f);
-        glVertex3f(p.x + s, p.y + s, p.z);
-        glTexCoord2f(c.a, 0.0f);
-        glVertex3f(p.x - s, p.y + s, p.z);
-        glEnd();
-    }
 }
 
 void draw_frame()
@@ -87,7 +55,8 @@ void draw_frame()
     glDisable(GL_TEXTURE_GEN_T);
     glBindTexture(GL_TEXTURE_2D, 1);
     glColor3f(1, 1, 1);
-    draw_markers(ob);
+    // The markers follow the object's size: number_size is in radii of its sphere.
+    draw_corner_markers(ob, wyb_trojkat, number_size * view_sphere().radius);
 
     glPopMatrix();
     glFlush();

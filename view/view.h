@@ -13,7 +13,7 @@ extern float Kamera_spinX, Kamera_spinY, Kamera_spinZ;
 extern float add;               // step of the move arrows
 extern float rr, gg, bb, aa;    // colour and alpha factors
 extern int32_t TEKSTUR;         // texture view mode 0, 1, 2
-extern float number_size;       // half the side of a corner marker
+extern float number_size;       // half the side of a corner marker, in radii of the object's sphere
 extern int32_t view_x, view_y;  // 3D window position from the configuration
 
 // Puts the camera at (0, 0, -4) without spin and the texture mode at 0 ("No texture ").

@@ -6,7 +6,7 @@ float Kamera_spinX = 0, Kamera_spinY = 0, Kamera_spinZ = 0;
 float add = 0.1f;
 float rr = 1.0f, gg = 1.0f, bb = 1.0f, aa = 1.0f;
 int32_t TEKSTUR = 0;
-float number_size = 0.5f;
+float number_size = 0.08f;
 int32_t view_x = 0, view_y = 0;
 
 void reset_camera()
