@@ -1,7 +1,9 @@
 # Tests of the 3D view and the program's life.
 
 polyskin_test(NAME view_draw_test SOURCES view_draw_test.cpp LIBS ps_app ps_resources LABELS x11)
-polyskin_test(NAME view_controls_test SOURCES view_controls_test.cpp LIBS ps_app LABELS gui)
+# Qt offscreen, and a display of its own for the 3D library that Escape releases.
+polyskin_test(NAME view_controls_test SOURCES view_controls_test.cpp LIBS ps_app LABELS x11
+  ENV QT_QPA_PLATFORM=offscreen)
 
 # polyskin itself, started from a directory of its own by each test.
 if(TARGET polyskin)
@@ -19,3 +21,6 @@ if(TARGET polyskin)
     POLYSKIN_BUILD_DIR="${PROJECT_BINARY_DIR}")
   add_dependencies(command_line_test polyskin start_resources objviewer polyskin-batch)
 endif()
+
+# Framing arithmetic, without a display.
+polyskin_test(NAME framing_test SOURCES framing_test.cpp LIBS ps_editing ps_resources LABELS core)

@@ -21,6 +21,7 @@
 #include "images/images.h"
 #include "resources/start_pictures.h"
 #include "panel/panel.h"
+#include "view/object_buffers.h"
 #include "view/view.h"
 #include "view/view_fit.h"
 
@@ -86,10 +87,27 @@ void build_square(MeshObject& object, bool with_uvs = true)
                    : std::vector<TriangleUV>{});
 }
 
+// Turns a point by 90 degrees about an axis (0 x, 1 y, 2 z), by glRotate's rule, or back:
+// about x (x, y, z) -> (x, -z, y); about y (x, y, z) -> (z, y, -x); about z (x, y, z) -> (-y, x, z).
+Point3f turn90(Point3f p, int axis, bool back = false)
+{
+    for (int times = back ? 3 : 1; times > 0; --times) {
+        if (axis == 0)
+            p = {p.x, -p.z, p.y};
+        else if (axis == 1)
+            p = {p.z, p.y, -p.x};
+        else
+            p = {-p.y, p.x, p.z};
+    }
+    return p;
+}
+
 class ViewFrame : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        if (window != 0)
+            return;  // a suite deriving from this one shares the window
         ASSERT_EQ(InitTinyGL(), 0) << "no display";
         static int argc = 1;
         static char name[] = "view_draw_test";
@@ -162,12 +180,11 @@ TEST_F(ViewFrame, EmptyObjectGivesBlackFrame)
         ASSERT_EQ(frame.data[i], 0) << "at byte " << i;
 }
 
-TEST_F(ViewFrame, ModeZeroShowsSlotZeroPictureWithObjectCoordinates)
+// How many of the 36 inner cells of the checker picture show their colour where the 3 x 3
+// square of build_square lands facing the camera (cells away from their labels).
+int checker_cells_shown(const Frame& frame, void (*project)(float, float, float, int*, int*))
 {
-    build_square(ob);
-    // Inside each cell, away from its label, the square shows that cell's colour.
-    int checked = 0;
-    const Frame frame = draw();
+    int shown = 0;
     for (int row = 1; row < 7; ++row)
         for (int column = 1; column < 7; ++column) {
             const float u = (column * 32 + 6) / 256.0f, v = (row * 32 + 6) / 256.0f;
@@ -175,12 +192,67 @@ TEST_F(ViewFrame, ModeZeroShowsSlotZeroPictureWithObjectCoordinates)
             project(-1.5f + 3 * u, 1.5f - 3 * v, 0, &x, &y);
             uint8_t expected[3];
             checker_cell_colour(column, row, expected);
-            EXPECT_TRUE(near(frame.at(x, y), expected, 10))
-                << "cell " << column << "," << row << " at " << x << "," << y << ": " << frame.at(x, y).r << " "
-                << frame.at(x, y).g << " " << frame.at(x, y).b;
-            ++checked;
+            if (near(frame.at(x, y), expected, 10))
+                ++shown;
+            else
+                ADD_FAILURE() << "cell " << column << "," << row << " at " << x << "," << y << ": "
+                              << frame.at(x, y).r << " " << frame.at(x, y).g << " " << frame.at(x, y).b;
         }
-    EXPECT_EQ(checked, 36);
+    return shown;
+}
+
+TEST_F(ViewFrame, ModeZeroShowsSlotZeroPictureWithObjectCoordinates)
+{
+    build_square(ob);
+    // Inside each cell, away from its label, the square shows that cell's colour.
+    EXPECT_EQ(checker_cells_shown(draw(), project), 36);
+}
+
+// The object turns by rotx about x, then roty about y, then rotz about z: a square built turned
+// back by the rule shows the picture facing the camera, upright and not mirrored.
+TEST_F(ViewFrame, ObjectRotationsTurnByTheirAxesInOrder)
+{
+    struct Case {
+        int rx, ry, rz;
+    } cases[] = {{90, 0, 0}, {0, 90, 0}, {0, 0, 90}, {90, 90, 90}};
+    const std::vector<Point3f> facing = {{-1.5f, 1.5f, 0}, {-1.5f, -1.5f, 0}, {1.5f, -1.5f, 0}, {1.5f, 1.5f, 0}};
+    for (const Case& c : cases) {
+        // The frame applies x, then y, then z to the matrix: z acts on the point first. Turn
+        // back in the opposite order.
+        std::vector<Point3f> points;
+        for (Point3f p : facing) {
+            if (c.rx)
+                p = turn90(p, 0, true);
+            if (c.ry)
+                p = turn90(p, 1, true);
+            if (c.rz)
+                p = turn90(p, 2, true);
+            points.push_back(p);
+        }
+        build(ob, points, {{{0, 1, 2}}, {{0, 2, 3}}}, {{{{0, 0}, {0, 1}, {1, 1}}}, {{{0, 0}, {1, 1}, {1, 0}}}});
+        // Unturned, the square stands edge-on or faces away sideways: the picture does not show.
+        rotx = roty = rotz = 0;
+        if (c.rx + c.ry + c.rz == 90) {
+            testing::ScopedTrace unturned(__FILE__, __LINE__, "unturned");
+            const Frame frame = draw();
+            int shown = 0;
+            for (int row = 1; row < 7; ++row)
+                for (int column = 1; column < 7; ++column) {
+                    int x, y;
+                    project(-1.5f + 3 * (column * 32 + 6) / 256.0f, 1.5f - 3 * (row * 32 + 6) / 256.0f, 0, &x, &y);
+                    uint8_t expected[3];
+                    checker_cell_colour(column, row, expected);
+                    shown += near(frame.at(x, y), expected, 10);
+                }
+            EXPECT_LT(shown, 12) << c.rx << " " << c.ry << " " << c.rz;
+        }
+        rotx = c.rx;
+        roty = c.ry;
+        rotz = c.rz;
+        testing::ScopedTrace turned(__FILE__, __LINE__,
+                                    std::to_string(c.rx) + " " + std::to_string(c.ry) + " " + std::to_string(c.rz));
+        EXPECT_EQ(checker_cells_shown(draw(), project), 36);
+    }
 }
 
 TEST_F(ViewFrame, OtherModesShowSlotTwoModulatedByTheColour)
@@ -565,6 +637,268 @@ TEST_F(ViewFrame, TexturesLoadIntoTheirSlotByTheFirstReaderThatTakesThem)
     free_backing_bitmap();
     upload(2, solid(255, 0, 255));
     fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// The frame drawn from vertex buffers against the immediate-mode frame, byte for byte.
+class BufferFrame : public ViewFrame {
+protected:
+    void SetUp() override
+    {
+        ViewFrame::SetUp();
+        upload(2, make_checker_picture());
+    }
+    void TearDown() override
+    {
+        draw_from_buffers = false;
+        upload(2, solid(255, 0, 255));
+        ViewFrame::TearDown();
+    }
+
+    // Draws the current state both ways; the number of bytes that differ.
+    size_t differing_bytes()
+    {
+        draw_from_buffers = false;
+        const Frame immediate = draw();
+        draw_from_buffers = true;
+        const Frame buffered = draw();
+        draw_from_buffers = false;
+        size_t differ = 0;
+        for (size_t i = 0; i < immediate.data.size(); ++i)
+            differ += immediate.data[i] != buffered.data[i];
+        return differ;
+    }
+
+    static bool lit(const Frame& frame)
+    {
+        for (uint8_t b : frame.data)
+            if (b)
+                return true;
+        return false;
+    }
+};
+
+TEST_F(BufferFrame, SampleGivesTheImmediatePixelsInEveryMode)
+{
+    make_sample_object(ob);
+    object_changed();
+    struct Case {
+        int mode;
+        float alpha;
+        int rx, ry;
+        float scale_x;
+        uint32_t selected;
+    } cases[] = {
+        {0, 1, 0, 0, 1, 0},   {1, 1, 0, 0, 1, 0},    {2, 1, 0, 0, 1, 0},     {0, 0.5f, 0, 0, 1, 3},
+        {1, 0.5f, 30, 200, 1, 5}, {2, 0.6f, 10, 45, 1.7f, 11}, {7, 1, 0, 0, 1, 0}, {1, 1, 0, 0, 0.4f, 2},
+    };
+    for (const Case& c : cases) {
+        TEKSTUR = c.mode;
+        aa = c.alpha;
+        rotx = c.rx;
+        roty = c.ry;
+        scalex = c.scale_x;
+        wyb_trojkat = c.selected;
+        EXPECT_EQ(differing_bytes(), 0u) << "mode " << c.mode << " alpha " << c.alpha << " turn " << c.rx << " "
+                                         << c.ry << " scale " << c.scale_x;
+    }
+}
+
+TEST_F(BufferFrame, SharedCornersBadTrianglesAndMissingCoordinatesGiveTheImmediatePixels)
+{
+    struct Case {
+        const char* what;
+        void (*make)(MeshObject&);
+    } cases[] = {
+        {"sheet whose corners share points and coordinates", [](MeshObject& o) { make_sheet_object(o, 40); }},
+        {"triangles naming missing points",
+         [](MeshObject& o) {
+             build(o, {{-1.5f, 1.5f, 0}, {-1.5f, -1.5f, 0}, {1.5f, -1.5f, 0}, {1.5f, 1.5f, 0}},
+                   {{{0, 1, 2}}, {{0, 2, 9}}, {{0, 2, 3}}},
+                   {{{{0, 0}, {0, 1}, {1, 1}}}, {{{0, 0}, {1, 1}, {1, 0}}}, {{{0, 0}, {1, 1}, {1, 0}}}});
+         }},
+        {"no texture coordinates", [](MeshObject& o) { build_square(o, false); }},
+        // One point, two different coordinates: the corners may not share a vertex.
+        {"a point with coordinates per corner",
+         [](MeshObject& o) {
+             build(o, {{-1.5f, 1.5f, 0}, {-1.5f, -1.5f, 0}, {1.5f, -1.5f, 0}, {1.5f, 1.5f, 0}},
+                   {{{0, 1, 2}}, {{0, 2, 3}}}, {{{{0, 0}, {0, 1}, {1, 1}}}, {{{0.5f, 0.5f}, {0.2f, 0.9f}, {1, 0}}}});
+         }},
+    };
+    for (const Case& c : cases) {
+        CloseObj(ob);
+        c.make(ob);
+        object_changed();
+        for (int mode : {0, 1, 2}) {
+            TEKSTUR = mode;
+            draw_from_buffers = true;
+            EXPECT_TRUE(lit(draw())) << c.what;
+            EXPECT_EQ(differing_bytes(), 0u) << c.what << ", mode " << mode;
+        }
+    }
+    // The sheet's corners share their points' vertices: far fewer vertices than corners.
+    CloseObj(ob);
+    make_sheet_object(ob, 40);
+    object_changed();
+    TEKSTUR = 0;
+    draw_from_buffers = true;
+    draw();
+    const ObjectBufferStats textured = object_buffer_stats(0);
+    EXPECT_TRUE(textured.indexed);
+    EXPECT_EQ(textured.vertices, 41u * 41u);
+    EXPECT_EQ(textured.drawn, 40u * 40u * 2 * 3);
+}
+
+TEST_F(BufferFrame, BuffersAreMadeOncePerChangeOfTheObject)
+{
+    make_sample_object(ob);
+    object_changed();
+    draw_from_buffers = true;
+    TEKSTUR = 2;
+    draw();
+    const uint64_t builds = object_buffer_stats(2).builds;
+    for (int i = 0; i < 5; ++i)
+        draw();
+    EXPECT_EQ(object_buffer_stats(2).builds, builds) << "frames alone make nothing again";
+
+    // A corner's coordinates change in place (as a pick does): the frame shows it once told.
+    ob.triangle_uvs[0].corner[0] = {0.5f, 0.5f};
+    object_changed();
+    EXPECT_EQ(differing_bytes(), 0u);
+    EXPECT_EQ(object_buffer_stats(2).builds, builds + 1);
+    // Another mode makes its own buffers, once.
+    draw_from_buffers = true;
+    TEKSTUR = 1;
+    const uint64_t mapped = object_buffer_stats(1).builds;
+    draw();
+    draw();
+    EXPECT_EQ(object_buffer_stats(1).builds, mapped + 1);
+}
+
+// The silhouette of what a frame shows: the box around its lit pixels.
+struct Silhouette {
+    int left = 640, top = 480, right = -1, bottom = -1;
+    bool empty() const { return right < 0; }
+    int width() const { return right - left + 1; }
+    int height() const { return bottom - top + 1; }
+    bool inside_window() const { return !empty() && left > 0 && top > 0 && right < 639 && bottom < 479; }
+};
+
+Silhouette silhouette(const Frame& frame)
+{
+    Silhouette s;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (!black(frame.at(x, y))) {
+                s.left = std::min(s.left, x);
+                s.right = std::max(s.right, x);
+                s.top = std::min(s.top, y);
+                s.bottom = std::max(s.bottom, y);
+            }
+    return s;
+}
+
+// A box of the given side centred at c, twelve triangles with the whole picture on each face.
+void build_box(MeshObject& object, Point3f c, float side)
+{
+    const float h = side / 2;
+    std::vector<Point3f> points;
+    for (int i = 0; i < 8; ++i)
+        points.push_back({c.x + ((i & 1) ? h : -h), c.y + ((i & 2) ? h : -h), c.z + ((i & 4) ? h : -h)});
+    const int faces[6][4] = {{4, 5, 7, 6}, {1, 0, 2, 3}, {5, 1, 3, 7}, {0, 4, 6, 2}, {6, 7, 3, 2}, {0, 1, 5, 4}};
+    std::vector<MeshTriangle> triangles;
+    std::vector<TriangleUV> uvs;
+    for (const auto& f : faces) {
+        triangles.push_back({{f[0], f[1], f[2]}});
+        triangles.push_back({{f[0], f[2], f[3]}});
+        uvs.push_back({{{0, 1}, {1, 1}, {1, 0}}});
+        uvs.push_back({{{0, 1}, {1, 0}, {0, 0}}});
+    }
+    build(object, points, triangles, uvs);
+}
+
+TEST_F(BufferFrame, FramedObjectsOfAnySizeShowWholeWithMarkersToScale)
+{
+    struct Case {
+        const char* what;
+        Point3f centre;
+        float side;
+        int spin_y, rot_x;
+    } cases[] = {
+        {"0.01 units", {0.2f, -0.1f, 0.05f}, 0.01f, 0, 0},
+        {"1000 units far from the origin", {5000, -300, 20}, 1000, 0, 0},
+        {"1000 units, camera and object turned", {-2000, 700, 1500}, 1000, 30, 20},
+        {"unit box", {0, 0, 0}, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        build_box(ob, c.centre, c.side);
+        reset_view_state();
+        Kamera_spinY = static_cast<float>(c.spin_y);
+        rotx = c.rot_x;
+        wyb_trojkat = 0;
+        for (bool buffers : {false, true}) {
+            draw_from_buffers = buffers;
+            // Without framing the start camera does not show it whole.
+            if (!buffers && c.side != 1) {
+                reset_view_state();
+                Kamera_spinY = static_cast<float>(c.spin_y);
+                EXPECT_FALSE(silhouette(draw()).inside_window() && silhouette(draw()).height() > 100) << c.what;
+            }
+            frame_object();
+            const Frame frame = draw();
+            const Silhouette s = silhouette(frame);
+            EXPECT_TRUE(s.inside_window()) << c.what << ": " << s.left << " " << s.top << " " << s.right << " "
+                                           << s.bottom;
+            // A box's sphere reaches past its corners: the picture fills much of the height.
+            EXPECT_GT(s.height(), 200) << c.what;
+            // The markers are seen, read, and are smaller than the object's picture.
+            GLdouble saved[16];
+            glGetDoublev(GL_MODELVIEW_MATRIX, saved);
+            glRotatef(static_cast<float>(rotx), 1, 0, 0);
+            const float radius = std::sqrt(3.0f) * c.side / 2;
+            for (int k = 0; k < 3; ++k) {
+                const Point3f& p = ob.points[ob.triangles[0].vertex[k]];
+                const MarkerBox box = marker_box(p, radius);
+                EXPECT_GT(box.half, 7.9) << c.what;
+                EXPECT_LT(box.half * 2, s.height() / 4) << c.what;
+                EXPECT_GT(marker_match(frame, k, box), 0.8) << c.what << " corner " << k;
+            }
+            glLoadMatrixd(saved);
+        }
+        EXPECT_NEAR(view_near, static_cast<float>(view_scale), 1e-6 * view_scale);
+        EXPECT_NEAR(view_far, 100 * view_scale, 1e-4 * view_scale);
+    }
+    rotx = 0;
+    reset_view_state();
+    set_view_fit(BoundingSphere{});
+}
+
+TEST_F(BufferFrame, RifleFixtureFramedShowsAllOfItself)
+{
+    const std::string rifle = std::string(POLYSKIN_SHARED_FIXTURES) + "/lightwave/rifle.lwo";
+    if (!std::filesystem::exists(rifle))
+        GTEST_SKIP() << "no " << rifle;
+    ASSERT_EQ(LoadLW6Obj(ob, rifle.c_str()), 0);
+    object_changed();
+    // The start camera stands inside it.
+    EXPECT_FALSE(silhouette(draw()).inside_window());
+    frame_object();
+    for (bool buffers : {false, true}) {
+        draw_from_buffers = buffers;
+        for (int mode : {0, 1, 2}) {
+            TEKSTUR = mode;
+            const Silhouette s = silhouette(draw());
+            EXPECT_TRUE(s.inside_window()) << "mode " << mode << ": " << s.left << " " << s.top << " " << s.right
+                                           << " " << s.bottom;
+            // Seen along its length from the start camera's direction: its height fills a third of the view.
+            EXPECT_GT(s.height(), 150) << "mode " << mode;
+        }
+    }
+    reset_view_state();
+    set_view_fit(BoundingSphere{});
 }
 
 }  // namespace
