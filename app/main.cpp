@@ -7,9 +7,11 @@
 #include "panel/panel.h"
 #include "texwin/texture_window.h"
 #include "view/view.h"
+#include "view/view_fit.h"
 
 int main(int argc, char** argv)
 {
+    set_heap_for_frames();
     set_progdir_from(argv[0]);
     const CommandLine line = parse_command_line(argc, argv);
     if (line.help || line.version) {

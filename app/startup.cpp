@@ -3,8 +3,10 @@
 #include <cstring>
 
 #include "app.h"
+#include "editing/object_version.h"
 #include "panel/panel.h"
 #include "texwin/texture_window.h"
+#include "view/view_fit.h"
 
 int scan_command_line(int argc, char** argv)
 {
@@ -27,8 +29,11 @@ void poll_gui()
 
 int load_start_object(const char* path)
 {
-    if (load_object(ob, path) != 0)
+    const int result = load_object(ob, path);
+    object_changed();
+    if (result != 0)
         return 1;
+    frame_object();
     if (ob.triangle_count > 0)
         SetAttrs(OB_SL_TRIAN, MUIA_Numeric_Max, ob.triangle_count - 1);
     return 0;

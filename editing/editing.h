@@ -75,9 +75,11 @@ UV uv_from_pick(int x, int y, int wwidth, int wheight);
 // What a key in the texture window asks of the panel afterwards.
 enum class TexwinKeyEffect { None, SetTriangleSlider, SetCornerSlider };
 
-// The camera values the texture window's keys move (the 3D view owns them).
+// The camera values the texture window's keys move (the 3D view owns them), and the factor of
+// their 0.1 steps (the view's scale for the object's size; none: 1).
 struct CameraRefs {
     float *x, *y, *z, *spinX, *spinY, *spinZ;
+    const float* step = nullptr;
 };
 
 // Applies one character of the texture window's key table to wyb_trojkat, rog and the camera.

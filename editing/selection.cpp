@@ -59,6 +59,7 @@ void spin(float* value, float degrees)
 
 TexwinKeyEffect texwin_key(int ch, uint32_t triangle_count, const CameraRefs& camera)
 {
+    const double step = camera.step ? *camera.step : 1.0;
     switch (ch) {
     case '+':
     case '=':
@@ -82,12 +83,12 @@ TexwinKeyEffect texwin_key(int ch, uint32_t triangle_count, const CameraRefs& ca
     case '3':
         rog = ch - '1';
         return TexwinKeyEffect::SetCornerSlider;
-    case 'a': move(camera.x, 0.1); break;
-    case 'd': move(camera.x, -0.1); break;
-    case 'e': move(camera.y, 0.1); break;
-    case 'q': move(camera.y, -0.1); break;
-    case 'w': move(camera.z, 0.1); break;
-    case 's': move(camera.z, -0.1); break;
+    case 'a': move(camera.x, 0.1 * step); break;
+    case 'd': move(camera.x, -0.1 * step); break;
+    case 'e': move(camera.y, 0.1 * step); break;
+    case 'q': move(camera.y, -0.1 * step); break;
+    case 'w': move(camera.z, 0.1 * step); break;
+    case 's': move(camera.z, -0.1 * step); break;
     case 'j': spin(camera.spinX, 1.0f); break;
     case 'l': spin(camera.spinX, -1.0f); break;
     case 'i': spin(camera.spinY, 1.0f); break;

@@ -3,12 +3,14 @@
 #include "editing_actions.h"
 
 #include "editing/editing.h"
+#include "editing/object_version.h"
 #include "panel/panel.h"
 
 DEFINE_HOOK(TEXTURE)
 {
     GetAttr(MUIA_Cycle_Active, OB_SELECTTEXTURE, &dane);
     siatka(static_cast<unsigned>(dane), 100, ob);
+    object_changed();
     return 0;
 }
 
@@ -45,6 +47,7 @@ DEFINE_HOOK(MAKESCALE)
     if (ob.point_count == 0)
         return 0;
     perform_scale(ob, scalex, scaley, scalez);
+    object_changed();
     scalex = scaley = scalez = 1.0f;
     SetAttrs(OB_SL_SCALEX, MUIA_Numeric_Value, 100);
     SetAttrs(OB_SL_SCALEY, MUIA_Numeric_Value, 100);

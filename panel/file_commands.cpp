@@ -8,11 +8,13 @@
 #include <string>
 
 #include "editing/editing.h"
+#include "editing/object_version.h"
 #include "texwin/texture_window.h"
 #include "images/images.h"
 #include "mesh/mesh.h"
 #include "base/error.h"
 #include "panel/panel.h"
+#include "view/view_fit.h"
 
 const char* const aslreq[8] = {"Load object",     "Load Texture",    "Load texture to preview",
                                "Save LW6 Object", "Save MBJ Object", "Save C++ Object",
@@ -98,9 +100,11 @@ static bool object_loaded()
     return ob.point_count != 0;
 }
 
-// The triangle slider's range and the three bounds texts after a successful load.
+// The triangle slider's range and the three bounds texts after a successful load, and the
+// view framed on the new object.
 static void show_loaded_object(bool two_values)
 {
+    frame_object();
     if (ob.triangle_count != 0)
         SetAttrs(OB_SL_TRIAN, MUIA_Numeric_Max, ob.triangle_count - 1);
     check_minmax(ob);
@@ -117,7 +121,9 @@ DEFINE_HOOK(LOADOBJ)
         return 0;
     }
     CloseObj(ob);
-    if (load_object(ob, nazwa) != 0)
+    const int result = load_object(ob, nazwa);
+    object_changed();
+    if (result != 0)
         return 0;
     show_loaded_object(false);
     Redraw();
@@ -128,10 +134,12 @@ DEFINE_HOOK(LOADASC)
 {
     if (asl_req(aslreq[ASL_LOADOBJ], nazwa, dir_object, 0)) {
         CloseObj(ob);
-        if (load_ascii(ob, nazwa) == 0)
-            show_loaded_object(true);
-        else
+        const bool read = load_ascii(ob, nazwa) == 0;
+        if (!read)
             CloseObj(ob);
+        object_changed();
+        if (read)
+            show_loaded_object(true);
     }
     Redraw();
     return 0;

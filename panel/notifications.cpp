@@ -12,6 +12,7 @@
 #include "panel/slider.h"
 #include "texwin/texture_window.h"
 #include "view/view.h"
+#include "view/view_fit.h"
 
 template <typename Source, typename Signal>
 static void notify(Object* source, Signal signal, Hook& hook)
@@ -78,6 +79,7 @@ void register_notifications(QMenuBar* menu_bar)
     on_slider_value(OB_SL_BLUE, SL_BLUE_hook);
     on_slider_value(OB_SL_ALPHA, SL_ALPHA_hook);
     on_let_go(OB_RESETCAMERA, RESETCAMERA_hook);
+    on_let_go(OB_FRAMEOBJECT, FRAMEOBJECT_hook);
     on_selected(OB_CAMFOW, CAMFOW_hook);
     on_selected(OB_CAMBACK, CAMBACK_hook);
     on_selected(OB_CAMLEFT, CAMLEFT_hook);
@@ -109,7 +111,7 @@ void register_notifications(QMenuBar* menu_bar)
 void connect_texture_window()
 {
     TexwinHost host;
-    host.camera = {&Kamera_x, &Kamera_y, &Kamera_z, &Kamera_spinX, &Kamera_spinY, &Kamera_spinZ};
+    host.camera = {&Kamera_x, &Kamera_y, &Kamera_z, &Kamera_spinX, &Kamera_spinY, &Kamera_spinZ, &view_scale};
     host.triangle_changed = [] { SetAttrs(OB_SL_TRIAN, MUIA_Numeric_Value, wyb_trojkat); };
     host.corner_changed = [] { SetAttrs(OB_SL_CORNER, MUIA_Numeric_Value, static_cast<ULONG>(rog + 1)); };
     set_texwin_host(host);

@@ -4,41 +4,43 @@
 
 #include "panel/panel.h"
 #include "view/view.h"
+#include "view/view_fit.h"
 
-// The moves step by add in single precision; the keys' fixed 0.1 is a separate path.
+// The moves step by add times the view's scale for the object's size, in single precision; the
+// keys' fixed 0.1 is a separate path.
 DEFINE_HOOK(CAMFOW)
 {
-    Kamera_z += add;
+    Kamera_z += add * view_scale;
     return 0;
 }
 
 DEFINE_HOOK(CAMBACK)
 {
-    Kamera_z -= add;
+    Kamera_z -= add * view_scale;
     return 0;
 }
 
 DEFINE_HOOK(CAMLEFT)
 {
-    Kamera_x += add;
+    Kamera_x += add * view_scale;
     return 0;
 }
 
 DEFINE_HOOK(CAMRIGHT)
 {
-    Kamera_x -= add;
+    Kamera_x -= add * view_scale;
     return 0;
 }
 
 DEFINE_HOOK(CAMUP)
 {
-    Kamera_y -= add;
+    Kamera_y -= add * view_scale;
     return 0;
 }
 
 DEFINE_HOOK(CAMDOWN)
 {
-    Kamera_y += add;
+    Kamera_y += add * view_scale;
     return 0;
 }
 
@@ -81,6 +83,12 @@ DEFINE_HOOK(ROTCAMDOWN)
 DEFINE_HOOK(RESETCAMERA)
 {
     reset_camera();
+    return 0;
+}
+
+DEFINE_HOOK(FRAMEOBJECT)
+{
+    frame_object();
     return 0;
 }
 

@@ -176,6 +176,7 @@ PanelWindow* build_camera_window()
     auto* top = new QVBoxLayout(window);
     top->addWidget(label("       "));
     top->addWidget(button(OB_RESETCAMERA, "OB_RESETCAMERA", "Reset Camera"));
+    top->addWidget(button(OB_FRAMEOBJECT, "OB_FRAMEOBJECT", "Frame object"));
     top->addWidget(label("       "));
 
     QVBoxLayout* move = framed(top, "Move Camera");

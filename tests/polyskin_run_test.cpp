@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "mesh/mesh.h"
 #include "resources/start_pictures.h"
 #include "x11_program.h"
 
@@ -175,6 +176,119 @@ TEST(Polyskin, FirstStartWaitsForTheConfigurationMessage)
     EXPECT_EQ(p.exit_status(), 0);
     // The configuration made anew is written again at the end.
     EXPECT_TRUE(fs::exists(d.dir.path / "default.cfg"));
+}
+
+// The box around a picture's lit pixels.
+struct Outline {
+    int left, top, right, bottom;
+    bool empty() const { return right < left; }
+    bool inside(const Shot& s) const { return !empty() && left > 0 && top > 0 && right < s.width - 1 && bottom < s.height - 1; }
+    int height() const { return bottom - top + 1; }
+    bool near(const Outline& o, int tolerance) const
+    {
+        return std::abs(left - o.left) <= tolerance && std::abs(top - o.top) <= tolerance &&
+               std::abs(right - o.right) <= tolerance && std::abs(bottom - o.bottom) <= tolerance;
+    }
+};
+
+Outline outline(const Shot& s)
+{
+    Outline o{s.width, s.height, -1, -1};
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x) {
+            const Rgb c = s.at(x, y);
+            if (c.r + c.g + c.b > 30) {
+                o.left = std::min(o.left, x);
+                o.right = std::max(o.right, x);
+                o.top = std::min(o.top, y);
+                o.bottom = std::max(o.bottom, y);
+            }
+        }
+    return o;
+}
+
+std::string describe(const Outline& o)
+{
+    return std::to_string(o.left) + "," + std::to_string(o.top) + " to " + std::to_string(o.right) + "," +
+           std::to_string(o.bottom);
+}
+
+TEST(Polyskin, RifleOpensFramedAndFOrHomeFramesItAgain)
+{
+    const fs::path rifle = fs::path(POLYSKIN_SHARED_FIXTURES) / "lightwave" / "rifle.lwo";
+    if (!fs::exists(rifle))
+        GTEST_SKIP() << "no " << rifle;
+    ProgramDir d;
+    fs::copy_file(rifle, d.dir.path / "rifle.lwo");
+    Program p(d.exe, d.dir.path, {"FILE", "rifle.lwo"});
+    ASSERT_NE(p.window(kTitle), "");
+    // All of it shows: nothing cut at the window's edges or by the near and far planes.
+    const Shot start = p.shot_when("rifle", [](const Shot& s) { return s.lit() > 2000; });
+    const Outline framed = outline(start);
+    EXPECT_TRUE(framed.inside(start)) << describe(framed);
+    EXPECT_GT(framed.height(), 150) << describe(framed);
+
+    struct Case {
+        const char* away;
+        const char* frame_key;
+    } cases[] = {{"s s s s s s s s a a a a a a a a a a i i i i i i i i i i", "f"},
+                 {"w w w w w w w w w w w w w w q q q q q q q q q q", "Home"}};
+    for (const Case& c : cases) {
+        // Moved and turned away: the picture is another.
+        p.keys(c.away);
+        const Shot moved = p.shot_when("rifle_moved", [&](const Shot& s) { return !outline(s).near(framed, 20); });
+        EXPECT_FALSE(outline(moved).near(framed, 20)) << c.away << ": " << describe(outline(moved));
+        // Framed again: the whole rifle in the middle, as large as at the start (the turn kept).
+        p.keys(c.frame_key);
+        const Shot again = p.shot_when(std::string("rifle_framed_by_") + c.frame_key, [&](const Shot& s) {
+            const Outline o = outline(s);
+            return o.inside(s) && std::abs(o.height() - framed.height()) < 30;
+        });
+        const Outline o = outline(again);
+        EXPECT_TRUE(o.inside(again)) << c.frame_key << ": " << describe(o);
+        EXPECT_NEAR(o.height(), framed.height(), 30) << c.frame_key << ": " << describe(o);
+        EXPECT_NEAR((o.top + o.bottom) / 2.0, 240, 25) << c.frame_key << ": " << describe(o);
+    }
+    p.keys("Escape");
+    EXPECT_EQ(p.exit_status(), 0);
+}
+
+// The sample cube made tiny or huge and far from the origin: framed whole, with its three
+// markers seen and smaller than the object's picture.
+TEST(Polyskin, MarkersShowOnTinyAndHugeObjects)
+{
+    struct Case {
+        const char* name;
+        float side;
+        Point3f at;
+    } cases[] = {{"tiny", 0.01f, {0.3f, -0.2f, 0.1f}}, {"huge", 1000, {4000, 2500, -9000}}};
+    for (const Case& c : cases) {
+        ProgramDir d;
+        MeshObject cube;
+        make_sample_object(cube);
+        for (uint32_t i = 0; i < cube.point_count; ++i) {
+            Point3f& q = cube.points[i];
+            q = {q.x * c.side / 2.2f + c.at.x, q.y * c.side / 2.2f + c.at.y, q.z * c.side / 2.2f + c.at.z};
+        }
+        const std::string file = std::string(c.name) + ".lwo";
+        SaveLW6Object((d.dir.path / file).c_str(), cube);
+        CloseObj(cube);
+        Program p(d.exe, d.dir.path, {"FILE", file});
+        ASSERT_NE(p.window(kTitle), "") << c.name;
+        const Shot s = p.shot_when(std::string("markers_") + c.name, [](const Shot& s) { return s.lit() > 20000; });
+        const Outline o = outline(s);
+        EXPECT_TRUE(o.inside(s)) << c.name << ": " << describe(o);
+        EXPECT_GT(o.height(), 200) << c.name;
+        for (int k = 0; k < 3; ++k) {
+            uint8_t background[3], ink[3];
+            label_cell_colours(k, background, ink);
+            const int marker = s.near_count({background[0], background[1], background[2]}, 10);
+            EXPECT_GT(marker, 300) << c.name << " marker " << k + 1;
+            EXPECT_LT(marker, s.lit() / 10) << c.name << " marker " << k + 1;
+        }
+        p.keys("Escape");
+        EXPECT_EQ(p.exit_status(), 0) << c.name;
+    }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // driven with xdotool keys and photographed with ImageMagick's import.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -72,6 +74,16 @@ const Rgb kWhite = {255, 255, 255};
 const fs::path kObjviewer = OBJVIEWER_PATH;
 const char kTitle[] = "test object";
 
+// The quads of these tests (side 2, centred on the origin) as objviewer frames them: its sphere
+// (radius sqrt 2) as large as the start camera shows the sample cube's (radius 1.1 sqrt 3) from 4
+// units, so the camera stands 4 s away with s = sqrt 2 / (1.1 sqrt 3), and "w" and "s" step
+// 0.2 s. The side in pixels: 2 / (2 tan 30 degrees * distance) of the view's 480 rows.
+const double kQuadScale = std::sqrt(2.0) / (1.1 * std::sqrt(3.0));
+double quad_side_pixels(double distance)
+{
+    return 2.0 / (2 * std::tan(M_PI / 6) * distance) * 480;
+}
+
 // Copies objviewer into a folder of its own, which then holds no test.ras.
 fs::path lone_objviewer(const fs::path& folder)
 {
@@ -124,18 +136,20 @@ TEST(Objviewer, DrawsTexturedObjectAndKeysMoveIt)
     ASSERT_LT(left + 4, start.width);
     ASSERT_LT(top + 4, start.height);
     EXPECT_TRUE(near(start.at(left + 4, top + 4), kOrange, 24));
+    // Framed: the quad is as large as its sphere's share of the view makes it.
+    EXPECT_NEAR(std::sqrt(static_cast<double>(start.lit())), quad_side_pixels(4 * kQuadScale), 4);
 
-    // z from -4 to -2: the quad's side doubles, its area grows fourfold.
-    v.keys("w w w w w w w w w w");
+    // Five steps of 0.2 s from 4 s to 3 s: the quad's side grows by 4/3, its area by 16/9.
+    v.keys("w w w w w");
     const Shot nearer =
-        v.shot_when("textured_nearer", [&](const Shot& s) { return s.lit() > start.lit() * 3; });
-    EXPECT_NEAR(static_cast<double>(nearer.lit()) / start.lit(), 4.0, 0.4);
+        v.shot_when("textured_nearer", [&](const Shot& s) { return s.lit() > start.lit() * 17 / 10; });
+    EXPECT_NEAR(static_cast<double>(nearer.lit()) / start.lit(), 16.0 / 9.0, 0.15);
 
-    // Five presses of "s" take it back to -3: (4/3)^2 of the start.
-    v.keys("s s s s s");
+    // Ten presses of "s" take it to 5 s: (4/5)^2 of the start.
+    v.keys("s s s s s s s s s s");
     const Shot back = v.shot_when(
-        "textured_back", [&](const Shot& s) { return s.lit() < nearer.lit() * 3 / 4; });
-    EXPECT_NEAR(static_cast<double>(back.lit()) / start.lit(), 16.0 / 9.0, 0.2);
+        "textured_back", [&](const Shot& s) { return s.lit() < start.lit() * 66 / 100; });
+    EXPECT_NEAR(static_cast<double>(back.lit()) / start.lit(), 16.0 / 25.0, 0.06);
 
     // Other keys do nothing.
     v.keys("a x 1 space");
@@ -282,8 +296,9 @@ TEST(Objviewer, ObjectWithoutTextureCoordinatesIsDrawnInOneColour)
     Program v(kObjviewer, dir.path, {"win"});
     ASSERT_NE(v.window(kTitle), "");
     const Shot s = v.shot_when("without_uvs", [](const Shot& s) { return s.lit() > 10000; });
-    // The whole quad, every corner at (0, 0) of the picture, hence one colour.
-    EXPECT_NEAR(s.lit(), 208 * 208, 208 * 208 / 10);
+    // The whole quad, framed, every corner at (0, 0) of the picture, hence one colour.
+    const double side = quad_side_pixels(4 * kQuadScale);
+    EXPECT_NEAR(s.lit(), side * side, side * side / 10);
     double cx, cy;
     s.centre(cx, cy);
     const Rgb first = s.at(static_cast<int>(cx), static_cast<int>(cy));

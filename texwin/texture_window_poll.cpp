@@ -2,6 +2,7 @@
 #include <QPoint>
 
 #include "editing/editing.h"
+#include "editing/object_version.h"
 #include "texture_window.h"
 #include "texture_window_widget.h"
 
@@ -23,8 +24,10 @@ void pick(QPoint at)
         return;
     wybrany_trojkat[rog] = {at.x(), at.y()};
     const UV uv = uv_from_pick(at.x(), at.y(), WWIDTH, WHEIGHT);
-    if (ob.triangle_uvs && wyb_trojkat < ob.triangle_count)
+    if (ob.triangle_uvs && wyb_trojkat < ob.triangle_count) {
         ob.triangle_uvs[wyb_trojkat].corner[rog] = uv;
+        object_changed();
+    }
     Redraw();
 }
 

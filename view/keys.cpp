@@ -1,10 +1,14 @@
-// The 3D window's keyboard: camera moves and turns, and Escape.
-#include "view.h"
+// The 3D window's keyboard: camera moves and turns, framing the object, and Escape.
+#include <GL/freeglut.h>
 
-// The keys step by the constant 0.1 in double precision, whatever the arrows' step holds.
+#include "view.h"
+#include "view_fit.h"
+
+// The keys step by 0.1 times the view's scale for the object's size (0.1 for the sample cube),
+// in double precision, whatever the arrows' step holds.
 static void step(float& value, double delta)
 {
-    value = static_cast<float>(value + delta);
+    value = static_cast<float>(value + delta * view_scale);
 }
 
 void keys(unsigned char key, int, int)
@@ -23,6 +27,13 @@ void keys(unsigned char key, int, int)
     case 'k': Kamera_spinY = spin_down(Kamera_spinY); break;
     case ',': Kamera_spinZ = spin_up(Kamera_spinZ); break;
     case '.': Kamera_spinZ = spin_down(Kamera_spinZ); break;
+    case 'f': frame_object(); break;
     default: break;
     }
+}
+
+void special_keys(int key, int, int)
+{
+    if (key == GLUT_KEY_HOME)
+        frame_object();
 }

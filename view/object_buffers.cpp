@@ -16,7 +16,7 @@
 #include "editing/object_version.h"
 #include "gl_stack.h"
 
-bool draw_from_buffers = false;
+bool draw_from_buffers = true;
 
 namespace {
 

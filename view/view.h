@@ -16,9 +16,11 @@ extern int32_t TEKSTUR;         // texture view mode 0, 1, 2
 extern float number_size;       // half the side of a corner marker, in radii of the object's sphere
 extern int32_t view_x, view_y;  // 3D window position from the configuration
 
-// Puts the camera at (0, 0, -4) without spin and the texture mode at 0 ("No texture ").
+// Puts the view's scale back to 1 (no object framed), the camera at (0, 0, -4) without spin and
+// the texture mode at 0 ("No texture ").
 void reset_view_state();
-// Puts the camera at (0, 0, -4) without spin ("Reset Camera").
+// Puts the camera at (0, 0, -4 times the view's scale) without spin ("Reset Camera"): where the
+// start camera stands for the sample cube, scaled to the framed object's size.
 void reset_camera();
 
 // ---- The window ----
@@ -43,6 +45,8 @@ void draw_frame();
 // Scales the current matrix by the object's scale and draws the object with its normals.
 void Obj_Draw(const MeshObject& object);
 void keys(unsigned char key, int x, int y);
+// The keyboard callback for keys without a character: Home frames the object as "f" does.
+void special_keys(int key, int x, int y);
 
 // ---- Rotation wrap ----
 // A spin after adding one degree: above 359 it becomes 0.

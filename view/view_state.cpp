@@ -1,5 +1,6 @@
 // The 3D view's process-wide state: the camera, the colour and the texture mode.
 #include "view.h"
+#include "view_fit.h"
 
 float Kamera_x = 0, Kamera_y = 0, Kamera_z = -4;
 float Kamera_spinX = 0, Kamera_spinY = 0, Kamera_spinZ = 0;
@@ -13,12 +14,14 @@ void reset_camera()
 {
     Kamera_x = 0;
     Kamera_y = 0;
-    Kamera_z = -4;
+    // The start view for the object's size: -4 for the sample cube.
+    Kamera_z = static_cast<float>(-kStartDistance * view_scale);
     Kamera_spinX = Kamera_spinY = Kamera_spinZ = 0;
 }
 
 void reset_view_state()
 {
+    set_view_fit(BoundingSphere{});
     reset_camera();
     TEKSTUR = 0;
 }

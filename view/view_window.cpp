@@ -43,6 +43,7 @@ void run_view()
     glutDisplayFunc(_draw);
     glutReshapeFunc(reshape);
     glutKeyboardFunc(keys);
+    glutSpecialFunc(special_keys);
     glutIdleFunc(idle);
     glutMainLoop();
 }

@@ -13,6 +13,8 @@
 #include "mesh/mesh.h"
 #include "base/error.h"
 #include "view/gl_stack.h"
+#include "view/object_buffers.h"
+#include "view/view_fit.h"
 
 [[maybe_unused]] __attribute__((used)) static const char version_string[] = "$VER: objviewer 1.1";
 
@@ -52,7 +54,8 @@ void draw()
     glTranslatef(x, y, z);
 
     // No normals: nothing is lit here.
-    draw_triangles(test, false);
+    // From vertex buffers made once: points and texture coordinates, no normals (nothing is lit).
+    draw_object_buffers(test, 2);
 
     glFlush();
     glutSwapBuffers();
@@ -65,10 +68,10 @@ void keyboard(unsigned char key, int, int)
         QuitTinyGL();
         break;
     case 'w':
-        z = static_cast<float>(static_cast<double>(z) + 0.2);
+        z = static_cast<float>(static_cast<double>(z) + 0.2 * view_scale);
         break;
     case 's':
-        z = static_cast<float>(static_cast<double>(z) - 0.2);
+        z = static_cast<float>(static_cast<double>(z) - 0.2 * view_scale);
         break;
     default:
         break;
@@ -107,6 +110,7 @@ static bool window_manager_running()
 
 int main(int argc, char** argv)
 {
+    set_heap_for_frames();
     set_progdir_from(argv[0]);
     for (int i = 1; i < argc; ++i) {
         if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0) {
@@ -149,6 +153,18 @@ int main(int argc, char** argv)
         glutFullScreen();
     }
     reshape_fills_window = full_screen;
+
+    // The object is framed as polyskin frames what it loads: its sphere fills the view, and
+    // the keys step in proportion to its size.
+    const BoundingSphere sphere = bounding_sphere(test);
+    set_view_fit(sphere);
+    if (sphere.valid) {
+        const float none[3] = {0, 0, 0};
+        const CameraPosition at = frame_sphere(sphere, none, none);
+        x = at.x;
+        y = at.y;
+        z = at.z;
+    }
 
     TexInitPPC("PROGDIR:test.ras", 0);
 
