@@ -1,63 +1,102 @@
-// The 3D view's speed under the display it runs on (Xvfb with Mesa in the checks): frames
-// per second for large objects in each texture mode, and the time from starting polyskin
-// on the sample object to its first drawn frame. Run under xvfb-run.
+// The 3D view's speed under the display it runs on (Xvfb with Mesa's llvmpipe): frames per
+// second of polyskin's frame against a bare vertex-buffer program drawing the same mesh, for
+// 10,000, 100,000 and 1,000,000 triangles in each texture mode, every case in a fresh process
+// (bench/view_frame, bench/view_peer); the geometry stage alone; and the time from starting
+// polyskin on the sample object to its first drawn frame. Run under xvfb-run:
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/view_bench
+// LP_NUM_THREADS (llvmpipe's rasteriser threads) is 4 unless set; VIEW_BENCH_SECONDS (2) is
+// how long each case counts frames after half a second of warm-up.
 #include <benchmark/benchmark.h>
-
-#include <GL/freeglut.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
 
-#include "editing/editing.h"
-#include "images/images.h"
-#include "resources/start_pictures.h"
-#include "view/view.h"
-// Xlib's macros (None, Status) last, after every header that might use those words.
 #include "tests/x11_program.h"
 #include <X11/Xutil.h>
 
 namespace {
 
-bool gl_ready = false;
+namespace fs = std::filesystem;
 
-void upload(int slot, const RgbImage& image)
+const fs::path kPolyskin = POLYSKIN_PATH;
+const fs::path kFrame = VIEW_FRAME_PATH;
+const fs::path kPeer = VIEW_PEER_PATH;
+
+// What one child process measured.
+struct Result {
+    double fps = 0, thread_ms = 0;
+    unsigned triangles = 0;
+    bool ok = false;
+};
+
+Result run_child(const fs::path& program, int quads, int mode, const std::string& what)
 {
-    upload_texture(slot, image.rgb.data(), image.width, image.height, 3);
+    Result r;
+    const std::string command =
+        program.string() + " " + std::to_string(quads) + " " + std::to_string(mode) + " " + what + " 2>/dev/null";
+    FILE* p = popen(command.c_str(), "r");
+    if (!p)
+        return r;
+    char line[512];
+    while (fgets(line, sizeof line, p))
+        if (sscanf(line, "fps %lf thread_ms %lf frames %*d seconds %*f triangles %u", &r.fps, &r.thread_ms,
+                   &r.triangles) == 3)
+            r.ok = r.fps > 0;
+    pclose(p);
+    return r;
 }
 
-bool open_view()
+// The cases, by who draws: polyskin's frame (from buffers, or in immediate mode as before), the
+// bare peer (the same buffer layout as polyskin, or one plain array of every corner's point,
+// normal and coordinates, or immediate mode), and the geometry stage alone.
+struct Who {
+    const char* name;
+    const fs::path* program;
+    const char* what;
+};
+const Who kPolyskinBuffers = {"BM_PolyskinFrame/buffers", &kFrame, "buffers"};
+const Who kPolyskinImmediate = {"BM_PolyskinFrame/immediate", &kFrame, "immediate"};
+const Who kPeerSame = {"BM_PeerFrame/same_layout", &kPeer, "light"};
+const Who kPeerArrays = {"BM_PeerFrame/plain_arrays", &kPeer, "arrays"};
+const Who kPeerImmediate = {"BM_PeerFrame/immediate", &kPeer, "immediate"};
+const Who kDrawOnlyBuffers = {"BM_ObjDrawOnly/buffers", &kFrame, "draw-only-buffers"};
+const Who kDrawOnlyImmediate = {"BM_ObjDrawOnly/immediate", &kFrame, "draw-only-immediate"};
+
+std::map<std::tuple<std::string, int, int>, Result> results;
+
+void run_case(benchmark::State& state, const Who* who, int quads, int mode)
 {
-    if (gl_ready)
-        return true;
-    if (InitTinyGL() != 0)
-        return false;
-    static int argc = 1;
-    static char name[] = "view_bench";
-    static char* argv[] = {name, nullptr};
-    if (open_view_window(argc, argv) == 0)
-        return false;
-    upload(0, make_checker_picture());
-    upload(1, make_label_picture());
-    upload(2, make_checker_picture());
-    set_view_gl_state();
-    reshape(640, 480);
-    gl_ready = true;
-    return true;
+    Result r;
+    for (auto _ : state) {
+        r = run_child(*who->program, quads, mode, who->what);
+        if (!r.ok) {
+            state.SkipWithError("the case did not run (no display?)");
+            return;
+        }
+        state.SetIterationTime(1.0 / r.fps);
+    }
+    state.counters["fps"] = r.fps;
+    state.counters["thread_ms"] = r.thread_ms;
+    state.counters["triangles"] = r.triangles;
+    results[{who->name, quads, mode}] = r;
 }
 
 // From starting polyskin on the sample object to the first frame with the object in it.
-// Registered first: the frame benchmarks open a window of the same title.
 void BM_StartToFirstFrame(benchmark::State& state)
 {
     using namespace x11_program;
-    const fs::path build_view = POLYSKIN_PATH;
     for (auto _ : state) {
         state.PauseTiming();
         TempDir dir("view_bench");
         const fs::path exe = dir.path / "polyskin";
-        fs::copy_file(build_view, exe);
+        fs::copy_file(kPolyskin, exe);
         for (const char* file : {"data.dat", "data2.dat", "sample.lwo"})
-            fs::copy_file(build_view.parent_path() / file, dir.path / file);
+            fs::copy_file(kPolyskin.parent_path() / file, dir.path / file);
         std::ofstream(dir.path / "default.cfg") << "10 10 264 281\n636 540\n0\n0\n/tmp\n/tmp\n";
         state.ResumeTiming();
 
@@ -90,55 +129,93 @@ void BM_StartToFirstFrame(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_StartToFirstFrame)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// One frame as the main loop draws it, finished by the display before the clock reads again.
-void BM_Frame(benchmark::State& state)
-{
-    if (!open_view()) {
-        state.SkipWithError("no display");
-        return;
-    }
-    const int quads = static_cast<int>(state.range(0));
-    TEKSTUR = static_cast<int32_t>(state.range(1));
-    CloseObj(ob);
-    make_sheet_object(ob, quads);
-    reset_view_state();
-    TEKSTUR = static_cast<int32_t>(state.range(1));
-    for (auto _ : state) {
-        draw_frame();
-        glutSwapBuffers();
-        glFinish();
-    }
-    state.counters["triangles"] = ob.triangle_count;
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    CloseObj(ob);
-}
-// 71 and 224 quads a side: 10,082 and 100,352 triangles; modes 0, 1 and 2.
-BENCHMARK(BM_Frame)->ArgsProduct({{71, 224}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->UseRealTime();
+// 71, 224 and 707 quads a side: 10,082, 100,352 and 999,698 triangles.
+const int kSizes[] = {71, 224, 707};
 
-// Only the triangles in immediate mode, without clearing or swapping: the share of a frame
-// that goes into sending the object.
-void BM_ObjDrawOnly(benchmark::State& state)
+void register_cases()
 {
-    if (!open_view()) {
-        state.SkipWithError("no display");
-        return;
-    }
-    CloseObj(ob);
-    make_sheet_object(ob, static_cast<int>(state.range(0)));
-    glMatrixMode(GL_MODELVIEW);
-    for (auto _ : state) {
-        glLoadIdentity();
-        glTranslatef(0, 0, -40);  // far away: a few pixels, so rasterising costs nearly nothing
-        Obj_Draw(ob);
-        glFinish();
-    }
-    state.counters["triangles"] = ob.triangle_count;
-    CloseObj(ob);
+    benchmark::RegisterBenchmark("BM_StartToFirstFrame", BM_StartToFirstFrame)
+        ->Iterations(5)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    // Polyskin and its peers side by side for each size and mode, so that a change in the
+    // machine's load touches them alike.
+    for (int quads : kSizes)
+        for (int mode : {0, 1, 2})
+            for (const Who* who : {&kPolyskinBuffers, &kPeerSame, &kPeerArrays, &kPolyskinImmediate, &kPeerImmediate})
+                benchmark::RegisterBenchmark(
+                    (std::string(who->name) + "/" + std::to_string(quads) + "/" + std::to_string(mode)).c_str(),
+                    [who, quads, mode](benchmark::State& s) { run_case(s, who, quads, mode); })
+                    ->Iterations(1)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond);
+    for (int quads : kSizes)
+        for (const Who* who : {&kDrawOnlyBuffers, &kDrawOnlyImmediate})
+            benchmark::RegisterBenchmark((std::string(who->name) + "/" + std::to_string(quads) + "/2").c_str(),
+                                         [who, quads](benchmark::State& s) { run_case(s, who, quads, 2); })
+                ->Iterations(1)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
 }
-BENCHMARK(BM_ObjDrawOnly)->Arg(224)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+const Result* find(const Who& who, int quads, int mode)
+{
+    auto it = results.find({who.name, quads, mode});
+    return it == results.end() ? nullptr : &it->second;
+}
+
+void print_summary()
+{
+    const double goal_ratio = 0.95, before_fps = 4.7, goal_speedup = 1.6;
+    printf("\nFrames per second, each case in a fresh process; LP_NUM_THREADS=%s\n", getenv("LP_NUM_THREADS"));
+    printf("polyskin = its display callback (GUI poll, frame from vertex buffers, markers, swap);\n"
+           "peer = a bare GL program, same mesh, state and texture, one draw call (same layout as polyskin,\n"
+           "or one plain array of point, normal and coordinates per corner); before = polyskin's frame in\n"
+           "immediate mode. Goal: polyskin >= %.2f of the peer at every size.\n\n",
+           goal_ratio);
+    printf("%10s %4s | %9s %9s %6s %9s %6s | %9s %7s | %6s\n", "triangles", "mode", "polyskin", "peer same", "ratio",
+           "peer flat", "ratio", "before", "speedup", "goal");
+    for (int quads : kSizes)
+        for (int mode : {0, 1, 2}) {
+            const Result *p = find(kPolyskinBuffers, quads, mode), *s = find(kPeerSame, quads, mode),
+                         *a = find(kPeerArrays, quads, mode), *b = find(kPolyskinImmediate, quads, mode);
+            if (!p || !s || !a || !b)
+                continue;
+            const double ratio_same = p->fps / s->fps, ratio_flat = p->fps / a->fps;
+            printf("%10u %4d | %9.2f %9.2f %6.3f %9.2f %6.3f | %9.2f %6.2fx | %s\n", p->triangles, mode, p->fps,
+                   s->fps, ratio_same, a->fps, ratio_flat, b->fps, p->fps / b->fps,
+                   ratio_same >= goal_ratio && ratio_flat >= goal_ratio ? "met" : "missed");
+        }
+    printf("\nAt 1,000,000 triangles the goal is %.2f fps or more (%.1f x the %.1f fps measured before):\n",
+           goal_speedup * before_fps, goal_speedup, before_fps);
+    for (int mode : {0, 1, 2})
+        if (const Result* p = find(kPolyskinBuffers, 707, mode)) {
+            const Result* b = find(kPolyskinImmediate, 707, mode);
+            printf("  mode %d: %.2f fps, %s; %.2fx this run's immediate frame (%s 1.6x)\n", mode, p->fps,
+                   p->fps >= goal_speedup * before_fps ? "met" : "missed", b ? p->fps / b->fps : 0.0,
+                   b && p->fps >= goal_speedup * b->fps ? "met" : "missed");
+        }
+    printf("\nMain thread's CPU time per frame at 1,000,000 triangles (ms; the drawing thread: the GL\n"
+           "library's geometry stage, triangle setup and binning, the copy to the window):\n");
+    for (int mode : {0, 1, 2}) {
+        const Result *p = find(kPolyskinBuffers, 707, mode), *s = find(kPeerSame, 707, mode),
+                     *b = find(kPolyskinImmediate, 707, mode);
+        if (p && s && b)
+            printf("  mode %d: polyskin %.1f, peer %.1f, before %.1f\n", mode, p->thread_ms, s->thread_ms,
+                   b->thread_ms);
+    }
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    setenv("LP_NUM_THREADS", "4", 0);
+    register_cases();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    print_summary();
+    return 0;
+}

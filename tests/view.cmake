@@ -2,7 +2,7 @@
 
 polyskin_test(NAME view_draw_test SOURCES view_draw_test.cpp LIBS ps_app ps_resources LABELS x11)
 # Qt offscreen, and a display of its own for the 3D library that Escape releases.
-polyskin_test(NAME view_controls_test SOURCES view_controls_test.cpp LIBS ps_app LABELS x11
+polyskin_test(NAME view_controls_test SOURCES view_controls_test.cpp LIBS ps_app ps_resources LABELS x11
   ENV QT_QPA_PLATFORM=offscreen)
 
 # polyskin itself, started from a directory of its own by each test.

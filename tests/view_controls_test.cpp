@@ -2,6 +2,7 @@
 // window's actions, the colour and texture-mode actions, the command line and the start load.
 #include <gtest/gtest.h>
 
+#include <GL/freeglut.h>
 #include <QApplication>
 
 #include <cstdio>
@@ -13,7 +14,11 @@
 #include "app/app.h"
 #include "base/error.h"
 #include "panel/panel.h"
+#include "editing/object_version.h"
+#include "panel/view_actions.h"
+#include "resources/start_pictures.h"
 #include "view/view.h"
+#include "view/view_fit.h"
 
 namespace {
 
@@ -176,6 +181,106 @@ TEST_F(ViewControls, ResetCameraLeavesStepColourAndModeAlone)
     EXPECT_EQ(TEKSTUR, 2);
     rr = aa = 1.0f;
     TEKSTUR = 0;
+}
+
+// The sample cube made 500 times larger: its sphere is 500 times the sample's, so the view's
+// scale is 500 and the start camera's 4 units become 2000.
+void load_big_cube()
+{
+    CloseObj(ob);
+    make_sample_object(ob);
+    for (uint32_t i = 0; i < ob.point_count; ++i) {
+        ob.points[i].x *= 500;
+        ob.points[i].y *= 500;
+        ob.points[i].z *= 500;
+    }
+    object_changed();
+}
+
+TEST_F(ViewControls, FramingAndStepsFollowTheObjectsSize)
+{
+    load_big_cube();
+    frame_object();
+    EXPECT_NEAR(view_scale, 500, 1e-3);
+    EXPECT_NEAR(view_near, 500, 1e-3);
+    EXPECT_NEAR(view_far, 50000, 0.1);
+    EXPECT_NEAR(Kamera_x, 0, 1e-3);
+    EXPECT_NEAR(Kamera_y, 0, 1e-3);
+    EXPECT_NEAR(Kamera_z, -2000, 1e-2);
+    const Camera framed = camera();
+
+    // Each key steps 0.1 of the scale, each arrow add of it; the turns stay one degree.
+    struct Case {
+        unsigned char key;
+        Hook* arrow;
+        float Camera::*moved;
+        float by;
+    } cases[] = {
+        {'w', &CAMFOW_hook, &Camera::z, 50},  {'s', &CAMBACK_hook, &Camera::z, -50},
+        {'a', &CAMLEFT_hook, &Camera::x, 50}, {'d', &CAMRIGHT_hook, &Camera::x, -50},
+        {'e', &CAMDOWN_hook, &Camera::y, 50}, {'q', &CAMUP_hook, &Camera::y, -50},
+    };
+    add = 0.1f;
+    for (const Case& c : cases) {
+        set_camera(framed);
+        keys(c.key, 0, 0);
+        EXPECT_NEAR(camera().*c.moved - framed.*c.moved, c.by, 1e-3) << c.key;
+        set_camera(framed);
+        call_hook(*c.arrow);
+        EXPECT_NEAR(camera().*c.moved - framed.*c.moved, c.by, 1e-3) << c.key << " arrow";
+        // The texture window's copy of the key steps alike.
+        set_camera(framed);
+        const CameraRefs refs = {&Kamera_x, &Kamera_y, &Kamera_z, &Kamera_spinX, &Kamera_spinY, &Kamera_spinZ, &view_scale};
+        texwin_key(c.key, ob.triangle_count, refs);
+        EXPECT_NEAR(camera().*c.moved - framed.*c.moved, c.by, 1e-3) << c.key << " texture window";
+    }
+    set_camera(framed);
+    keys('j', 0, 0);
+    EXPECT_EQ(Kamera_spinX, 1);
+
+    // "Reset Camera" puts the start camera at the object's scale.
+    set_camera({30, -40, 10, 5, 6, 7});
+    call_hook(RESETCAMERA_hook);
+    EXPECT_EQ(camera().x, 0);
+    EXPECT_EQ(camera().y, 0);
+    EXPECT_NEAR(camera().z, -2000, 1e-2);
+    EXPECT_EQ(camera().sx, 0);
+
+    CloseObj(ob);
+    object_changed();
+}
+
+TEST_F(ViewControls, FOrHomeOrFrameObjectFramesAgainKeepingTheTurn)
+{
+    load_big_cube();
+    // Off the object's centre: the cube moved 300 units along x.
+    for (uint32_t i = 0; i < ob.point_count; ++i)
+        ob.points[i].x += 300;
+    object_changed();
+    struct Case {
+        const char* how;
+        void (*frame)();
+    } cases[] = {
+        {"f", [] { keys('f', 0, 0); }},
+        {"Home", [] { special_keys(GLUT_KEY_HOME, 0, 0); }},
+        {"Frame object", [] { call_hook(FRAMEOBJECT_hook); }},
+    };
+    for (const Case& c : cases) {
+        // Turned 90 degrees about y: the centre (300, 0, 0) lies at (0, 0, -300) before the move.
+        set_camera({7, 8, 9, 0, 90, 0});
+        c.frame();
+        EXPECT_NEAR(Kamera_x, 0, 1e-2) << c.how;
+        EXPECT_NEAR(Kamera_y, 0, 1e-2) << c.how;
+        EXPECT_NEAR(Kamera_z, -2000 + 300, 1e-2) << c.how;
+        EXPECT_EQ(Kamera_spinY, 90) << c.how;
+    }
+    // Upper case does nothing.
+    set_camera({7, 8, 9, 0, 90, 0});
+    keys('F', 0, 0);
+    EXPECT_EQ(Kamera_x, 7);
+    EXPECT_EQ(Kamera_z, 9);
+    CloseObj(ob);
+    object_changed();
 }
 
 TEST_F(ViewControls, EscapeReleasesTheLibraryOnce)
