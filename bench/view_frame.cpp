@@ -50,7 +50,10 @@ void draw_only()
 
 int main(int argc, char** argv)
 {
-    set_heap_for_frames();
+    // VIEW_BENCH_DEFAULT_HEAP=1 leaves the C library's heap as it comes, to show what the
+    // settings are for.
+    if (frame_loop::env_number("VIEW_BENCH_DEFAULT_HEAP", 0) == 0)
+        set_heap_for_frames();
     if (argc != 4) {
         fprintf(stderr, "usage: view_frame QUADS MODE buffers|immediate|draw-only-buffers|draw-only-immediate\n");
         return 2;
