@@ -1,9 +1,9 @@
 # Tests of the 3D view and the program's life.
 
 polyskin_test(NAME view_draw_test SOURCES view_draw_test.cpp LIBS ps_app ps_resources LABELS x11)
-# Qt offscreen, and a display of its own for the 3D library that Escape releases.
-polyskin_test(NAME view_controls_test SOURCES view_controls_test.cpp LIBS ps_app ps_resources LABELS x11
-  ENV QT_QPA_PLATFORM=offscreen)
+polyskin_test(NAME view_controls_test SOURCES view_controls_test.cpp LIBS ps_app ps_resources LABELS gui)
+# Escape with the 3D library open: a display of its own.
+polyskin_test(NAME view_library_test SOURCES view_library_test.cpp LIBS ps_view LABELS x11)
 
 # polyskin itself, started from a directory of its own by each test.
 if(TARGET polyskin)

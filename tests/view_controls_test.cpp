@@ -283,23 +283,6 @@ TEST_F(ViewControls, FOrHomeOrFrameObjectFramesAgainKeepingTheTurn)
     object_changed();
 }
 
-TEST_F(ViewControls, EscapeReleasesTheLibraryOnce)
-{
-    // The test has a display of its own, so the library is open and Escape has it to release.
-    ASSERT_EQ(InitTinyGL(), 0) << "no display";
-    ASSERT_TRUE(tinygl_is_open());
-    keys(27, 0, 0);
-    EXPECT_FALSE(tinygl_is_open());
-    // Released once: later releases find nothing to do, and the library opens again afterwards.
-    QuitTinyGL();
-    QuitTinyGL();
-    EXPECT_FALSE(tinygl_is_open());
-    ASSERT_EQ(InitTinyGL(), 0);
-    EXPECT_TRUE(tinygl_is_open());
-    QuitTinyGL();
-    EXPECT_FALSE(tinygl_is_open());
-}
-
 TEST(CommandLine, FileKeywordNamesTheObject)
 {
     struct Case {
