@@ -22,7 +22,8 @@ struct Object {
         memcpy(record.points, points.data(), points.size() * sizeof(Point3f));
         record.triangle_count = static_cast<uint32_t>(triangles.size());
         record.triangles = static_cast<MeshTriangle*>(malloc(triangles.size() * sizeof(MeshTriangle) + 1));
-        memcpy(record.triangles, triangles.data(), triangles.size() * sizeof(MeshTriangle));
+        if (!triangles.empty())
+            memcpy(record.triangles, triangles.data(), triangles.size() * sizeof(MeshTriangle));
     }
     ~Object() { CloseObj(record); }
 };
