@@ -4,11 +4,16 @@
 // by repeated single-precision addition of the step while the previous boundary is below the
 // largest coordinate; the rows restart for every column the same way, and u and v accumulate
 // alongside. siatka_scan performs that walk literally, testing every corner in every cell.
-// siatka records the walk's boundaries once per axis and looks each point's cell up in them,
-// which gives exactly the same cell because both use the same float boundaries and the same
-// half-open comparisons.
+// siatka records the walk's boundaries once per axis and finds each point's cell among them
+// by arithmetic, (s - min) / step, corrected by one cell against the recorded boundaries;
+// both use the same float boundaries and the same half-open comparisons, so both give the
+// same cell.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
 #include <vector>
 
 #include "editing.h"
@@ -47,6 +52,21 @@ float scaled(const Point3f& p, int axis)
     }
 }
 
+// One axis's coordinate and scale factor, chosen once rather than per point.
+struct Axis {
+    float Point3f::*coordinate;
+    float factor;
+};
+
+Axis axis(int a)
+{
+    switch (a) {
+    case 0: return {&Point3f::x, scalex};
+    case 1: return {&Point3f::y, scaley};
+    default: return {&Point3f::z, scalez};
+    }
+}
+
 // Everything both methods need before the walk.
 struct Grid {
     Plane plane;
@@ -65,21 +85,21 @@ bool grid_setup(unsigned variant, int divisions, const MeshObject& object, Grid&
         return false;
 
     // NaN coordinates take no part in the extent (every comparison with them is false).
-    float lo[3] = {INFINITY, INFINITY, INFINITY};
-    float hi[3] = {-INFINITY, -INFINITY, -INFINITY};
-    for (uint32_t j = 0; j < object.point_count; ++j) {
-        for (int a = 0; a < 3; ++a) {
-            float s = scaled(object.points[j], a);
-            if (s < lo[a])
-                lo[a] = s;
-            if (s > hi[a])
-                hi[a] = s;
-        }
+    const Axis first = axis(g.plane.a1), second = axis(g.plane.a2);
+    float lo1 = INFINITY, hi1 = -INFINITY, lo2 = INFINITY, hi2 = -INFINITY;
+    const Point3f* points = object.points;
+    for (uint32_t j = 0, n = object.point_count; j < n; ++j) {
+        float s1 = points[j].*first.coordinate * first.factor;
+        float s2 = points[j].*second.coordinate * second.factor;
+        lo1 = s1 < lo1 ? s1 : lo1;
+        hi1 = s1 > hi1 ? s1 : hi1;
+        lo2 = s2 < lo2 ? s2 : lo2;
+        hi2 = s2 > hi2 ? s2 : hi2;
     }
-    g.min1 = lo[g.plane.a1];
-    g.max1 = hi[g.plane.a1];
-    g.min2 = lo[g.plane.a2];
-    g.max2 = hi[g.plane.a2];
+    g.min1 = lo1;
+    g.max1 = hi1;
+    g.min2 = lo2;
+    g.max2 = hi2;
     g.step1 = (g.max1 - g.min1) / static_cast<float>(divisions);
     g.step2 = (g.max2 - g.min2) / static_cast<float>(divisions);
     g.k = static_cast<float>(1.0 / divisions);
@@ -101,15 +121,22 @@ bool index_valid(const MeshObject& object, int32_t index)
 }
 
 // The boundaries and values one axis's walk visits: cell i runs from bound[i] (inclusive) to
-// bound[i + 1] (exclusive) and carries value[i]; bound has one entry more than value.
+// bound[i + 1] (exclusive) and carries value[i]; bound has one entry more than value. bound is
+// non-decreasing (a non-negative step added to a non-decreasing value); only its last entry
+// can be NaN (from -inf + inf), and then the range test refuses every coordinate.
 struct Walk {
     std::vector<float> bound;
     std::vector<float> value;
+    // The arithmetic guess of a coordinate's cell, and whether the guess is never more than one
+    // cell off for this walk (else the cell is searched among the boundaries).
+    float origin = 0.0f, per_step = 0.0f, last_cell = 0.0f;
+    bool guess_holds = false;
 
     void run(float min, float max, float step, float first, float k, bool down)
     {
         bound.clear();
         value.clear();
+        guess_holds = false;
         if (!(min < max))
             return;
         float c = min, u = first;
@@ -125,17 +152,58 @@ struct Walk {
             if (!more)
                 break;
         }
+        check_guess(step);
     }
 
-    // The cell holding s, or -1. bound is non-decreasing (a non-negative step added to a
-    // non-decreasing value), so the last bound[i] <= s is found by bisection; only the last
-    // bound can be NaN (from -inf + inf), which the range test then refuses.
-    int32_t cell_of(float s) const
+    // (s - min) / step, rounded down and kept inside the cells (a NaN gives 0). It never
+    // decreases as s grows (every operation rounds monotonically), which check_guess relies on.
+    // Branch-free, so that a block of guesses compiles to vector code.
+    int32_t guess(float s) const
+    {
+        float q = (s - origin) * per_step;
+        q = q > 0.0f ? q : 0.0f;
+        q = q < last_cell ? q : last_cell;
+        return static_cast<int32_t>(q);
+    }
+
+    // The accumulated boundaries drift from min + i * step by the rounding of every addition;
+    // at ordinary ranges the drift is far below a cell, but a step near the coordinates'
+    // resolution (the boundaries then grow by whole ulps) can put the guess many cells off.
+    // Since the guess never decreases, testing it at both ends of every cell proves it for
+    // every coordinate between them.
+    void check_guess(float step)
+    {
+        if (!(std::isnormal(step) && step > 0.0f) || value.size() > (1u << 24))
+            return;
+        const int32_t n = static_cast<int32_t>(value.size());
+        origin = bound[0];
+        per_step = 1.0f / step;
+        last_cell = static_cast<float>(n - 1);
+        for (int32_t i = 0; i < n; ++i) {
+            if (!(bound[i] < bound[i + 1]))
+                continue;  // an empty cell holds no coordinate
+            int32_t first = guess(bound[i]), last = guess(std::nextafter(bound[i + 1], -INFINITY));
+            if (first < i - 1 || last > i + 1)
+                return;
+        }
+        guess_holds = true;
+    }
+
+    // The cell holding s, or -1; near is guess(s) when guess_holds.
+    int32_t cell_of(float s, int32_t near) const
     {
         size_t n = value.size();
         if (n == 0 || !(bound[0] <= s) || !(s < bound[n]))
             return -1;
         const float* b = bound.data();
+        if (guess_holds) {
+            // The cell is the guess or one of its neighbours; bound[0] <= s < bound[n] keeps
+            // the correction inside the cells.
+            near -= s < b[near];
+            near += !(s < b[near + 1]);
+            return near;
+        }
+        // The last bound[i] <= s, by bisection.
         size_t lo = 0, len = n;
         while (len > 1) {
             size_t half = len / 2;
@@ -145,6 +213,64 @@ struct Walk {
         return static_cast<int32_t>(lo);
     }
 };
+
+// What a point in no cell gets: the walk's values are never NaN.
+const UV kNoCell = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()};
+
+// Gives out[j] the coordinates of the cell that point j falls into, or kNoCell. The points go
+// in blocks: their coordinates, then all their guesses at once (vector code), then the
+// corrections and the values.
+void project_points(const Point3f* points, uint32_t count, Axis first, Axis second, const Walk& cols,
+                    const Walk& rows, UV* out)
+{
+    constexpr uint32_t kBlock = 64;
+    float s1[kBlock] = {}, s2[kBlock] = {};
+    int32_t g1[kBlock], g2[kBlock], inside[kBlock];
+    const bool both_guess = cols.guess_holds && rows.guess_holds;
+    const float* b1 = cols.bound.data();
+    const float* b2 = rows.bound.data();
+    const float lo1 = b1[0], hi1 = b1[cols.value.size()], lo2 = b2[0], hi2 = b2[rows.value.size()];
+    for (uint32_t base = 0; base < count; base += kBlock) {
+        const uint32_t m = std::min(kBlock, count - base);
+        for (uint32_t j = 0; j < m; ++j) {
+            s1[j] = points[base + j].*first.coordinate * first.factor;
+            s2[j] = points[base + j].*second.coordinate * second.factor;
+        }
+        for (uint32_t j = 0; j < kBlock; ++j) {
+            g1[j] = cols.guess(s1[j]);
+            g2[j] = rows.guess(s2[j]);
+            inside[j] = (lo1 <= s1[j]) & (s1[j] < hi1) & (lo2 <= s2[j]) & (s2[j] < hi2);
+        }
+        if (!both_guess) {
+            for (uint32_t j = 0; j < m; ++j) {
+                UV uv = kNoCell;
+                int32_t col = cols.cell_of(s1[j], g1[j]);
+                int32_t row = rows.cell_of(s2[j], g2[j]);
+                if (col >= 0 && row >= 0)
+                    uv = {cols.value[col], rows.value[row]};
+                out[base + j] = uv;
+            }
+            continue;
+        }
+        // The cell is the guess or one of its neighbours. The guess lies inside the cells, so
+        // the boundaries read are there even for a point outside the grid, whose cell is then
+        // thrown away.
+        for (uint32_t j = 0; j < m; ++j) {
+            const float x = s1[j], y = s2[j];
+            int32_t i = g1[j], k = g2[j];
+            i -= x < b1[i];
+            i += !(x < b1[i + 1]);
+            k -= y < b2[k];
+            k += !(y < b2[k + 1]);
+            const bool in = inside[j];
+            i = in ? i : 0;
+            k = in ? k : 0;
+            // Selected value by value: a select of the whole pair goes through memory.
+            out[base + j].u = in ? cols.value[i] : kNoCell.u;
+            out[base + j].v = in ? rows.value[k] : kNoCell.v;
+        }
+    }
+}
 
 }  // namespace
 
@@ -208,30 +334,28 @@ int siatka(unsigned variant, int divisions, MeshObject& object)
     if (cols.value.empty() || rows.value.empty())
         return 0;
 
-    // A corner's cell depends only on its point, so each point is looked up once.
-    struct Cell {
-        int32_t col, row;
-    };
-    std::vector<Cell> cell(object.point_count);
-    for (uint32_t j = 0; j < object.point_count; ++j) {
-        const Point3f& p = object.points[j];
-        Cell& c = cell[j];
-        c.col = cols.cell_of(scaled(p, pl.a1));
-        c.row = c.col < 0 ? -1 : rows.cell_of(scaled(p, pl.a2));
-    }
+    // A corner's cell depends only on its point, so each point is looked up once and given
+    // the coordinates of its cell.
+    const uint32_t point_count = object.point_count;
+    std::unique_ptr<UV[]> point_uv(new UV[point_count + size_t{1}]);
+    project_points(object.points, point_count, axis(pl.a1), axis(pl.a2), cols, rows, point_uv.get());
+    point_uv[point_count] = kNoCell;
 
-    for (uint32_t t = 0; t < object.triangle_count; ++t) {
-        const MeshTriangle& tri = object.triangles[t];
+    // Each corner takes its point's entry as one 64-bit word; a point in no cell, like a vertex
+    // index outside the points (sent to the extra entry at the end), leaves the corner alone.
+    const MeshTriangle* triangles = object.triangles;
+    TriangleUV* corners = object.triangle_uvs;
+    const UV* by_point = point_uv.get();
+    uint64_t none;
+    std::memcpy(&none, &by_point[point_count], sizeof none);
+    for (uint32_t t = 0, n = object.triangle_count; t < n; ++t)
         for (int k = 0; k < 3; ++k) {
-            int32_t index = tri.vertex[k];
-            if (!index_valid(object, index))
-                continue;
-            const Cell& c = cell[index];
-            if (c.row < 0)
-                continue;
-            object.triangle_uvs[t].corner[k].u = cols.value[c.col];
-            object.triangle_uvs[t].corner[k].v = rows.value[c.row];
+            uint32_t index = static_cast<uint32_t>(triangles[t].vertex[k]);  // negative: too large
+            index = index < point_count ? index : point_count;
+            uint64_t uv;
+            std::memcpy(&uv, &by_point[index], sizeof uv);
+            if (uv != none)
+                std::memcpy(&corners[t].corner[k], &uv, sizeof uv);
         }
-    }
     return 0;
 }

@@ -124,24 +124,38 @@ TEST_P(GridProjection, BoundaryAccumulatedPastCornerPutsItInCellBefore)
 
 TEST_P(GridProjection, PlaneAxesFollowVariant)
 {
-    // A box 0..1 in x, 0..2 in y, 0..4 in z; corner 1 sits at (1, 2, 4) = the maxima, which
-    // every variant reaches through its extra column and row, corner 2 in the middle of each.
-    TestObject base({{0, 0, 0}, {1, 2, 4}, {0.5f, 1.0f, 2.0f}}, {{{0, 1, 2}}});
-    const float top = 0.99999934f, mid = 0.49999979f, bottom = 6.70552254e-07f, mid_down = 0.50000048f;
+    // A box 0..8 in x, 0..16 in y, 0..32 in z cut into 8 x 8 cells: steps of 1, 2 and 4 and a
+    // K of 1/8, all exact, so every boundary and value below is exact. The points sit at a
+    // different eighth on each axis, so a variant that took the wrong axis, or ran v the wrong
+    // way, gives another pair. Point 2 lies on boundaries (the cell starting there takes it),
+    // point 3 inside its cells; point 1, at the maxima, which the boundaries reach exactly, is
+    // in no cell.
+    TestObject base({{0, 0, 0}, {8, 16, 32}, {1, 12, 12}, {5.5f, 2.5f, 29}}, {{{0, 1, 2}}, {{3, 3, 0}}});
+    // Cells of point 2: x 1, y 6, z 3; of point 3: x 5, y 1, z 7. u counts the cell along the
+    // first axis in eighths; v along the second, from 0 up (even variants) or from 1 down.
+    const float e = 0.125f;
     struct Case {
         unsigned variant;
-        UV at_max, at_mid;
+        UV p2, p3;
     } cases[] = {
-        {2, {top, top}, {mid, mid}}, {3, {top, bottom}, {mid, mid_down}},
-        {4, {top, top}, {mid, mid}}, {5, {top, bottom}, {mid, mid_down}},
+        {0, {1 * e, 6 * e}, {5 * e, 1 * e}},       // u x, v y
+        {1, {1 * e, 1 - 6 * e}, {5 * e, 1 - 1 * e}},
+        {2, {6 * e, 3 * e}, {1 * e, 7 * e}},       // u y, v z
+        {3, {6 * e, 1 - 3 * e}, {1 * e, 1 - 7 * e}},
+        {4, {3 * e, 1 * e}, {7 * e, 5 * e}},       // u z, v x
+        {5, {3 * e, 1 - 1 * e}, {7 * e, 1 - 5 * e}},
     };
     for (const Case& c : cases) {
         TestObject o(base);
-        GetParam()(c.variant, 100, o.ob);
+        GetParam()(c.variant, 8, o.ob);
         SCOPED_TRACE(c.variant);
-        expect_uv(o, 0, 0, 0.0f, c.variant % 2 ? 1.0f : 0.0f);
-        expect_uv(o, 0, 1, c.at_max.u, c.at_max.v);
-        expect_uv(o, 0, 2, c.at_mid.u, c.at_mid.v);
+        const float v0 = c.variant % 2 ? 1.0f : 0.0f;
+        expect_uv(o, 0, 0, 0.0f, v0);
+        expect_uv(o, 0, 1, base.uv(0, 1).u, base.uv(0, 1).v);
+        expect_uv(o, 0, 2, c.p2.u, c.p2.v);
+        expect_uv(o, 1, 0, c.p3.u, c.p3.v);
+        expect_uv(o, 1, 1, c.p3.u, c.p3.v);
+        expect_uv(o, 1, 2, 0.0f, v0);
     }
 }
 
@@ -333,6 +347,28 @@ TEST(GridProjectionFast, MatchesScanOnRandomObjects)
     // The generator must reach both outcomes often, or the comparison proves little.
     EXPECT_GT(written, 5000);
     EXPECT_GT(kept, 2000);
+}
+
+TEST(GridProjectionFast, MatchesScanOnObjectsOfManyPoints)
+{
+    // Points are looked up in blocks: an object of many blocks and a part block, its corners on
+    // and beside the accumulated boundaries.
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        Generator gen(seed);
+        const size_t n = 1000 + seed * 17;
+        std::vector<float> xs = gen.axis(n, 100), ys = gen.axis(n, 100), zs = gen.axis(n, 100);
+        std::vector<Point3f> points(n);
+        for (size_t j = 0; j < n; ++j)
+            points[j] = {xs[j], ys[j], zs[j]};
+        std::shuffle(points.begin(), points.end(), gen.rng);
+        std::vector<MeshTriangle> triangles(n / 3 + 1);
+        for (MeshTriangle& t : triangles)
+            for (int32_t& index : t.vertex)
+                index = gen.pick(static_cast<int>(n));
+        TestObject o(points, triangles);
+        for (unsigned variant = 0; variant < 6; ++variant)
+            EXPECT_TRUE(fast_matches_scan(o, variant, 100)) << "seed " << seed;
+    }
 }
 
 TEST(GridProjectionFast, MatchesScanOnEveryAccumulatedBoundary)
