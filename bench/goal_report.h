@@ -76,8 +76,10 @@ private:
             std::snprintf(buf, sizeof buf, "%.3g s", seconds);
         else if (seconds >= 1e-3)
             std::snprintf(buf, sizeof buf, "%.3g ms", seconds * 1e3);
-        else
+        else if (seconds >= 1e-6)
             std::snprintf(buf, sizeof buf, "%.3g us", seconds * 1e6);
+        else
+            std::snprintf(buf, sizeof buf, "%.3g ns", seconds * 1e9);
         return buf;
     }
 

@@ -1,0 +1,353 @@
+// Undo and redo of the object's edits.
+#include "history.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+size_t record_bytes(const MeshObject& object)
+{
+    size_t bytes = 0;
+    if (object.points)
+        bytes += sizeof(Point3f) * size_t{object.point_count};
+    if (object.triangles)
+        bytes += sizeof(MeshTriangle) * size_t{object.triangle_count};
+    if (object.normals)
+        bytes += sizeof(Point3f) * size_t{object.triangle_count};
+    if (object.triangle_uvs)
+        bytes += sizeof(TriangleUV) * size_t{object.triangle_count};
+    return bytes;
+}
+
+EditHistory::EditHistory(size_t cap_bytes) : cap_(cap_bytes) {}
+
+EditHistory::~EditHistory()
+{
+    for (Step& s : steps_)
+        release(s);
+}
+
+void EditHistory::release(Step& step)
+{
+    std::free(step.data);
+    step.data = nullptr;
+    CloseObj(step.record);
+    bytes_ -= step.bytes;
+    step.bytes = 0;
+}
+
+void EditHistory::drop_front()
+{
+    release(steps_.front());
+    steps_.pop_front();
+    ++base_;
+}
+
+void EditHistory::drop_back()
+{
+    release(steps_.back());
+    steps_.pop_back();
+}
+
+void EditHistory::clear()
+{
+    while (!steps_.empty())
+        drop_back();
+    base_ = pos_;
+    open_ = false;
+}
+
+// An edit the history cannot keep: it still happens, so the record is in a new state that no
+// step leads back from.
+void EditHistory::refuse_edit()
+{
+    clear();
+    ++pos_;
+    base_ = pos_;
+}
+
+// Drops the oldest steps while the history is over its cap; once only steps to redo are left,
+// the farthest of them go (a step to redo needs every step before it).
+void EditHistory::fit_cap()
+{
+    while (bytes_ > cap_ && !steps_.empty()) {
+        if (base_ < pos_)
+            drop_front();
+        else
+            drop_back();
+    }
+}
+
+// Makes way for a new step of `bytes`: the steps to redo go, then the oldest while the new one
+// would not fit. Returns false when it cannot fit at all.
+bool EditHistory::make_room(size_t bytes)
+{
+    while (base_ + steps_.size() > pos_)
+        drop_back();
+    if (saved_ > static_cast<int64_t>(pos_))
+        saved_ = -1;
+    if (bytes > cap_)
+        return false;
+    while (!steps_.empty() && bytes_ + bytes > cap_)
+        drop_front();
+    return true;
+}
+
+void EditHistory::push(Step&& step)
+{
+    bytes_ += step.bytes;
+    steps_.push_back(std::move(step));
+    ++pos_;
+    open_ = true;
+}
+
+bool EditHistory::unchanged(const Step& s, const MeshObject& object) const
+{
+    switch (s.kind) {
+    case EditKind::Pick:
+        return object.triangle_uvs && s.triangle < object.triangle_count &&
+               std::memcmp(&s.corners, &object.triangle_uvs[s.triangle], sizeof s.corners) == 0;
+    case EditKind::Coords:
+        return object.triangle_uvs && object.triangle_count == s.count &&
+               std::memcmp(s.data, object.triangle_uvs, sizeof(TriangleUV) * size_t{s.count}) == 0;
+    case EditKind::Points:
+        return object.points && object.point_count == s.count &&
+               std::memcmp(s.data, object.points, sizeof(Point3f) * size_t{s.count}) == 0 &&
+               std::memcmp(s.scale_before, s.scale_after, sizeof s.scale_before) == 0;
+    case EditKind::Load:
+        return false;
+    }
+    return false;
+}
+
+void EditHistory::begin_pick()
+{
+    if (open_)
+        close_open();
+    pick_press_ = true;
+}
+
+void EditHistory::before_pick(const MeshObject& object, EditSelection selection)
+{
+    if (open_ && pick_press_) {
+        const Step& s = steps_.back();
+        if (s.kind == EditKind::Pick && s.triangle == selection.triangle)
+            return;  // the held button repeating: the step has the corners as they were
+    }
+    if (!object.triangle_uvs || selection.triangle >= object.triangle_count)
+        return;
+    if (open_)
+        close_open();
+    Step s;
+    s.kind = EditKind::Pick;
+    s.before = s.after = selection;
+    s.triangle = selection.triangle;
+    s.corners = object.triangle_uvs[selection.triangle];
+    s.bytes = sizeof(Step);
+    if (!make_room(s.bytes)) {
+        refuse_edit();
+        return;
+    }
+    push(std::move(s));
+    pick_press_ = true;
+}
+
+// Copies `count` items of `size` bytes into a new array, making room for it first.
+void* EditHistory::keep_copy(const void* from, size_t size, uint32_t count)
+{
+    const size_t bytes = size * size_t{count};
+    if (!make_room(sizeof(Step) + bytes))
+        return nullptr;
+    void* copy = std::malloc(bytes ? bytes : 1);
+    if (copy)
+        std::memcpy(copy, from, bytes);
+    return copy;
+}
+
+void EditHistory::begin_coords(const MeshObject& object, EditSelection selection)
+{
+    if (open_)
+        close_open();
+    pick_press_ = false;
+    if (!object.triangle_uvs || object.triangle_count == 0)
+        return;
+    Step s;
+    s.kind = EditKind::Coords;
+    s.before = s.after = selection;
+    s.count = object.triangle_count;
+    s.data = keep_copy(object.triangle_uvs, sizeof(TriangleUV), s.count);
+    if (!s.data) {
+        refuse_edit();
+        return;
+    }
+    s.bytes = sizeof(Step) + sizeof(TriangleUV) * size_t{s.count};
+    push(std::move(s));
+}
+
+void EditHistory::begin_points(const MeshObject& object, EditSelection selection, const float scale_before[3],
+                               const float scale_after[3])
+{
+    if (open_)
+        close_open();
+    pick_press_ = false;
+    if (!object.points || object.point_count == 0)
+        return;
+    Step s;
+    s.kind = EditKind::Points;
+    s.before = s.after = selection;
+    s.count = object.point_count;
+    std::memcpy(s.scale_before, scale_before, sizeof s.scale_before);
+    std::memcpy(s.scale_after, scale_after, sizeof s.scale_after);
+    s.data = keep_copy(object.points, sizeof(Point3f), s.count);
+    if (!s.data) {
+        refuse_edit();
+        return;
+    }
+    s.bytes = sizeof(Step) + sizeof(Point3f) * size_t{s.count};
+    push(std::move(s));
+}
+
+void EditHistory::begin_load(MeshObject& object, MeshObject& loaded, EditSelection selection, int32_t object_tag,
+                             int32_t loaded_tag)
+{
+    if (open_)
+        close_open();
+    pick_press_ = false;
+    Step s;
+    s.kind = EditKind::Load;
+    s.before = s.after = selection;
+    s.tag_before = object_tag;
+    s.tag_after = loaded_tag;
+    s.bytes = sizeof(Step) + record_bytes(object);
+    std::swap(s.record, object);
+    object = loaded;
+    loaded = MeshObject{};
+    if (!make_room(s.bytes)) {
+        // Too large to keep: the previous record goes, as it would without a history.
+        CloseObj(s.record);
+        refuse_edit();
+        return;
+    }
+    push(std::move(s));
+}
+
+void EditHistory::end_edit(const MeshObject& object, EditSelection selection)
+{
+    pick_press_ = false;
+    if (!open_)
+        return;
+    open_ = false;
+    Step& s = steps_.back();
+    s.after = selection;
+    if (unchanged(s, object)) {
+        drop_back();
+        --pos_;
+    }
+}
+
+// Closes the open step as it stands. Only a pick can still be open when another edit begins
+// (the other edits end at once); its first write has been made, so it is kept.
+void EditHistory::close_open()
+{
+    pick_press_ = false;
+    open_ = false;
+}
+
+bool EditHistory::can_undo() const
+{
+    return pos_ > base_;
+}
+
+bool EditHistory::can_redo() const
+{
+    return pos_ < base_ + steps_.size();
+}
+
+// Trades what the step keeps with the record: afterwards the record holds the other side of
+// the edit and the step what the record held.
+bool EditHistory::trade(Step& s, MeshObject& object)
+{
+    switch (s.kind) {
+    case EditKind::Pick:
+        if (!object.triangle_uvs || s.triangle >= object.triangle_count)
+            return false;
+        std::swap(s.corners, object.triangle_uvs[s.triangle]);
+        return true;
+    case EditKind::Coords: {
+        if (!object.triangle_uvs || object.triangle_count != s.count)
+            return false;
+        void* uvs = object.triangle_uvs;
+        object.triangle_uvs = static_cast<TriangleUV*>(s.data);
+        s.data = uvs;
+        return true;
+    }
+    case EditKind::Points: {
+        if (!object.points || object.point_count != s.count)
+            return false;
+        void* points = object.points;
+        object.points = static_cast<Point3f*>(s.data);
+        s.data = points;
+        return true;
+    }
+    case EditKind::Load: {
+        std::swap(s.record, object);
+        const size_t bytes = sizeof(Step) + record_bytes(s.record);
+        bytes_ = bytes_ - s.bytes + bytes;
+        s.bytes = bytes;
+        return true;
+    }
+    }
+    return false;
+}
+
+bool EditHistory::undo(MeshObject& object, EditRestore& restore)
+{
+    if (open_)
+        end_edit(object, steps_.back().before);
+    if (!can_undo())
+        return false;
+    Step& s = steps_[pos_ - 1 - base_];
+    if (!trade(s, object)) {
+        clear();
+        return false;
+    }
+    --pos_;
+    restore.kind = s.kind;
+    restore.selection = s.before;
+    std::memcpy(restore.scale, s.scale_before, sizeof restore.scale);
+    restore.tag = s.tag_before;
+    fit_cap();
+    return true;
+}
+
+bool EditHistory::redo(MeshObject& object, EditRestore& restore)
+{
+    if (open_)
+        end_edit(object, steps_.back().before);
+    if (!can_redo())
+        return false;
+    Step& s = steps_[pos_ - base_];
+    if (!trade(s, object)) {
+        clear();
+        return false;
+    }
+    ++pos_;
+    restore.kind = s.kind;
+    restore.selection = s.after;
+    std::memcpy(restore.scale, s.scale_after, sizeof restore.scale);
+    restore.tag = s.tag_after;
+    fit_cap();
+    return true;
+}
+
+bool EditHistory::changed() const
+{
+    return saved_ != static_cast<int64_t>(pos_);
+}
+
+void EditHistory::mark_saved()
+{
+    if (open_)
+        close_open();
+    saved_ = static_cast<int64_t>(pos_);
+}
