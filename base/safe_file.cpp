@@ -8,6 +8,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+static SafeSaveRecord last_save;
+
+const SafeSaveRecord& last_safe_save()
+{
+    return last_save;
+}
+
+static void record_save(const std::string& path, bool written)
+{
+    ++last_save.sequence;
+    last_save.written = written;
+    last_save.path = path;
+}
+
 static ssize_t cookie_write(void* cookie, const char* buf, size_t size)
 {
     auto* file = static_cast<SafeFile*>(cookie);
@@ -118,6 +132,14 @@ SafeFile::~SafeFile()
         fclose(stream_);
     if (!temp_.empty())
         unlink(temp_.c_str());
+    // A writer that gave up without committing has not saved either.
+    if (!recorded_ && !target_.empty())
+        record_save(target_, false);
+}
+
+std::string SafeFile::failure_detail() const
+{
+    return reason_.empty() ? target_ : target_ + ": " + reason_;
 }
 
 // Copies the finished temporary file over the target in place, keeping its inode and so its
@@ -167,6 +189,14 @@ static int copy_in_place(const std::string& from, const std::string& to)
 }
 
 bool SafeFile::commit()
+{
+    recorded_ = true;
+    const bool written = write_out();
+    record_save(target_, written);
+    return written;
+}
+
+bool SafeFile::write_out()
 {
     if (!stream_)
         return false;

@@ -28,6 +28,8 @@ public:
     const std::string& reason() const { return reason_; }
     // The file that is written: the target, or where a symbolic link target points.
     const std::string& path() const { return target_; }
+    // The path and the reason together, for the message box's detail.
+    std::string failure_detail() const;
 
     // Used by the stream's callbacks.
     int fd = -1;
@@ -36,10 +38,22 @@ public:
 
 private:
     void fail(const std::string& why);
+    bool write_out();
 
     std::string target_;
     std::string temp_;
     std::string reason_;
     bool in_place_ = false;
     FILE* stream_ = nullptr;
+    bool recorded_ = false;
 };
+
+// What the last save through a SafeFile came to: its number (it grows with every save that
+// committed or gave up), whether the file was written, and the path written. A save command
+// compares the number before and after a writer ran to learn whether the writer saved.
+struct SafeSaveRecord {
+    unsigned long sequence = 0;
+    bool written = false;
+    std::string path;
+};
+const SafeSaveRecord& last_safe_save();

@@ -62,6 +62,6 @@ int write_ascii(const char* path, const char* name, const MeshObject& object, Sc
     if (FILE* f = out.stream())
         write_object(f, name, object, scale);
     if (!out.commit())
-        Error("Cannot write file!");
+        Error("Cannot write file!", out.failure_detail());
     return 0;
 }

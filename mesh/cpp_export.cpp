@@ -170,11 +170,11 @@ int write_cpp(const char* path, const char* name, const MeshObject& object, Scal
     SafeFile file(path);
     FILE* f = file.stream();
     if (!f) {
-        Error("Cannot write file!");
+        Error("Cannot write file!", file.failure_detail());
         return 0;
     }
     write_source(f, N, object, scale);
     if (!file.commit())
-        Error("Cannot write file!");
+        Error("Cannot write file!", file.failure_detail());
     return 0;
 }

@@ -44,7 +44,7 @@ int SaveLW6Object(const char* path, const MeshObject& object)
     SafeFile file(path);
     FILE* f = file.stream();
     if (!f) {
-        Error("Cannot write file!");
+        Error("Cannot write file!", file.failure_detail());
         return 0;
     }
     write_tag(f, "FORM");
@@ -96,6 +96,9 @@ int SaveLW6Object(const char* path, const MeshObject& object)
             WriteFLOAT(f, 1.0f - uv.v);
         }
 
-    Error(file.commit() ? "File saved properly!" : "Cannot write file!");
+    if (file.commit())
+        Error("File saved properly!");
+    else
+        Error("Cannot write file!", file.failure_detail());
     return 0;
 }

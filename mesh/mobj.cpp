@@ -323,6 +323,6 @@ int SaveMOBJObject(const char* path, const MeshObject& object)
     if (out.commit())
         Error("File saved properly!");
     else
-        Error("Cannot write file!");
+        Error("Cannot write file!", out.failure_detail());
     return 0;
 }

@@ -1,7 +1,30 @@
 // The one object loader: the readers of Load Object and of the command line, in their order.
 #include "mesh.h"
 
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "base/error.h"
+
+// Why no reader took the file, for the message box's detail: the path and the system's
+// reason when the file cannot be read at all, or that it is none of the formats.
+static std::string load_failure_detail(const char* path)
+{
+    struct stat st;
+    std::string reason;
+    if (stat(path, &st) != 0)
+        reason = strerror(errno);
+    else if (!S_ISREG(st.st_mode))
+        reason = "not a regular file";
+    else if (access(path, R_OK) != 0)
+        reason = strerror(errno);
+    else
+        reason = "not an LWOB, LWO2 or MOBJ object";
+    return std::string(path) + ": " + reason;
+}
 
 int load_object(MeshObject& object, const char* path, LoadReport* report)
 {
@@ -23,7 +46,7 @@ int load_object(MeshObject& object, const char* path, LoadReport* report)
     }
     if (!read) {
         CloseObj(loaded);
-        Error("Format do not reconized!\n");
+        Error("Format do not reconized!\n", load_failure_detail(path));
         return 1;
     }
     if (report) {

@@ -229,6 +229,46 @@ TEST(SafeFile, WriteFailureKeepsTheOldFile)
     EXPECT_EQ(slurp(path), "old");
 }
 
+TEST(SafeFile, TellsWhetherItWroteAndWhyNot)
+{
+    // Each save is numbered; the record says whether the file was written, and a failure
+    // names the target with the system's reason.
+    const std::string dir = temp_dir();
+    std::filesystem::create_directory(dir + "/sub");
+    struct Case {
+        const char* what;
+        std::string target;
+        bool commit;
+        bool written;
+        const char* reason;  // in failure_detail, after the path
+    } cases[] = {
+        {"written", dir + "/ok.txt", true, true, nullptr},
+        {"missing folder", dir + "/missing/x.lwo", true, false, "No such file or directory"},
+        {"onto a folder", dir + "/sub", true, false, "not a regular file"},
+        {"given up without commit", dir + "/dropped.txt", false, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const unsigned long before = last_safe_save().sequence;
+        std::string detail;
+        {
+            SafeFile f(c.target.c_str());
+            if (f.stream())
+                fputs("data", f.stream());
+            if (c.commit) {
+                EXPECT_EQ(f.commit(), c.written);
+            }
+            detail = f.failure_detail();
+        }
+        EXPECT_EQ(last_safe_save().sequence, before + 1);
+        EXPECT_EQ(last_safe_save().written, c.written);
+        EXPECT_EQ(last_safe_save().path, c.target);
+        if (c.reason) {
+            EXPECT_EQ(detail, c.target + ": " + c.reason);
+        }
+    }
+}
+
 static std::vector<std::string> recorded;
 static void record(const char* text) { recorded.emplace_back(text); }
 
