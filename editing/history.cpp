@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "editing.h"
+
 size_t record_bytes(const MeshObject& object)
 {
     size_t bytes = 0;
@@ -41,6 +43,7 @@ void EditHistory::drop_front()
     release(steps_.front());
     steps_.pop_front();
     ++base_;
+    saved_.erase(saved_.begin(), saved_.lower_bound(base_));
 }
 
 void EditHistory::drop_back()
@@ -55,6 +58,11 @@ void EditHistory::clear()
         drop_back();
     base_ = pos_;
     open_ = false;
+    // Only the state now can be reached.
+    const bool saved = saved_.count(pos_) != 0;
+    saved_.clear();
+    if (saved)
+        saved_.insert(pos_);
 }
 
 // An edit the history cannot keep: it still happens, so the record is in a new state that no
@@ -64,6 +72,7 @@ void EditHistory::refuse_edit()
     clear();
     ++pos_;
     base_ = pos_;
+    saved_.clear();
 }
 
 // Drops the oldest steps while the history is over its cap; once only steps to redo are left,
@@ -84,8 +93,7 @@ bool EditHistory::make_room(size_t bytes)
 {
     while (base_ + steps_.size() > pos_)
         drop_back();
-    if (saved_ > static_cast<int64_t>(pos_))
-        saved_ = -1;
+    saved_.erase(saved_.upper_bound(pos_), saved_.end());
     if (bytes > cap_)
         return false;
     while (!steps_.empty() && bytes_ + bytes > cap_)
@@ -342,12 +350,24 @@ bool EditHistory::redo(MeshObject& object, EditRestore& restore)
 
 bool EditHistory::changed() const
 {
-    return saved_ != static_cast<int64_t>(pos_);
+    return saved_.count(pos_) == 0;
 }
 
 void EditHistory::mark_saved()
 {
     if (open_)
         close_open();
-    saved_ = static_cast<int64_t>(pos_);
+    // The states of this object lie between the loads before and after it.
+    for (uint64_t i = pos_; i > base_ && steps_[i - 1 - base_].kind != EditKind::Load; --i)
+        saved_.erase(i - 1);
+    for (uint64_t i = pos_; i < base_ + steps_.size() && steps_[i - base_].kind != EditKind::Load; ++i)
+        saved_.erase(i + 1);
+    saved_.insert(pos_);
+}
+
+EditHistory edit_history;
+
+EditSelection current_selection()
+{
+    return {wyb_trojkat, rog};
 }

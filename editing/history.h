@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <set>
 
 #include "mesh/mesh.h"
 
@@ -86,9 +87,12 @@ public:
     bool redo(MeshObject& object, EditRestore& restore);
 
     // True when the record differs from what was last loaded or saved: after any edit, until a
-    // save, or until undo or redo comes back to the state that was loaded or saved.
+    // save, or until undo or redo comes back to a state that was loaded or saved. Undo of a
+    // load comes back to the previous object as it was: unchanged if it was then.
     bool changed() const;
-    // The record now is what was just loaded or saved.
+    // The record now is what was just loaded or saved. The other states of the same object
+    // (those not parted from this one by a load) no longer count as saved: its file now holds
+    // this one.
     void mark_saved();
 
     // Drops every step (the record stays as it is, and so does changed()).
@@ -130,10 +134,19 @@ private:
     // States are numbered by the steps applied since the history began: steps_[i] leads from
     // state base_ + i to base_ + i + 1, and pos_ is the record's state now.
     uint64_t base_ = 0, pos_ = 0;
-    int64_t saved_ = 0;  // the state last loaded or saved, -1 when no state can come back to it
+    std::set<uint64_t> saved_{0};  // the states that are as loaded or saved
     bool open_ = false;        // steps_.back() is still being recorded
     bool pick_press_ = false;  // picks go to the open step until the release
 };
 
 // Memory an object record's arrays take.
 size_t record_bytes(const MeshObject& object);
+
+// ---- The program's history of ob ----
+
+// Every edit of ob goes through this history (the texture window's picks, the panel's
+// commands); it starts with ob as loaded at start-up, unchanged.
+extern EditHistory edit_history;
+
+// The selection as it stands: wyb_trojkat and rog.
+EditSelection current_selection();

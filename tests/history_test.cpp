@@ -373,6 +373,25 @@ TEST(EditHistory, ChangedSinceLoadOrSave)
     h.redo(o.ob, r);
     EXPECT_TRUE(h.changed());
 
+    // Another object loaded: undoing the load brings back the previous one as it stood,
+    // changed; a saved object comes back unchanged.
+    MeshObject third = make_box(5.0f);
+    h.begin_load(o.ob, third, {}, 0, 0);
+    h.end_edit(o.ob, {});
+    h.mark_saved();
+    h.undo(o.ob, r);
+    EXPECT_TRUE(h.changed());
+    h.mark_saved();
+    h.redo(o.ob, r);
+    EXPECT_FALSE(h.changed()) << "the third object as loaded";
+    put(0);
+    h.mark_saved();  // the third object saved: the previous one stays saved in its own file
+    h.undo(o.ob, r);
+    h.undo(o.ob, r);
+    EXPECT_FALSE(h.changed()) << "the previous object as saved";
+    h.redo(o.ob, r);
+    EXPECT_TRUE(h.changed()) << "the third as loaded, saved over since";
+
     // Clearing keeps the flag as it was.
     h.clear();
     EXPECT_TRUE(h.changed());
