@@ -61,15 +61,26 @@ void show_preview_picture(const unsigned char* pixels, int width, int height, in
 int load_preview_texture(const char* path);
 // Redraws the drawing area and the selected triangle's outline and numbers.
 void Redraw();
-// Takes at most one message of the window and acts on it; repeats a held pick.
+// Takes at most one message of the window and acts on it; repeats a held pick. Each press
+// and release of the button is one step of edit_history, however often the pick repeated.
 void ReakcjaWin();
 
-// What the window needs of the program around it: the camera its keys move, and what shows
-// a selection that a key changed (the panel's sliders). Unset members do nothing.
+// Keys the window delivers for undo (Ctrl+Z) and redo (Ctrl+Y, and Ctrl+Shift+Z, which the
+// window turns into Ctrl+Y), as the characters those keys make.
+enum : uint16_t {
+    KEY_UNDO = 0x1A,
+    KEY_REDO = 0x19,
+};
+
+// What the window needs of the program around it: the camera its keys move, what shows a
+// selection that a key changed (the panel's sliders), and undo and redo. Unset members do
+// nothing.
 struct TexwinHost {
     CameraRefs camera = {};
     void (*triangle_changed)() = nullptr;  // after a key changed wyb_trojkat
     void (*corner_changed)() = nullptr;    // after a key changed rog
+    void (*undo)() = nullptr;
+    void (*redo)() = nullptr;
 };
 // Replaces what the window calls on.
 void set_texwin_host(const TexwinHost& host);

@@ -2,6 +2,7 @@
 #include <QPoint>
 
 #include "editing/editing.h"
+#include "editing/history.h"
 #include "editing/object_version.h"
 #include "texture_window.h"
 #include "texture_window_widget.h"
@@ -25,6 +26,7 @@ void pick(QPoint at)
     wybrany_trojkat[rog] = {at.x(), at.y()};
     const UV uv = uv_from_pick(at.x(), at.y(), WWIDTH, WHEIGHT);
     if (ob.triangle_uvs && wyb_trojkat < ob.triangle_count) {
+        edit_history.before_pick(ob, current_selection());
         ob.triangle_uvs[wyb_trojkat].corner[rog] = uv;
         object_changed();
     }
@@ -33,6 +35,11 @@ void pick(QPoint at)
 
 void key(int ch)
 {
+    if (ch == KEY_UNDO || ch == KEY_REDO) {
+        if (void (*edit)() = ch == KEY_UNDO ? host.undo : host.redo)
+            edit();
+        return;
+    }
     // Without a host the camera keys have nothing to move.
     float unused[6] = {};
     const CameraRefs none = {&unused[0], &unused[1], &unused[2], &unused[3], &unused[4], &unused[5]};
@@ -62,6 +69,12 @@ void ReakcjaWin()
         code = message.code;
         if (clas == IDCMP_VANILLAKEY)
             key(code);
+        // A press opens a step of the history, its release closes it: every pick of one press
+        // is one step.
+        if (clas == IDCMP_MOUSEBUTTONS && code == SELECTDOWN)
+            edit_history.begin_pick();
+        if (clas == IDCMP_MOUSEBUTTONS && code == SELECTUP)
+            edit_history.end_edit(ob, current_selection());
     }
     // The pick follows the pointer as it is now, not where the press was reported, and
     // repeats every poll until the window's next message.

@@ -107,6 +107,18 @@ void TextureWindow::mouseMoveEvent(QMouseEvent* event)
 
 void TextureWindow::keyPressEvent(QKeyEvent* event)
 {
+    // Undo and redo come as the characters of Ctrl+Z and Ctrl+Y whatever text the keyboard
+    // gives them; Ctrl+Shift+Z, which makes the same character as Ctrl+Z, is redo too.
+    const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    if (mods == Qt::ControlModifier && event->key() == Qt::Key_Z) {
+        post_message(IDCMP_VANILLAKEY, KEY_UNDO);
+        return;
+    }
+    if ((mods == Qt::ControlModifier && event->key() == Qt::Key_Y) ||
+        (mods == (Qt::ControlModifier | Qt::ShiftModifier) && event->key() == Qt::Key_Z)) {
+        post_message(IDCMP_VANILLAKEY, KEY_REDO);
+        return;
+    }
     const QString text = event->text();
     if (text.isEmpty() || text.at(0).unicode() > 0xff) {
         QWidget::keyPressEvent(event);

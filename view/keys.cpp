@@ -1,4 +1,5 @@
-// The 3D window's keyboard: camera moves and turns, framing the object, and Escape.
+// The 3D window's keyboard: camera moves and turns, framing the object, undo and redo, and
+// Escape.
 #include <GL/freeglut.h>
 
 #include "view.h"
@@ -11,10 +12,43 @@ static void step(float& value, double delta)
     value = static_cast<float>(value + delta * view_scale);
 }
 
+static ViewHost host;
+
+void set_view_host(const ViewHost& new_host)
+{
+    host = new_host;
+}
+
+void view_quit_request()
+{
+    if (host.quit)
+        host.quit();
+    else
+        QuitTinyGL();
+}
+
+// The control characters that Ctrl+Z and Ctrl+Y give.
+enum { CTRL_Y = 25, CTRL_Z = 26 };
+
+static void edit(void (*action)())
+{
+    if (action)
+        action();
+}
+
+// Whether Shift was held with the key being handled; outside GLUT's own callbacks (tests
+// calling keys directly) there is no GLUT to ask.
+static bool shift_held()
+{
+    return glutGet(GLUT_INIT_STATE) && (glutGetModifiers() & GLUT_ACTIVE_SHIFT);
+}
+
 void keys(unsigned char key, int, int)
 {
     switch (key) {
-    case 27: QuitTinyGL(); break;
+    case 27: view_quit_request(); break;
+    case CTRL_Z: edit(shift_held() ? host.redo : host.undo); break;
+    case CTRL_Y: edit(host.redo); break;
     case 'w': step(Kamera_z, 0.1); break;
     case 's': step(Kamera_z, -0.1); break;
     case 'a': step(Kamera_x, 0.1); break;

@@ -67,6 +67,11 @@ void _draw()
     // After Escape the loop may still deliver this frame; the stack is already released.
     if (!tinygl_is_open())
         return;
+    // A close request from the window manager asks the program to end, as Escape does.
+    if (take_view_close_request())
+        view_quit_request();
+    if (!tinygl_is_open())
+        return;
     if (gui_poll)
         gui_poll();
     if (!tinygl_is_open())

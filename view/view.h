@@ -37,6 +37,25 @@ void run_view();
 // What each frame runs before it draws: the program's other windows' polls. Null runs none.
 void set_gui_poll(void (*poll)());
 
+// What the view asks of the program around it: to end (Escape, or the window manager's close
+// request on the 3D window), to undo (Ctrl+Z) and to redo (Ctrl+Shift+Z, Ctrl+Y). An unset
+// quit ends the main loop at once (QuitTinyGL); unset undo and redo do nothing.
+struct ViewHost {
+    void (*quit)() = nullptr;
+    void (*undo)() = nullptr;
+    void (*redo)() = nullptr;
+};
+void set_view_host(const ViewHost& host);
+// Asks the program to end, as Escape does.
+void view_quit_request();
+
+// Takes the window manager's request to close the 3D window out of the display's events, so
+// that the window stays and the next frame asks the program to end instead (freeglut itself
+// would destroy the window at once). Called once the window is open.
+void watch_view_close_request();
+// True once for each close request that came since the last call.
+bool take_view_close_request();
+
 // ---- Callbacks ----
 // The display callback: the GUI poll, then one frame, then the swap.
 void _draw();

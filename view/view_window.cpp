@@ -15,7 +15,10 @@ int open_view_window(int& argc, char** argv)
     glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
     glutInitWindowPosition(view_x, view_y);
     glutInitWindowSize(640, 480);
-    return glutCreateWindow("Polyskin MOS 0.85 Oct 18 2003 ");
+    const int window = glutCreateWindow("Polyskin MOS 0.85 Oct 18 2003 ");
+    if (window != 0)
+        watch_view_close_request();
+    return window;
 }
 
 void load_start_textures()
