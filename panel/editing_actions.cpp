@@ -3,13 +3,16 @@
 #include "editing_actions.h"
 
 #include "editing/editing.h"
+#include "editing/history.h"
 #include "editing/object_version.h"
 #include "panel/panel.h"
 
 DEFINE_HOOK(TEXTURE)
 {
     GetAttr(MUIA_Cycle_Active, OB_SELECTTEXTURE, &dane);
+    edit_history.begin_coords(ob, current_selection());
     siatka(static_cast<unsigned>(dane), 100, ob);
+    edit_history.end_edit(ob, current_selection());
     object_changed();
     return 0;
 }
@@ -46,7 +49,10 @@ DEFINE_HOOK(MAKESCALE)
 {
     if (ob.point_count == 0)
         return 0;
+    const float before[3] = {scalex, scaley, scalez}, after[3] = {1.0f, 1.0f, 1.0f};
+    edit_history.begin_points(ob, current_selection(), before, after);
     perform_scale(ob, scalex, scaley, scalez);
+    edit_history.end_edit(ob, current_selection());
     object_changed();
     scalex = scaley = scalez = 1.0f;
     SetAttrs(OB_SL_SCALEX, MUIA_Numeric_Value, 100);

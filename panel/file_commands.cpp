@@ -7,13 +7,16 @@
 #include <filesystem>
 #include <string>
 
+#include "base/error.h"
+#include "base/safe_file.h"
 #include "editing/editing.h"
+#include "editing/history.h"
 #include "editing/object_version.h"
-#include "texwin/texture_window.h"
 #include "images/images.h"
 #include "mesh/mesh.h"
-#include "base/error.h"
+#include "panel/edit_commands.h"
 #include "panel/panel.h"
+#include "texwin/texture_window.h"
 #include "view/view_fit.h"
 
 const char* const aslreq[8] = {"Load object",     "Load Texture",    "Load texture to preview",
@@ -27,8 +30,8 @@ static constexpr size_t drawer_size = sizeof dir_object;
 
 // ---- The requester ----
 
-int qt_file_requester(const char* title, const char* initial_drawer, bool drawers_only,
-                      std::string& chosen_drawer, std::string& chosen_file)
+static int run_file_dialog(const char* title, const char* initial_drawer, bool drawers_only, bool save,
+                           std::string& chosen_drawer, std::string& chosen_file)
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return -1;
@@ -41,6 +44,9 @@ int qt_file_requester(const char* title, const char* initial_drawer, bool drawer
     } else {
         // Any name may be typed, for loading and saving alike.
         dialog.setFileMode(QFileDialog::AnyFile);
+        // Saving, the dialog asks before it takes a name that exists.
+        if (save)
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
     }
     dialog.resize(dialog.sizeHint().width(), 400);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -56,6 +62,18 @@ int qt_file_requester(const char* title, const char* initial_drawer, bool drawer
     return 1;
 }
 
+int qt_file_requester(const char* title, const char* initial_drawer, bool drawers_only,
+                      std::string& chosen_drawer, std::string& chosen_file)
+{
+    return run_file_dialog(title, initial_drawer, drawers_only, false, chosen_drawer, chosen_file);
+}
+
+int qt_save_requester(const char* title, const char* initial_drawer, bool drawers_only,
+                      std::string& chosen_drawer, std::string& chosen_file)
+{
+    return run_file_dialog(title, initial_drawer, drawers_only, true, chosen_drawer, chosen_file);
+}
+
 static FileRequester file_requester = nullptr;
 
 void set_file_requester(FileRequester requester)
@@ -63,10 +81,10 @@ void set_file_requester(FileRequester requester)
     file_requester = requester;
 }
 
-char* asl_req(const char* title, char* dest, char* drawer, int drawers_only)
+char* asl_req(const char* title, char* dest, char* drawer, int drawers_only, int save_mode)
 {
     std::string chosen_drawer, chosen_file;
-    FileRequester run = file_requester ? file_requester : qt_file_requester;
+    FileRequester run = file_requester ? file_requester : save_mode ? qt_save_requester : qt_file_requester;
     const int answer = run(title, drawer, drawers_only != 0, chosen_drawer, chosen_file);
     if (answer < 0) {
         Error("Nie udało sie otworzyc requestera!");
@@ -112,34 +130,51 @@ static void show_loaded_object(bool two_values)
         show_bounds(axis, two_values);
 }
 
+// Puts a record a reader accepted in the place of ob, as one step of the history that undo
+// takes back, and shows it. The object as loaded counts as saved.
+static void take_loaded_object(MeshObject& loaded, bool two_values)
+{
+    edit_history.begin_load(ob, loaded, current_selection(), bounds_two_values, two_values);
+    object_changed();
+    bounds_two_values = two_values;
+    if (wyb_trojkat >= ob.triangle_count)
+        wyb_trojkat = ob.triangle_count > 0 ? ob.triangle_count - 1 : 0;
+    edit_history.end_edit(ob, current_selection());
+    edit_history.mark_saved();
+    show_loaded_object(two_values);
+    show_selection(false);
+}
+
 // ---- Load commands ----
+
+// Each reads into a record of its own: a file no reader takes leaves the object as it was.
 
 DEFINE_HOOK(LOADOBJ)
 {
+    if (!may_lose_changes())
+        return 0;
     if (!asl_req(aslreq[ASL_LOADOBJ], nazwa, dir_object, 0)) {
         Redraw();
         return 0;
     }
-    CloseObj(ob);
-    const int result = load_object(ob, nazwa);
-    object_changed();
-    if (result != 0)
+    MeshObject loaded;
+    if (load_object(loaded, nazwa) != 0)
         return 0;
-    show_loaded_object(false);
+    take_loaded_object(loaded, false);
     Redraw();
     return 0;
 }
 
 DEFINE_HOOK(LOADASC)
 {
+    if (!may_lose_changes())
+        return 0;
     if (asl_req(aslreq[ASL_LOADOBJ], nazwa, dir_object, 0)) {
-        CloseObj(ob);
-        const bool read = load_ascii(ob, nazwa) == 0;
-        if (!read)
-            CloseObj(ob);
-        object_changed();
-        if (read)
-            show_loaded_object(true);
+        MeshObject loaded;
+        if (load_ascii(loaded, nazwa) == 0)
+            take_loaded_object(loaded, true);
+        else
+            CloseObj(loaded);
     }
     Redraw();
     return 0;
@@ -185,12 +220,56 @@ static bool take_save_name()
     return true;
 }
 
+enum class SaveCommand { None, LW6, MBJ, CPP, ASC };
+
+// What saved the object last, and where; the last name an LWO2 save wrote.
+static SaveCommand last_save_command = SaveCommand::None;
+static std::string last_save_path, last_lw6_path;
+
+void forget_last_saves()
+{
+    last_save_command = SaveCommand::None;
+    last_save_path.clear();
+    last_lw6_path.clear();
+}
+
+// Runs one save command's writer on path. Returns true when the writer wrote the file, which
+// the object then counts as saved in.
+static bool write_object(SaveCommand command, const std::string& path)
+{
+    // The writers report to the user themselves and return 0 either way; whether the file
+    // was written is what their safe save recorded.
+    const unsigned long before = last_safe_save().sequence;
+    switch (command) {
+    case SaveCommand::LW6: SaveLW6Object(path.c_str(), ob); break;
+    case SaveCommand::MBJ: SaveMOBJObject(path.c_str(), ob); break;
+    case SaveCommand::CPP: save_cpp(path.c_str(), savename, ob); break;
+    case SaveCommand::ASC: save_ascii(path.c_str(), savename, ob); break;
+    case SaveCommand::None: return false;
+    }
+    const bool written = last_safe_save().sequence != before && last_safe_save().written;
+    if (written) {
+        edit_history.mark_saved();
+        last_save_command = command;
+        last_save_path = path;
+        if (command == SaveCommand::LW6)
+            last_lw6_path = path;
+    }
+    return written;
+}
+
+// Asks for the name to save to, in save mode; true and the name in nazwa when confirmed.
+static bool ask_save_name(int title)
+{
+    return asl_req(aslreq[title], nazwa, dir_object, 0, 1) != nullptr;
+}
+
 DEFINE_HOOK(SAVELW6)
 {
     if (refuse_without_object())
         return 0;
-    if (asl_req(aslreq[ASL_SAVELW6], nazwa, dir_object, 0))
-        SaveLW6Object(nazwa, ob);
+    if (ask_save_name(ASL_SAVELW6))
+        write_object(SaveCommand::LW6, nazwa);
     return 0;
 }
 
@@ -198,8 +277,8 @@ DEFINE_HOOK(SAVEMBJ)
 {
     if (refuse_without_object())
         return 0;
-    if (asl_req(aslreq[ASL_SAVEMBJ], nazwa, dir_object, 0))
-        SaveMOBJObject(nazwa, ob);
+    if (ask_save_name(ASL_SAVEMBJ))
+        write_object(SaveCommand::MBJ, nazwa);
     return 0;
 }
 
@@ -207,8 +286,8 @@ DEFINE_HOOK(SAVECPP)
 {
     if (refuse_without_object() || !take_save_name())
         return 0;
-    if (asl_req(aslreq[ASL_SAVECPP], nazwa, dir_object, 0))
-        save_cpp(nazwa, savename, ob);
+    if (ask_save_name(ASL_SAVECPP))
+        write_object(SaveCommand::CPP, nazwa);
     return 0;
 }
 
@@ -216,9 +295,39 @@ DEFINE_HOOK(SAVEASC)
 {
     if (refuse_without_object() || !take_save_name())
         return 0;
-    if (asl_req(aslreq[ASL_SAVEASC], nazwa, dir_object, 0))
-        save_ascii(nazwa, savename, ob);
+    if (ask_save_name(ASL_SAVEASC))
+        write_object(SaveCommand::ASC, nazwa);
     return 0;
+}
+
+DEFINE_HOOK(SAVELW6LAST)
+{
+    if (refuse_without_object())
+        return 0;
+    // The name the user gave an LWO2 save before is taken again without asking; a loaded
+    // file's own name is not, since the LWO2 writer keeps only points, triangles and the map.
+    if (last_lw6_path.empty())
+        return call_hook(SAVELW6_hook);
+    write_object(SaveCommand::LW6, last_lw6_path);
+    return 0;
+}
+
+bool save_changes_again()
+{
+    if (refuse_without_object())
+        return false;
+    switch (last_save_command) {
+    case SaveCommand::None:
+        return ask_save_name(ASL_SAVELW6) && write_object(SaveCommand::LW6, nazwa);
+    case SaveCommand::CPP:
+    case SaveCommand::ASC:
+        if (!take_save_name())
+            return false;
+        break;
+    default:
+        break;
+    }
+    return write_object(last_save_command, last_save_path);
 }
 
 // ---- Default drawers ----

@@ -10,8 +10,9 @@
 
 // Asks for a file (or a drawer when drawers_only). Returns dest, or null when cancelled.
 // drawer (300 bytes) gives the drawer to open in and receives the chosen one; dest receives
-// the drawer joined with the file name (at most 500 bytes), or the drawer alone.
-char* asl_req(const char* title, char* dest, char* drawer, int drawers_only);
+// the drawer joined with the file name (at most 500 bytes), or the drawer alone. With
+// save_mode the requester asks for a file to write, and asks before it takes one that exists.
+char* asl_req(const char* title, char* dest, char* drawer, int drawers_only, int save_mode = 0);
 
 // What runs the requester: returns 1 when confirmed, filling chosen_drawer and chosen_file
 // (empty in drawers-only mode), 0 when cancelled, -1 when no requester can be made.
@@ -21,6 +22,10 @@ using FileRequester = int (*)(const char* title, const char* initial_drawer, boo
 void set_file_requester(FileRequester requester);
 // Qt's own file dialog, modal: the default requester.
 int qt_file_requester(const char* title, const char* initial_drawer, bool drawers_only,
+                      std::string& chosen_drawer, std::string& chosen_file);
+// The same dialog for a file to write: a name that exists is taken only after the dialog asked
+// whether to replace it. The default requester of the save commands.
+int qt_save_requester(const char* title, const char* initial_drawer, bool drawers_only,
                       std::string& chosen_drawer, std::string& chosen_file);
 
 // File commands.
@@ -34,3 +39,11 @@ DECLARE_HOOK(SAVECPP);
 DECLARE_HOOK(SAVEASC);
 DECLARE_HOOK(DIR_OBJECTGET);
 DECLARE_HOOK(DIR_TEXTUREGET);
+// Saves as LWO2 to the name the last LWO2 save wrote, or asks for one as "S_ave LW6 Object".
+DECLARE_HOOK(SAVELW6LAST);
+
+// Saves the object again with the save command and the name that saved it last, or, before
+// any save, as "S_ave LW6 Object" with its requester. Returns true when the file was written.
+bool save_changes_again();
+// Forgets the last save command and names (a new run, a test).
+void forget_last_saves();

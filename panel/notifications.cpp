@@ -114,6 +114,8 @@ void connect_texture_window()
     host.camera = {&Kamera_x, &Kamera_y, &Kamera_z, &Kamera_spinX, &Kamera_spinY, &Kamera_spinZ, &view_scale};
     host.triangle_changed = [] { SetAttrs(OB_SL_TRIAN, MUIA_Numeric_Value, wyb_trojkat); };
     host.corner_changed = [] { SetAttrs(OB_SL_CORNER, MUIA_Numeric_Value, static_cast<ULONG>(rog + 1)); };
+    host.undo = undo_edit;
+    host.redo = redo_edit;
     set_texwin_host(host);
     set_texture_preview(show_preview_picture);
 }

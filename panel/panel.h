@@ -86,6 +86,7 @@ DECLARE_HOOK(CLOSEALL);
 
 // The panel's other actions, each declared beside its body.
 #include "panel/config.h"
+#include "panel/edit_commands.h"
 #include "panel/editing_actions.h"
 #include "panel/file_commands.h"
 #include "panel/selection_actions.h"

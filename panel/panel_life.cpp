@@ -85,6 +85,7 @@ int InitMUIGUI()
     if (App)
         return 0;
     connect_texture_window();
+    connect_edit_commands();
     copy_text(savename, sizeof savename, "NO_NAME");
     copy_text(minmaxx, sizeof minmaxx, start_minmax);
     copy_text(minmaxy, sizeof minmaxy, start_minmax);
@@ -148,6 +149,7 @@ void CloseMUIGUI()
             delete window;
         delete application;
     }
+    set_view_host(ViewHost{});
     QuitTinyGL();
 }
 
@@ -169,10 +171,9 @@ DEFINE_HOOK(CLOSESCALE) { SetAttrs(Scale, MUIA_Window_Open, 0); return 0; }
 DEFINE_HOOK(CLOSECAMERA) { SetAttrs(Camera, MUIA_Window_Open, 0); return 0; }
 
 // Closing the main panel ends the program as closing the 3D window does: the main loop
-// returns and the shutdown runs.
+// returns and the shutdown runs, once "Save changes?" (when the object changed) allows.
 DEFINE_HOOK(CLOSEALL)
 {
-    QUIT = 1;
-    QuitTinyGL();
+    request_quit();
     return 0;
 }

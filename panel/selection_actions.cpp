@@ -8,9 +8,12 @@
 DEFINE_HOOK(SL_TRIAN)
 {
     wyb_trojkat = static_cast<uint32_t>(xget(OB_SL_TRIAN, MUIA_Numeric_Value));
-    // The renderer and the pick index triangles with it: keep it inside the object.
-    if (wyb_trojkat >= ob.triangle_count)
+    // The renderer and the pick index triangles with it: keep it inside the object, and the
+    // slider with it, so that the triangle shown is the one picks go to.
+    if (wyb_trojkat >= ob.triangle_count) {
         wyb_trojkat = ob.triangle_count > 0 ? ob.triangle_count - 1 : 0;
+        SetAttrs(OB_SL_TRIAN, MUIA_Numeric_Value, wyb_trojkat);
+    }
     if (ob.triangle_uvs && wyb_trojkat < ob.triangle_count) {
         const TriangleUV& uv = ob.triangle_uvs[wyb_trojkat];
         for (int k = 0; k < 3; ++k)

@@ -58,6 +58,8 @@ PanelWindow* build_main_panel()
     QAction* preferences = project->addAction(QStringLiteral("Preferences"));
     preferences->setObjectName(QStringLiteral("MENU_PREFERENCES"));
     preferences->setData(MENU_PREFERENCES);
+    add_project_commands(project);
+    add_edit_menu(menu_bar);
 
     auto* top = new QHBoxLayout(window);
     top->setMenuBar(menu_bar);

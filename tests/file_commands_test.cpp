@@ -167,29 +167,65 @@ TEST_F(PanelTest, EachCommandAsksWithItsTitleAndDrawer)
 TEST_F(PanelTest, FileNoReaderAcceptsLeavesThePanelAsItWas)
 {
     std::ofstream(dir / "junk.lwo") << "this is no object";
+    make_object({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 0, 0}},
+                {{{0, 1, 2}}, {{1, 3, 2}}, {{1, 4, 3}}, {{0, 4, 1}}, {{0, 3, 4}}});
     SetAttrs(OB_SL_TRIAN, MUIA_Numeric_Max, 4);
     strcpy(minmaxx, "kept");
     SetAttrs(OB_MINMAXX, MUIA_Floattext_Text, reinterpret_cast<ULONG>(minmaxx));
-    make_object({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{{0, 1, 2}}});
+    const std::vector<Point3f> points(ob.points, ob.points + ob.point_count);
+    auto object_kept = [&] {
+        return ob.point_count == points.size() && ob.triangle_count == 5 &&
+               std::memcmp(ob.points, points.data(), sizeof(Point3f) * points.size()) == 0;
+    };
     answers().push_back({1, dir.string(), "junk.lwo"});
     QTest::mouseClick(static_cast<QPushButton*>(OB_LOADOBJ), Qt::LeftButton);
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0], "Format do not reconized!\n");
-    EXPECT_EQ(ob.point_count, 0u);
-    EXPECT_EQ(ob.points, nullptr);
-    EXPECT_EQ(ob.triangles, nullptr);
+    // The readers work on a record of their own: the object stays as it was.
+    EXPECT_TRUE(object_kept());
     EXPECT_EQ(xget(OB_SL_TRIAN, MUIA_Numeric_Max), 4u);
     EXPECT_EQ(qobject_cast<QLabel*>(OB_MINMAXX)->text(), "kept");
     EXPECT_EQ(nazwa, (dir / "junk.lwo").string());
+    EXPECT_FALSE(edit_history.can_undo());
 
     // The text reader refuses it too: no message of the panel's own, nothing half loaded.
     messages().clear();
     answers().push_back({1, dir.string(), "junk.lwo"});
     QTest::mouseClick(static_cast<QPushButton*>(OB_LOADASC), Qt::LeftButton);
     EXPECT_TRUE(messages().empty());
-    EXPECT_EQ(ob.point_count, 0u);
+    EXPECT_TRUE(object_kept());
     EXPECT_EQ(xget(OB_SL_TRIAN, MUIA_Numeric_Max), 4u);
     EXPECT_EQ(qobject_cast<QLabel*>(OB_MINMAXX)->text(), "kept");
+}
+
+TEST_F(PanelTest, ObjectGivenToTheOtherLoadButtonIsKeptWithThePanelsTexts)
+{
+    // An LWO2 object through "Load ASCII object", a text object through "_Load Object": each
+    // reader refuses the other's file, and the object loaded before stays with its texts.
+    make_object({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{{0, 1, 2}}});
+    SaveLW6Object((dir / "object.lwo").c_str(), ob);
+    save_ascii((dir / "object.ascii").c_str(), "object", ob);
+    make_object({{0, 0, 0}, {3, 0, 0}, {0, 2, 0}, {3, 2, 1}}, {{{0, 1, 2}}, {{1, 3, 2}}});
+    answers().push_back({1, dir.string(), "object.ascii"});
+    QTest::mouseClick(static_cast<QPushButton*>(OB_LOADASC), Qt::LeftButton);
+    ASSERT_EQ(ob.point_count, 3u);  // now a record that was loaded, with its texts
+    const std::string text_x = qobject_cast<QLabel*>(OB_MINMAXX)->text().toStdString();
+    EXPECT_EQ(text_x, "0.00000/1.00000");
+    messages().clear();
+
+    struct Case {
+        Object* button;
+        const char* file;
+    } cases[] = {{OB_LOADASC, "object.lwo"}, {OB_LOADOBJ, "object.ascii"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        answers().push_back({1, dir.string(), c.file});
+        QTest::mouseClick(static_cast<QPushButton*>(c.button), Qt::LeftButton);
+        EXPECT_EQ(ob.point_count, 3u);
+        EXPECT_EQ(ob.points[1].x, 1.0f);
+        EXPECT_EQ(qobject_cast<QLabel*>(OB_MINMAXX)->text().toStdString(), text_x);
+        EXPECT_EQ(xget(OB_SL_TRIAN, MUIA_Numeric_Max), 0u);
+    }
 }
 
 TEST_F(PanelTest, SavingWithoutAnObjectAsksForNothing)

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "editing/editing.h"
+#include "editing/history.h"
 #include "texwin/texture_window.h"
 #include "texwin/texture_window_widget.h"
 #include "mesh/mesh.h"
@@ -79,6 +80,30 @@ inline int scripted_requester(const char* title, const char* initial_drawer, boo
     chosen_drawer = a.drawer;
     chosen_file = a.file;
     return a.result;
+}
+
+// The scripted answers to "Save changes?", and how often it was asked. With no answer left
+// the changes are discarded.
+inline std::deque<SaveChangesAnswer>& save_answers()
+{
+    static std::deque<SaveChangesAnswer> queue;
+    return queue;
+}
+
+inline int& save_questions()
+{
+    static int asked = 0;
+    return asked;
+}
+
+inline SaveChangesAnswer scripted_save_changes()
+{
+    ++save_questions();
+    if (save_answers().empty())
+        return SaveChangesAnswer::Discard;
+    SaveChangesAnswer a = save_answers().front();
+    save_answers().pop_front();
+    return a;
 }
 
 // Replaces hook records' functions with one that counts calls, and puts them back.
@@ -154,8 +179,11 @@ protected:
         dir = make_test_dir();
         set_error_sink(record_message);
         set_file_requester(scripted_requester);
+        set_save_changes_asker(scripted_save_changes);
         messages().clear();
         answers().clear();
+        save_answers().clear();
+        save_questions() = 0;
         requester_calls().clear();
         HookSpy::reset();
         reset_state();
@@ -170,6 +198,7 @@ protected:
         free_backing_bitmap();
         CloseObj(ob);
         set_file_requester(nullptr);
+        set_save_changes_asker(nullptr);
         set_error_sink(nullptr);
         std::filesystem::remove_all(dir.parent_path());
     }
@@ -187,6 +216,10 @@ protected:
         wyb_trojkat = 0;
         rog = 0;
         QUIT = 0;
+        edit_history.clear();
+        edit_history.mark_saved();
+        forget_last_saves();
+        bounds_two_values = false;
         WWIDTH = WHEIGHT = 256;
         window_x = window_y = 10;
     }

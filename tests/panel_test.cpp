@@ -305,11 +305,12 @@ TEST_F(PanelTest, ButtonsToggleWindowsAndMenuItemsOnlyOpen)
 
     auto* menu_bar = window_of(Left)->findChild<QMenuBar*>();
     ASSERT_NE(menu_bar, nullptr);
-    ASSERT_EQ(menu_bar->actions().size(), 1);
+    ASSERT_GE(menu_bar->actions().size(), 1);
     QMenu* project = menu_bar->actions()[0]->menu();
     ASSERT_NE(project, nullptr);
     EXPECT_EQ(project->title(), "Project");
-    ASSERT_EQ(project->actions().size(), 2);
+    // About and Preferences come first; the file commands' entries follow them.
+    ASSERT_GE(project->actions().size(), 2);
     EXPECT_EQ(project->actions()[0]->text(), "About");
     EXPECT_EQ(project->actions()[1]->text(), "Preferences");
     for (int twice = 0; twice < 2; ++twice) {
@@ -338,6 +339,7 @@ TEST_F(PanelTest, AboutAndPreferencesLeaveTheirButtonsAndTheSelectionInReach)
 TEST_F(PanelTest, TriangleKnobKeepsItsTrackWhenTheNumberGrows)
 {
     // A loaded object widens the range; the number beside the knob then needs more digits.
+    make_object({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, std::vector<MeshTriangle>(1000, MeshTriangle{{0, 1, 2}}));
     SetAttrs(OB_SL_TRIAN, MUIA_Numeric_Max, 999);
     auto* s = qobject_cast<Slider*>(OB_SL_TRIAN);
     ASSERT_NE(s, nullptr);
@@ -558,6 +560,36 @@ TEST_F(PanelTest, ScaleSliderRewritesItsBoundsAndPerformScaleMakesItLast)
     EXPECT_EQ(qobject_cast<QLabel*>(OB_MINMAXX)->text(), "-1.50000/1.50000/3.00000");
     EXPECT_EQ(qobject_cast<QLabel*>(OB_MINMAXY)->text(), "0.00000/2.00000/2.00000");
     EXPECT_EQ(qobject_cast<QLabel*>(OB_MINMAXZ)->text(), "0.00000/3.00000/3.00000");
+}
+
+TEST_F(PanelTest, EachScaleSliderRewritesItsOwnTextOnly)
+{
+    // x runs from -1 to 1, y from 0 to 2, z from -3 to 1.
+    make_object({{-1, 0, 1}, {1, 2, -3}, {0, 1, 0}}, {{{0, 1, 2}}});
+    check_minmax(ob);
+    const char* at_one[3] = {"-1.00000/1.00000/2.00000", "0.00000/2.00000/2.00000", "-3.00000/1.00000/4.00000"};
+    struct Case {
+        Object* slider;
+        int value;
+        const char* text;  // lo * factor / hi * factor / their difference
+    } cases[] = {
+        {OB_SL_SCALEX, 150, "-1.50000/1.50000/3.00000"},
+        {OB_SL_SCALEY, 50, "0.00000/1.00000/1.00000"},
+        {OB_SL_SCALEZ, 200, "-6.00000/2.00000/8.00000"},
+    };
+    Object* texts[3] = {OB_MINMAXX, OB_MINMAXY, OB_MINMAXZ};
+    for (int axis = 0; axis < 3; ++axis) {
+        SCOPED_TRACE(axis);
+        for (int a = 0; a < 3; ++a)
+            show_bounds(a, false);
+        qobject_cast<Slider*>(cases[axis].slider)->knob()->setValue(cases[axis].value);
+        const float factors[3] = {scalex, scaley, scalez};
+        for (int a = 0; a < 3; ++a) {
+            EXPECT_EQ(qobject_cast<QLabel*>(texts[a])->text().toStdString(), a == axis ? cases[axis].text : at_one[a]);
+            EXPECT_FLOAT_EQ(factors[a], a == axis ? cases[axis].value / 100.0f : 1.0f);
+        }
+        qobject_cast<Slider*>(cases[axis].slider)->knob()->setValue(100);
+    }
 }
 
 TEST_F(PanelTest, PutCoordsProjectsWithTheChosenVariant)

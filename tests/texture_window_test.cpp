@@ -8,10 +8,12 @@
 #include <QTest>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "editing/editing.h"
+#include "editing/history.h"
 #include "texwin/texture_window.h"
 #include "texwin/texture_window_widget.h"
 #include "images/images.h"
@@ -394,6 +396,30 @@ TEST_F(TextureWindowTest, PickWithoutCoordinatesMovesTheMarkOnly)
     rog = 2;
     call_hook(SL_CORNER_hook);
     EXPECT_EQ(rog, 2);
+}
+
+TEST_F(TextureWindowTest, PickAtTheTriangleCountIsNeverTried)
+{
+    // The selection one past the last triangle: the entry after the object's coordinates is a
+    // sentinel that a pick there would overwrite, and no step of the history is opened.
+    make_test_object(2);
+    ob.triangle_uvs = static_cast<TriangleUV*>(realloc(ob.triangle_uvs, 3 * sizeof(TriangleUV)));
+    const TriangleUV sentinel = {{{-5.0f, -5.0f}, {-5.0f, -5.0f}, {-5.0f, -5.0f}}};
+    ob.triangle_uvs[2] = sentinel;
+    edit_history.clear();
+    edit_history.mark_saved();
+    Init_Window();
+    for (int32_t corner = 0; corner < 3; ++corner) {
+        wyb_trojkat = ob.triangle_count;
+        rog = corner;
+        click({100 + corner, 100});
+        EXPECT_EQ(wybrany_trojkat[corner].x, 100 + corner);
+        EXPECT_EQ(std::memcmp(&ob.triangle_uvs[2], &sentinel, sizeof sentinel), 0);
+        EXPECT_FLOAT_EQ(ob.triangle_uvs[1].corner[corner].u, corner == 1 ? 0.75f : corner == 0 ? 0.25f : 0.5f);
+    }
+    EXPECT_EQ(edit_history.steps(), 0u);
+    EXPECT_FALSE(edit_history.changed());
+    wyb_trojkat = 0;
 }
 
 TEST_F(TextureWindowTest, UnreadablePictureKeepsTheOldOne)

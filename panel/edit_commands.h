@@ -1,0 +1,52 @@
+// Undo and redo on the main panel, and what comes before the object may be lost: "Save
+// changes?" when it changed since it was loaded or saved, and the program's end.
+#pragma once
+
+#include "base/hook.h"
+
+class QMenu;
+class QMenuBar;
+
+// The main panel's "Edit" menu: Undo (Ctrl+Z) and Redo (Ctrl+Shift+Z, Ctrl+Y).
+void add_edit_menu(QMenuBar* menu_bar);
+// The Project menu's file commands with their shortcuts: Load Object (Ctrl+O), Save LW6 Object
+// to the last name (Ctrl+S), and Quit (Ctrl+Q).
+void add_project_commands(QMenu* project);
+
+// Undo and redo of the last edit of ob; each shows what it put back: the selection on the
+// sliders and in the texture window, the bounds texts, the scale sliders after "Perform
+// scale", the triangle slider's range after a load.
+DECLARE_HOOK(UNDO);
+DECLARE_HOOK(REDO);
+void undo_edit();
+void redo_edit();
+
+// The answers to "Save changes?".
+enum class SaveChangesAnswer { Save, Discard, Cancel };
+using SaveChangesAsker = SaveChangesAnswer (*)();
+// Replaces the box that asks (tests answer it); null restores the box.
+void set_save_changes_asker(SaveChangesAsker asker);
+// The modal box "Save changes?" with the buttons Save, Discard and Cancel (Return saves,
+// Escape cancels). Without a GUI the answer is Discard.
+SaveChangesAnswer save_changes_box();
+
+// Whether ob may now be replaced or the program end: true when ob is as loaded or saved (or
+// empty), or the user saved it (and the save succeeded) or discarded the changes; false when
+// the user cancelled or the save failed.
+bool may_lose_changes();
+// Ends the program once may_lose_changes() allows: Escape, the 3D window's close request, the
+// main panel's close request and Quit all come here.
+void request_quit();
+
+// Lets the 3D view's keys and close request reach undo, redo and request_quit. InitMUIGUI
+// does it.
+void connect_edit_commands();
+
+// Shows the selection as it stands: the triangle slider's range and value (wyb_trojkat is
+// kept inside the object first), the corner slider when with_corner, and the marks of the
+// selected triangle in the redrawn texture window.
+void show_selection(bool with_corner);
+
+// The form of the bounds texts of the object now in ob: two values after a text load, three
+// after the other loads.
+extern bool bounds_two_values;
