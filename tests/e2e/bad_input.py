@@ -19,14 +19,15 @@ PREFS_PLACE = (1000, 300)
 def scenario(s):
     s.objects("fixtures", s.files)
     notes = os.path.join(s.files, "notes.txt")
-    s.reference_boxes(NOT_RECOGNISED, NO_OBJECT, BLANK, BAD_SIZE)
+    s.reference_boxes(NOT_RECOGNISED, NO_OBJECT, BLANK, BAD_SIZE, detailed=(NOT_RECOGNISED,))
     s.write_config()
     s.read_layout()
     before = sorted(os.listdir(s.files))
 
     # On the command line, then through the load button.
     s.start("FILE", notes)
-    s.message_box(NOT_RECOGNISED, "command-line", close_with="click")
+    # The box has its detail's button beside "OK" (the file and the reason): Return takes "OK".
+    s.message_box(NOT_RECOGNISED, "command-line")
     view, panel, texwin = s.wait_windows()
     s.press("l")
     s.file_requester("Load object", notes)

@@ -1,6 +1,8 @@
 """The road of a typical edit: an LWO2 object named on the command line, a JPEG texture, the
 textured view, the grid projection, one triangle, one corner picked in the texture window, and
-the object saved as LWO2 and read back with values the steps must give."""
+the object saved as LWO2 and read back with values the steps must give. Then the same object
+again: a pick and Put coords, both undone (and one redone and undone again) with the keys of
+the panel, the 3D view and the texture window, and the object saved is the one loaded."""
 
 import os
 import sys
@@ -90,6 +92,46 @@ def scenario(s):
     # The projection must have replaced the fixture's own coordinates everywhere.
     s.check(got != s.objects("dump", "lwo2", sheet), "saved object still has the fixture's coordinates")
     s.log("saved object: points, triangles and every corner as the edit gives")
+
+    # Edits taken back: a pick and Put coords, then Ctrl+Z in the panel and in the 3D view;
+    # Ctrl+Y and Ctrl+Z in the texture window redo the pick and undo it again.
+    s.start("FILE", sheet)
+    view, panel, texwin = s.wait_windows()
+    before = s.window_shot(texwin, os.path.join(s.work, "texwin-before.png"))
+    s.click(texwin, *PICK)
+    s.wait_changed(texwin, before)
+    s.click_gadget(d.TITLE_PANEL, "OB_TEXTURE")
+    time.sleep(0.5)
+    s.shot("edited-again")
+    s.key(panel, "ctrl+z")
+    time.sleep(0.5)
+    picked = s.window_shot(texwin, os.path.join(s.work, "texwin-picked.png"))
+    s.key_to_view("ctrl+z")
+    s.wait_changed(texwin, picked)  # the corner's mark goes back with its coordinates
+    undone = s.window_shot(texwin, os.path.join(s.work, "texwin-undone.png"))
+    s.key(texwin, "ctrl+y")
+    s.wait_changed(texwin, undone)
+    redone = s.window_shot(texwin, os.path.join(s.work, "texwin-redone.png"))
+    s.key(texwin, "ctrl+z")
+    s.wait_changed(texwin, redone)
+    s.check(d.same_picture(s.window_shot(texwin, os.path.join(s.work, "texwin-again.png")), undone),
+            "the texture window does not show the pick undone again")
+    s.shot("undone")
+    unchanged = os.path.join(s.files, "edited", "sheet-undone.lwo")
+    s.click_gadget(d.TITLE_PANEL, "OB_SAVELW6")
+    s.file_requester("Save LW6 Object", unchanged)
+    s.message_box("File saved properly!")
+    # Saved: Escape ends the program without asking.
+    s.key_to_view("Escape")
+    status = s.wait_exit()
+    s.check(status == 0, "polyskin ended with status %d after the undone edits" % status)
+    got = s.objects("dump", "lwo2", unchanged)
+    loaded = s.objects("dump", "lwo2", sheet)
+    if got != loaded:
+        diff = [" saved: %s\n loaded: %s" % (g, e) for g, e in zip(got.splitlines(), loaded.splitlines()) if g != e]
+        s.fail("the object saved after undoing its edits differs from the one loaded:\n" + "\n".join(diff[:20]))
+    with open(unchanged, "rb") as a, open(sheet, "rb") as b:
+        s.log("saved after undo: the object as loaded (%s bytes)" % ("same" if a.read() == b.read() else "other"))
 
 
 if __name__ == "__main__":

@@ -166,12 +166,13 @@ class Polyskin:
     def objects(self, *args):
         return run([self.objects_tool] + [str(a) for a in args]).stdout
 
-    def reference_boxes(self, *texts):
+    def reference_boxes(self, *texts, detailed=()):
         """Pictures of the program's message box with these texts, taken before the program
-        starts (the boxes share their title with the program's)."""
+        starts (the boxes share their title with the program's). The texts in detailed come
+        with a detail (a failed load's or save's path and reason), folded under its button."""
         self.references = getattr(self, "references", {})
         for text in texts:
-            helper = subprocess.Popen([self.x11_tool, "box", text])
+            helper = subprocess.Popen([self.x11_tool, "box", text] + (["detail"] if text in detailed else []))
             box = self.find(TITLE_BOX)
             self.focus(box)
             self.pointer_away()
@@ -181,6 +182,43 @@ class Polyskin:
             self.key(box, "Return")
             helper.wait(DEFAULT_TIMEOUT)
             self.wait_gone(TITLE_BOX)
+
+    def reference_save_box(self):
+        """A picture of the program's "Save changes?" box, taken before the program starts;
+        answering it with each of its keys gives that answer."""
+        for key, answer in (("Escape", "Cancel"), ("alt+d", "Discard"), ("Return", "Save")):
+            helper = subprocess.Popen([self.x11_tool, "ask"], stdout=subprocess.PIPE, text=True)
+            box = self.find(TITLE_BOX)
+            self.focus(box)
+            self.pointer_away()
+            path = os.path.join(self.work, "save-box.png")
+            self.window_shot(box, path)
+            self.key(box, key)
+            out, _ = helper.communicate(timeout=DEFAULT_TIMEOUT)
+            if out.strip() != answer:
+                self.fail("the box answered %r to %s, expected %s" % (out.strip(), key, answer))
+            self.wait_gone(TITLE_BOX)
+        self.save_box_reference = path
+
+    def save_changes_box(self, answer, label=None):
+        """Waits for "Save changes?", checks it is that box and gives it the answer: "Save"
+        (Return), "Discard" (its key, Alt+D) or "Cancel" (Escape)."""
+        box = self.find(TITLE_BOX)
+        self.focus(box)
+        self.pointer_away()
+        if label:
+            self.shot(label)
+        seen = self.window_shot(box, os.path.join(self.out, "save-box-%02d.png" % self.shot_count))
+        if not same_picture(seen, self.save_box_reference):
+            shutil.copy(self.save_box_reference, os.path.join(self.out, "save-box-%02d-expected.png" % self.shot_count))
+            self.fail("the box %s is not \"Save changes?\" (expected picture beside it)" % seen)
+        self.key(box, {"Save": "Return", "Discard": "alt+d", "Cancel": "Escape"}[answer])
+        self.wait_gone(TITLE_BOX)
+        self.log("\"Save changes?\" answered %s" % answer)
+
+    def close_window(self, window):
+        """Asks a window to close as the window manager's close button does."""
+        run([self.x11_tool, "close", window.id])
 
     def read_layout(self):
         """Builds the panel once in a helper on this server, before the program runs."""

@@ -1,9 +1,15 @@
 // The end-to-end scenarios' X helper, run on the scenario's own X server:
 //
-//   e2e_x11 box TEXT    shows TEXT in the program's own message box, until it is confirmed: the
-//                       picture a scenario compares the program's boxes with
+//   e2e_x11 box TEXT [DETAIL]
+//                       shows TEXT in the program's own message box, until it is confirmed: the
+//                       picture a scenario compares the program's boxes with; a box with a
+//                       DETAIL shows the button that unfolds it
 //   e2e_x11 layout      builds the control panel as the program does and prints, for every
 //                       gadget of every panel window, its rectangle in window coordinates
+//   e2e_x11 ask         shows the program's own "Save changes?" box and prints the answer
+//                       (Save, Discard or Cancel): the picture of that box
+//   e2e_x11 close ID    asks the window ID to close as a window manager does (the
+//                       WM_DELETE_WINDOW message), whether or not one runs
 //
 // The layout tells the scenarios where a user would click; it is taken before the program
 // starts and checked against the real windows' sizes, so a changed layout is found, not missed.
@@ -15,8 +21,11 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
+
+#include <X11/Xlib.h>
 
 #include "base/error.h"
 #include "panel/panel.h"
@@ -58,19 +67,47 @@ void print_layout()
     fflush(stdout);
 }
 
+// Sends the window the close request a window manager sends when its close button is used.
+int close_window(const char* id)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return 1;
+    const Window window = strtoul(id, nullptr, 0);
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const Status sent = XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return sent ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const bool box = argc == 3 && strcmp(argv[1], "box") == 0;
+    if (argc == 3 && strcmp(argv[1], "close") == 0)
+        return close_window(argv[2]);
+    if (argc == 2 && strcmp(argv[1], "ask") == 0) {
+        QApplication app(argc, argv);
+        const SaveChangesAnswer answer = save_changes_box();
+        puts(answer == SaveChangesAnswer::Save ? "Save" : answer == SaveChangesAnswer::Discard ? "Discard" : "Cancel");
+        return 0;
+    }
+    const bool box = (argc == 3 || argc == 4) && strcmp(argv[1], "box") == 0;
     if (!box && (argc != 2 || strcmp(argv[1], "layout") != 0)) {
-        fprintf(stderr, "usage: e2e_x11 box TEXT | layout\n");
+        fprintf(stderr, "usage: e2e_x11 box TEXT [DETAIL] | layout | ask | close WINDOW\n");
         return 2;
     }
     QApplication app(argc, argv);
     if (box) {
         install_message_box();
-        return Error(argv[2]);
+        return argc == 4 ? Error(argv[2], argv[3]) : Error(argv[2]);
     }
     // Every window that may open: the Scale and Camera windows by their flags, the About and
     // Preferences windows by hand.
