@@ -18,6 +18,7 @@
 #include <functional>
 #include <sstream>
 
+#include "editing/object_version.h"
 #include "panel/slider.h"
 #include "texwin/texture_window_widget.h"
 
@@ -219,7 +220,9 @@ TEST_F(EditCommandsTest, UndoAndRedoBringBackTheObjectAndWhatThePanelShows)
         SetAttrs(OB_SL_TRIAN, MUIA_Numeric_Value, 0);
         SetAttrs(OB_SL_CORNER, MUIA_Numeric_Value, 3);
         scribble();
+        const uint64_t version = object_version;
         call_hook(UNDO_hook);
+        EXPECT_GT(object_version, version) << "what is made from the object is made again";
         EXPECT_TRUE(Snapshot() == before);
         EXPECT_EQ(Shown(), shown_before);
         EXPECT_EQ(wyb_trojkat, 4u);
