@@ -5,12 +5,12 @@
 #include "editing/editing.h"
 #include "editing/object_version.h"
 #include "panel/panel.h"
+#include "panel/uv_tools_panel.h"
 
 DEFINE_HOOK(TEXTURE)
 {
     GetAttr(MUIA_Cycle_Active, OB_SELECTTEXTURE, &dane);
-    siatka(static_cast<unsigned>(dane), 100, ob);
-    object_changed();
+    put_coords(static_cast<unsigned>(dane));
     return 0;
 }
 

@@ -198,6 +198,63 @@ TEST(UvLayout, TrianglesAcrossTheEdgesStayInTheirBuffers)
     EXPECT_GT(qRed(window.pixel(300, 300)), 200);
 }
 
+// A large object is drawn by several threads into masks of their own: the picture is the one
+// that drawing it in parts, one after another, gives (strokes over strokes, up to rounding);
+// the triangle to skip is left out wherever it falls.
+TEST(UvLayout, LargeObjectsDrawnInPartsGiveTheSamePicture)
+{
+    // 450,000 small triangles over a 2000 x 2000 area: several threads' worth, and most pixels
+    // touched by a few lines but not filled.
+    constexpr int side = 2000;
+    std::vector<TriangleUV> uvs;
+    uint32_t seed = 99;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    for (int t = 0; t < 450000; ++t) {
+        const float u = next(), v = next();
+        uvs.push_back({{{u, v}, {u + 0.002f * next(), v}, {u, v + 0.002f * next()}}});
+    }
+    // One big triangle to skip, in the middle of the list; its top edge runs along row 100.
+    const uint32_t skip = 200001;
+    const float row100 = 100.5f / side;
+    uvs[skip] = {{{0.05f, row100}, {0.95f, row100}, {0.05f, 0.95f}}};
+    const uint32_t count = static_cast<uint32_t>(uvs.size());
+    const QRect area(0, 0, side, side);
+    const UvPlacement at = {0, 0, side, side};
+
+    QImage whole(side, side, QImage::Format_RGB32), parts(side, side, QImage::Format_RGB32);
+    QImage unskipped(side, side, QImage::Format_RGB32);
+    for (QImage* image : {&whole, &parts, &unskipped})
+        image->fill(0xff000000);
+    draw_uv_edges(whole, area, at, uvs.data(), count, 0xffffffff, skip);
+    draw_uv_edges(unskipped, area, at, uvs.data(), count, 0xffffffff);
+    // Parts small enough for one thread each, the skipped one left out by hand.
+    for (uint32_t first = 0; first < count; first += 50000) {
+        const uint32_t last = std::min(count, first + 50000);
+        if (skip >= first && skip < last) {
+            draw_uv_edges(parts, area, at, uvs.data() + first, skip - first, 0xffffffff);
+            draw_uv_edges(parts, area, at, uvs.data() + skip + 1, last - skip - 1, 0xffffffff);
+        } else {
+            draw_uv_edges(parts, area, at, uvs.data() + first, last - first, 0xffffffff);
+        }
+    }
+    int worst = 0, partly = 0, on_row100 = 0;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const int a = qRed(whole.pixel(x, y)), b = qRed(parts.pixel(x, y));
+            worst = std::max(worst, std::abs(a - b));
+            partly += a > 0 && a < 255;
+        }
+    for (int x = 200; x < 1800; ++x)
+        on_row100 += qRed(unskipped.pixel(x, 100)) == 255 && qRed(whole.pixel(x, 100)) < 255;
+    EXPECT_LE(worst, 3);
+    EXPECT_GT(partly, side * side / 4);
+    // Drawn, the skipped triangle's edge fills row 100; skipped, it does not.
+    EXPECT_GT(on_row100, 1000);
+}
+
 TEST(UvLayout, TextureBeneathIsStretchedToThePicture)
 {
     // Top row blue, bottom row red (left) and green (right); lines white.

@@ -541,6 +541,36 @@ TEST(BoxProjectionCorners, BadInputChangesOnlyWhatCannotBeProjected)
     EXPECT_NEAR(one.uv(0, 0).v, 0.25, 1e-6);
 }
 
+// The list's entries, each the projection its label names.
+TEST(ProjectionEntries, EachEntryRunsTheProjectionItNames)
+{
+    const WrappedShape w = sphere(kAxisY, 12, 8, 2.0, {0.5f, -1.0f, 2.0f});
+    const AxisScale scale = {1.0f, 2.0f, 0.5f};
+    struct Case {
+        const char* label;
+        uint32_t (*project)(MeshObject&, const AxisScale&);
+    } cases[] = {
+        {"cylindrical about X", [](MeshObject& o, const AxisScale& s) { return project_cylindrical(o, kAxisX, s); }},
+        {"cylindrical about Y", [](MeshObject& o, const AxisScale& s) { return project_cylindrical(o, kAxisY, s); }},
+        {"cylindrical about Z", [](MeshObject& o, const AxisScale& s) { return project_cylindrical(o, kAxisZ, s); }},
+        {"spherical about X", [](MeshObject& o, const AxisScale& s) { return project_spherical(o, kAxisX, s); }},
+        {"spherical about Y", [](MeshObject& o, const AxisScale& s) { return project_spherical(o, kAxisY, s); }},
+        {"spherical about Z", [](MeshObject& o, const AxisScale& s) { return project_spherical(o, kAxisZ, s); }},
+        {"box (six sides)", [](MeshObject& o, const AxisScale& s) { return project_box(o, s); }},
+    };
+    for (unsigned i = 0; i < 7; ++i) {
+        ASSERT_STREQ(uv_projection_entries[i], cases[i].label);
+        Built by_entry(w.shape), direct(w.shape);
+        EXPECT_EQ(project_entry(i, by_entry.ob, scale), cases[i].project(direct.ob, scale));
+        EXPECT_EQ(std::memcmp(by_entry.ob.triangle_uvs, direct.ob.triangle_uvs, sizeof(TriangleUV) * w.shape.triangles.size()), 0)
+            << cases[i].label;
+    }
+    EXPECT_EQ(uv_projection_entries[7], nullptr);
+    Built untouched(w.shape);
+    EXPECT_EQ(project_entry(7, untouched.ob, scale), 0u);
+    EXPECT_EQ(untouched.uv(0, 0).u, kNoUV);
+}
+
 // ---- Fit UVs ----
 
 TEST(FitUVs, MovesAndScalesIntoTheUnitSquareKeepingAspect)

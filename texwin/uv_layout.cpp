@@ -11,6 +11,8 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <thread>
+#include <vector>
 
 #include "base/safe_file.h"
 
@@ -28,6 +30,15 @@ public:
             std::memset(cells_.get(), 0, cell_count());
     }
     bool ok() const { return cells_ != nullptr; }
+    // Lays another coverage of the same size over this one, cell by cell.
+    void merge(const Coverage& other)
+    {
+        const size_t n = cell_count();
+        uint8_t* a = cells_.get();
+        const uint8_t* b = other.cells_.get();
+        for (size_t i = 0; i < n; ++i)
+            a[i] = static_cast<uint8_t>(a[i] + b[i] - (a[i] * b[i] + 127) / 255);
+    }
     // Row y of the area (0 .. height - 1), width cells.
     const uint8_t* row(int y) const { return cells_.get() + static_cast<size_t>(y + kBorder) * stride_ + kBorder; }
 
@@ -164,15 +175,18 @@ private:
     std::unique_ptr<uint8_t[]> cells_;
 };
 
-// Rasterises every edge into coverage, the area's top-left pixel being clip's.
-void rasterise(Coverage& coverage, const QRect& clip, const UvPlacement& at, const TriangleUV* uvs,
-               uint32_t triangle_count)
+// Rasterises the edges of triangles first .. last - 1, except skip, into coverage, the area's
+// top-left pixel being clip's.
+void rasterise_range(Coverage& coverage, const QRect& clip, const UvPlacement& at, const TriangleUV* uvs,
+                     uint32_t first, uint32_t last, uint32_t skip)
 {
     // Pixel centres at whole numbers, relative to the clip.
     const double ox = at.x - clip.x() - 0.5, oy = at.y - clip.y() - 0.5;
     const float fox = static_cast<float>(ox), foy = static_cast<float>(oy);
     const float fw = static_cast<float>(at.width), fh = static_cast<float>(at.height);
-    for (uint32_t t = 0; t < triangle_count; ++t) {
+    for (uint32_t t = first; t < last; ++t) {
+        if (t == skip)
+            continue;
         const UV* c = uvs[t].corner;
         // Most triangles lie within the area: their corners in single precision, no cutting.
         float fx[3], fy[3];
@@ -201,6 +215,49 @@ void rasterise(Coverage& coverage, const QRect& clip, const UvPlacement& at, con
     }
 }
 
+// Below this many triangles one thread draws them all.
+constexpr uint32_t kTrianglesPerThread = 100000;
+// The extra coverage masks of the helping threads may take this much memory together.
+constexpr size_t kHelperMemory = size_t(128) << 20;
+
+// Rasterises every edge (but skip's) into coverage. Large objects are shared out among a few
+// threads, each with a mask of its own, laid over one another at the end (strokes over strokes
+// combine the same in any order, up to rounding).
+bool rasterise(Coverage& coverage, const QRect& clip, const UvPlacement& at, const TriangleUV* uvs,
+               uint32_t triangle_count, uint32_t skip)
+{
+    const size_t cells = static_cast<size_t>(clip.width() + 4) * static_cast<size_t>(clip.height() + 4);
+    unsigned threads = std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()), 4);
+    threads = std::min<size_t>(threads, 1 + kHelperMemory / cells);
+    threads = std::min<uint32_t>(threads, std::max<uint32_t>(1, triangle_count / kTrianglesPerThread));
+    if (threads <= 1) {
+        rasterise_range(coverage, clip, at, uvs, 0, triangle_count, skip);
+        return true;
+    }
+    std::vector<std::unique_ptr<Coverage>> helpers;
+    for (unsigned i = 1; i < threads; ++i) {
+        helpers.push_back(std::make_unique<Coverage>(clip.width(), clip.height()));
+        if (!helpers.back()->ok()) {
+            // Not the memory for helpers: one thread then.
+            helpers.clear();
+            rasterise_range(coverage, clip, at, uvs, 0, triangle_count, skip);
+            return true;
+        }
+    }
+    const uint32_t share = triangle_count / threads;
+    std::vector<std::thread> running;
+    for (unsigned i = 1; i < threads; ++i) {
+        const uint32_t first = share * i, last = i + 1 == threads ? triangle_count : share * (i + 1);
+        running.emplace_back([&, i, first, last] { rasterise_range(*helpers[i - 1], clip, at, uvs, first, last, skip); });
+    }
+    rasterise_range(coverage, clip, at, uvs, 0, share, skip);
+    for (std::thread& t : running)
+        t.join();
+    for (const auto& helper : helpers)
+        coverage.merge(*helper);
+    return true;
+}
+
 // Lays colour, at each pixel's coverage, over a premultiplied (or opaque) picture.
 void composite(QImage& image, const QRect& clip, const Coverage& coverage, uint32_t colour)
 {
@@ -227,7 +284,7 @@ void composite(QImage& image, const QRect& clip, const Coverage& coverage, uint3
 }  // namespace
 
 void draw_uv_edges(QImage& image, const QRect& clip, const UvPlacement& at, const TriangleUV* uvs,
-                   uint32_t triangle_count, uint32_t colour)
+                   uint32_t triangle_count, uint32_t colour, uint32_t skip)
 {
     const QRect area = clip.intersected(image.rect());
     if (area.isEmpty() || !uvs || triangle_count == 0)
@@ -235,14 +292,14 @@ void draw_uv_edges(QImage& image, const QRect& clip, const UvPlacement& at, cons
     const QImage::Format format = image.format();
     if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) {
         image.convertTo(QImage::Format_ARGB32_Premultiplied);
-        draw_uv_edges(image, area, at, uvs, triangle_count, colour);
+        draw_uv_edges(image, area, at, uvs, triangle_count, colour, skip);
         image.convertTo(format);
         return;
     }
     Coverage coverage(area.width(), area.height());
     if (!coverage.ok())
         return;
-    rasterise(coverage, area, at, uvs, triangle_count);
+    rasterise(coverage, area, at, uvs, triangle_count, skip);
     composite(image, area, coverage, colour);
 }
 
@@ -258,7 +315,7 @@ QImage uv_layout_image(const TriangleUV* uvs, uint32_t triangle_count, int size,
         QImage image = background->scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(format);
         if (image.isNull())
             return {};
-        draw_uv_edges(image, image.rect(), at, uvs, triangle_count, colour);
+        draw_uv_edges(image, image.rect(), at, uvs, triangle_count, colour, UINT32_MAX);
         return image;
     }
     // Transparent: the coverage becomes the alpha of one colour, not premultiplied, so that the
@@ -268,7 +325,7 @@ QImage uv_layout_image(const TriangleUV* uvs, uint32_t triangle_count, int size,
     if (image.isNull() || !coverage.ok())
         return {};
     if (uvs)
-        rasterise(coverage, image.rect(), at, uvs, triangle_count);
+        rasterise(coverage, image.rect(), at, uvs, triangle_count, UINT32_MAX);
     const uint32_t alpha = colour >> 24, rgb = colour & 0xffffff;
     for (int y = 0; y < size; ++y) {
         const uint8_t* cover = coverage.row(y);

@@ -23,14 +23,15 @@ struct UvPlacement {
     double x = 0, y = 0, width = 1, height = 1;
 };
 
-// Draws the three edges of each of the triangle_count triangles of uvs into image, antialiased,
-// in colour (0xAARRGGBB; its alpha is the lines' opacity) over what the image holds, touching
-// no pixel outside clip. Lines crossing each other or drawn twice combine as two strokes laid
-// over one another. Edges with an end that is not finite are left out; ends far outside are cut
-// at the clip. The image is Format_RGB32 or Format_ARGB32_Premultiplied (others are converted
-// for the drawing and back).
+// Draws the three edges of each of the triangle_count triangles of uvs, but triangle skip, into
+// image, antialiased, in colour (0xAARRGGBB; its alpha is the lines' opacity) over what the
+// image holds, touching no pixel outside clip. Lines crossing each other or drawn twice combine
+// as two strokes laid over one another. Edges with an end that is not finite are left out; ends
+// far outside are cut at the clip. The image is Format_RGB32 or Format_ARGB32_Premultiplied
+// (others are converted for the drawing and back). Large objects are drawn by a few threads,
+// which have all ended when it returns.
 void draw_uv_edges(QImage& image, const QRect& clip, const UvPlacement& at, const TriangleUV* uvs,
-                   uint32_t triangle_count, uint32_t colour);
+                   uint32_t triangle_count, uint32_t colour, uint32_t skip = UINT32_MAX);
 
 // The layout picture, size x size pixels, u = 0..1 across it and v = 0..1 down it: the edges in
 // colour over a transparent background (Format_ARGB32), or over background stretched to fill
