@@ -132,7 +132,7 @@ bool qt_uv_layout_chooser(UvLayoutChoice& choice)
         return false;
     QDialog dialog;
     dialog.setObjectName(QStringLiteral("UvLayoutDialog"));
-    dialog.setWindowTitle(QStringLiteral("Save UV Layout"));
+    dialog.setWindowTitle(QStringLiteral("UV Layout"));
     auto* top = new QVBoxLayout(&dialog);
     auto* form = new QFormLayout;
     top->addLayout(form);

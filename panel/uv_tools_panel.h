@@ -32,7 +32,8 @@ struct UvLayoutChoice {
 using UvLayoutChooser = bool (*)(UvLayoutChoice& choice);
 // Replaces the dialog (tests script it); null restores it.
 void set_uv_layout_chooser(UvLayoutChooser chooser);
-// The dialog: the side (512 to 8192, 2048 at first) and "Transparent" or "Texture beneath".
+// The dialog "UV Layout": the side (512 to 8192, 2048 at first) and "Transparent" or "Texture
+// beneath" (only while the texture window has a picture).
 bool qt_uv_layout_chooser(UvLayoutChoice& choice);
 
 // Where the window-layout settings keep "Show all UVs".

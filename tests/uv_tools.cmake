@@ -2,9 +2,7 @@
 # the texture window.
 polyskin_test(NAME uv_projection_test SOURCES uv_projection_test.cpp LIBS ps_editing LABELS core)
 polyskin_test(NAME uv_layout_test SOURCES uv_layout_test.cpp LIBS ps_uvlayout LABELS core)
-# Its own settings folder, so that "Show all UVs" is kept there and not with the user's.
-polyskin_test(NAME uv_tools_panel_test SOURCES uv_tools_panel_test.cpp LIBS ps_app Qt6::Test LABELS gui
-  ENV XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/uv_tools_config)
+polyskin_test(NAME uv_tools_panel_test SOURCES uv_tools_panel_test.cpp LIBS ps_app Qt6::Test LABELS gui)
 # Dragging a corner on a real X server, without a window manager and under openbox.
 polyskin_test(NAME texture_window_drag_x11_test SOURCES texture_window_drag_x11_test.cpp LIBS ps_app Qt6::Test
   LABELS x11 TIMEOUT 120)

@@ -22,6 +22,19 @@
 
 namespace {
 
+// A settings folder of the test's own, set before anything reads the settings, so that "Show
+// all UVs" is kept there and not with the user's.
+const bool own_settings = [] {
+    const auto folder = std::filesystem::temp_directory_path() / ("uv_tools_settings_" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    std::atexit([] {
+        std::filesystem::remove_all(std::filesystem::temp_directory_path() /
+                                    ("uv_tools_settings_" + std::to_string(getpid())));
+    });
+    return true;
+}();
+
 constexpr QRgb kGrey = 0xff404040;
 
 QRgb px(int x, int y)
@@ -231,6 +244,9 @@ TEST_F(UvToolsTest, FaintEdgesShowEveryOtherTriangleAndFollowEveryChange)
     EXPECT_EQ(show_all_uvs, 0);
     EXPECT_EQ(px(moved.x(), moved.y()), kGrey);
     EXPECT_EQ(QSettings(QStringLiteral("polyskin"), QStringLiteral("layout")).value(kShowAllUvsSetting).toBool(), false);
+    const std::string settings_file = QSettings(QStringLiteral("polyskin"), QStringLiteral("layout")).fileName().toStdString();
+    EXPECT_EQ(settings_file, std::string(getenv("XDG_CONFIG_HOME")) + "/polyskin/layout.conf");
+    EXPECT_TRUE(std::filesystem::exists(settings_file));
     EXPECT_FALSE(std::filesystem::exists(dir / "default.cfg"));
     CloseMUIGUI();
     ASSERT_EQ(InitMUIGUI(), 0);
