@@ -15,6 +15,7 @@
 #include <fstream>
 #include <numbers>
 
+#include "editing/object_version.h"
 #include "editing/uv_projection.h"
 #include "panel/slider.h"
 #include "panel/uv_tools_panel.h"
@@ -178,8 +179,11 @@ TEST_F(UvToolsTest, GridEntriesGiveWhatSiatkaGivesAndProjectionsWhatTheirFunctio
         else
             project_entry(static_cast<unsigned>(entry - 6), copy, {1.5f, 1.0f, 1.0f});
         SetAttrs(OB_SELECTTEXTURE, MUIA_Cycle_Active, static_cast<ULONG>(entry));
+        const uint64_t version = object_version;
         put_coords_button();
         EXPECT_EQ(std::memcmp(expected.data(), ob.triangle_uvs, sizeof(TriangleUV) * ob.triangle_count), 0);
+        // The 3D view makes its buffers again from the new coordinates.
+        EXPECT_GT(object_version, version);
     }
 }
 
@@ -336,7 +340,9 @@ TEST_F(UvToolsTest, FitUvsButtonBringsTheCoordinatesIntoThePicture)
     ob.triangle_uvs[0] = {{{2, 3}, {4, 3}, {2, 3.5f}}};
     ob.triangle_uvs[1] = {{{3, 4}, {2.5f, 3.2f}, {4, 4}}};
     select_triangle(1);
+    const uint64_t version = object_version;
     QTest::mouseClick(gadget<QPushButton>("OB_FITUVS"), Qt::LeftButton);
+    EXPECT_GT(object_version, version);
     // 2..4 by 3..4: the width 2 becomes 1, from (2, 3).
     EXPECT_FLOAT_EQ(ob.triangle_uvs[0].corner[1].u, 1.0f);
     EXPECT_FLOAT_EQ(ob.triangle_uvs[0].corner[2].v, 0.25f);
