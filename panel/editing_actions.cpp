@@ -6,14 +6,12 @@
 #include "editing/history.h"
 #include "editing/object_version.h"
 #include "panel/panel.h"
+#include "panel/uv_tools_panel.h"
 
 DEFINE_HOOK(TEXTURE)
 {
     GetAttr(MUIA_Cycle_Active, OB_SELECTTEXTURE, &dane);
-    edit_history.begin_coords(ob, current_selection());
-    siatka(static_cast<unsigned>(dane), 100, ob);
-    edit_history.end_edit(ob, current_selection());
-    object_changed();
+    put_coords(static_cast<unsigned>(dane));
     return 0;
 }
 

@@ -17,6 +17,7 @@
 #include "panel/panel.h"
 #include "panel/panel_window.h"
 #include "panel/slider.h"
+#include "panel/uv_tools_panel.h"
 #include "panel/widgets.h"
 
 static const char* const about_text =
@@ -113,6 +114,7 @@ PanelWindow* build_main_panel()
     OB_SELECTTEXTURE = cycle;
     coords->addWidget(cycle);
     coords->addWidget(button(OB_TEXTURE, "OB_TEXTURE", "Put coords"));
+    add_uv_tool_gadgets(coords);
     coords->addWidget(label(" select texture view type"));
     auto* list = new QListWidget;
     list->setObjectName(QStringLiteral("OB_TEXTURESHOW"));

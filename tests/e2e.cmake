@@ -18,7 +18,7 @@ add_executable(e2e_x11 e2e/x11_tool.cpp)
 target_link_libraries(e2e_x11 PRIVATE ps_app)
 
 # Each scenario starts its own X server (run_x11.sh: xvfb-run -a at a display of its own).
-foreach(scenario edit formats prefs bad_input quit)
+foreach(scenario edit formats prefs bad_input quit uv_tools)
   add_test(NAME e2e_${scenario}
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/run_x11.sh ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${scenario}.py)
   set_tests_properties(e2e_${scenario} PROPERTIES

@@ -187,9 +187,18 @@ TEST_F(TextureWindowTest, RedrawBeforeAnyPictureFillsFromFiveTwentyAndMarksTheCo
     EXPECT_EQ(px(260, 20), background);
     EXPECT_EQ(px(5, 279), background);
 
-    // All marks at (0, 0): a zero-length outline at the window's corner, the numbers above it.
+    // All marks at (0, 0): a zero-length outline at the window's corner; the numbers, kept
+    // inside the drawing area, at its top left.
     EXPECT_EQ(px(0, 0), texture_window_pen(2));
-    EXPECT_EQ(count_pen2(win->screen()), 1);
+    int in_corner = 0, elsewhere = 0;
+    for (int y = 0; y < win->screen().height(); ++y)
+        for (int x = 0; x < win->screen().width(); ++x) {
+            if ((x == 0 && y == 0) || px(x, y) != texture_window_pen(2))
+                continue;
+            (QRect(3, 22, 40, 20).contains(x, y) ? in_corner : elsewhere) += 1;
+        }
+    EXPECT_GT(in_corner, 0);
+    EXPECT_EQ(elsewhere, 0);
 }
 
 TEST_F(TextureWindowTest, PictureIsStretchedToTheAreaAndRedrawAddsTheOutline)
@@ -255,7 +264,8 @@ TEST_F(TextureWindowTest, RedrawClearsTheOldOutlineFromTheFrame)
     make_test_object(1);
     Init_Window();
     ASSERT_EQ(load_preview_texture(picture.c_str()), 0);
-    // A triangle on the picture's edges: its numbers stand above the top row, on the frame.
+    // A triangle on the picture's edges: its outline runs along row 20, on the frame above the
+    // picture's top row.
     ob.triangle_uvs[0] = {{{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}}};
     call_hook(SL_TRIAN_hook);
     const QRect frame_top(0, 0, win->width(), 22);
@@ -268,7 +278,7 @@ TEST_F(TextureWindowTest, RedrawClearsTheOldOutlineFromTheFrame)
         return n;
     };
     int above = 0;
-    for (int y = frame_top.top(); y < 20; ++y)
+    for (int y = frame_top.top(); y < frame_top.bottom() + 1; ++y)
         for (int x = 0; x < frame_top.width(); ++x)
             above += px(x, y) == texture_window_pen(2);
     ASSERT_GT(above, 0);
@@ -340,7 +350,7 @@ TEST_F(TextureWindowTest, KeyTableMovesTheSelectionWithinTheObject)
     EXPECT_EQ(wyb_trojkat, 0u);
 }
 
-TEST_F(TextureWindowTest, HeldPickRepeatsUntilTheNextMessage)
+TEST_F(TextureWindowTest, HeldPickRepeatsUntilTheButtonIsLetGo)
 {
     make_test_object(1);
     Init_Window();
@@ -354,18 +364,38 @@ TEST_F(TextureWindowTest, HeldPickRepeatsUntilTheNextMessage)
     EXPECT_FLOAT_EQ(ob.triangle_uvs[0].corner[0].u, 0.5f);
     EXPECT_FLOAT_EQ(ob.triangle_uvs[0].corner[0].v, 0.5f);
 
-    // A tick ends the repeating.
+    // A tick while the button is held goes on with the pick, at the pointer as it is now.
+    win->post_message(IDCMP_INTUITICKS, 0);
+    ob.triangle_uvs[0].corner[0] = {9.0f, 9.0f};
+    ReakcjaWin();
+    EXPECT_EQ(clas, uint32_t(IDCMP_INTUITICKS));
+    EXPECT_FLOAT_EQ(ob.triangle_uvs[0].corner[0].u, 0.5f);
+    ob.triangle_uvs[0].corner[0] = {9.0f, 9.0f};
+    ReakcjaWin();
+    EXPECT_FLOAT_EQ(ob.triangle_uvs[0].corner[0].u, 0.5f);
+    // The release ends it, and a tick after the release picks nothing.
+    QTest::mouseRelease(win, Qt::LeftButton, Qt::NoModifier, QPoint(131, 150));
+    ReakcjaWin();
+    EXPECT_EQ(code, uint16_t(SELECTUP));
+    ob.triangle_uvs[0].corner[0] = {9.0f, 9.0f};
+    ReakcjaWin();
+    win->post_message(IDCMP_INTUITICKS, 0);
+    ReakcjaWin();
+    ReakcjaWin();
+    EXPECT_FLOAT_EQ(ob.triangle_uvs[0].corner[0].u, 9.0f);
+
+    // A key ends a held pick too, and ticks after it do not bring it back.
+    QTest::mousePress(win, Qt::LeftButton, Qt::NoModifier, QPoint(131, 150));
+    ReakcjaWin();
+    win->post_message(IDCMP_VANILLAKEY, 'x');
+    ReakcjaWin();
     win->post_message(IDCMP_INTUITICKS, 0);
     ob.triangle_uvs[0].corner[0] = {9.0f, 9.0f};
     ReakcjaWin();
     ReakcjaWin();
     EXPECT_FLOAT_EQ(ob.triangle_uvs[0].corner[0].u, 9.0f);
-    EXPECT_EQ(clas, uint32_t(IDCMP_INTUITICKS));
     QTest::mouseRelease(win, Qt::LeftButton, Qt::NoModifier, QPoint(131, 150));
     ReakcjaWin();
-    EXPECT_EQ(code, uint16_t(SELECTUP));
-    ReakcjaWin();
-    EXPECT_FLOAT_EQ(ob.triangle_uvs[0].corner[0].u, 9.0f);
 
     // A press whose release never came does not go on picking in a reopened window.
     QTest::mousePress(win, Qt::LeftButton, Qt::NoModifier, QPoint(131, 150));

@@ -2,13 +2,16 @@
 #include "texture_window.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "editing/editing.h"
 #include "images/images.h"
 #include "base/error.h"
+#include "texture_window_layout.h"
 #include "texture_window_widget.h"
 
 TextureWindow* win = nullptr;
@@ -30,6 +33,9 @@ constexpr int kPictureY = 22;
 constexpr int kKeptSide = 1024;
 QImage source_picture;
 QSize scaled_size;
+// Counts the changes of the bitmap's pixels, so that what is made from them knows when to
+// be made again.
+uint64_t bitmap_generation = 0;
 
 // Makes bitmap at least WWIDTH x WHEIGHT, so that nothing is ever scaled into it or copied
 // from it beyond its edges. False when there is no bitmap.
@@ -62,6 +68,7 @@ void scale_into_bitmap(const QImage& picture)
     for (int y = 0; y < WHEIGHT; ++y)
         memcpy(bitmap->scanLine(y), scaled.constScanLine(y), static_cast<size_t>(WWIDTH) * 3);
     scaled_size = area;
+    ++bitmap_generation;
 }
 
 // Makes bitmap at least WWIDTH x WHEIGHT and holding the last picture at that size.
@@ -118,6 +125,7 @@ void close_texture_window()
 {
     delete win;
     win = nullptr;
+    forget_faint_layout_layer();
     // A button press whose release the closed window can no longer report must not go on
     // picking in the next window.
     clas = 0;
@@ -135,6 +143,7 @@ bool alloc_backing_bitmap(int width, int height)
         return false;
     }
     bitmap->fill(Qt::black);
+    ++bitmap_generation;
     if (width >= WWIDTH && height >= WHEIGHT)
         refresh_bitmap();
     return true;
@@ -167,12 +176,33 @@ void texture_window_new_size(int width, int height)
         Error("Cannot allocate memory for bitmap!");
     Init_Window();
     // The reopened window shows the current picture at its new size at once, not an empty
-    // area until the next redraw.
+    // area until the next redraw, and the outline where the new size puts the corners.
     if (win && bitmap && picture_loaded == 1) {
         QPainter painter(&win->screen());
         show_bitmap(painter);
         win->update();
     }
+    texture_window_follow_selection();
+}
+
+void place_selection_marks()
+{
+    if (!ob.triangle_uvs || wyb_trojkat >= ob.triangle_count)
+        return;
+    const TriangleUV& uv = ob.triangle_uvs[wyb_trojkat];
+    for (int k = 0; k < 3; ++k)
+        wybrany_trojkat[k] = mark_from_uv(uv.corner[k].u, uv.corner[k].v, WWIDTH, WHEIGHT);
+}
+
+void texture_window_follow_selection()
+{
+    place_selection_marks();
+    Redraw();
+}
+
+const QImage* texture_window_picture()
+{
+    return picture_loaded == 1 && !source_picture.isNull() ? &source_picture : nullptr;
 }
 
 bool texture_window_geometry(int* x, int* y, int* outer_width, int* outer_height)
@@ -236,7 +266,20 @@ int load_preview_texture(const char* path)
     return 0;
 }
 
-void Redraw()
+namespace {
+
+// Where a corner's number is drawn: its baseline at the mark and starting at the mark's x, but
+// moved as little as needed to lie whole inside the drawing area, so that the number of a corner
+// on the picture's top or right edge is neither on the frame nor cut off.
+QPoint number_place(const Mark& mark, const QFontMetrics& metrics, const char* text)
+{
+    const int width = metrics.horizontalAdvance(QString::fromLatin1(text));
+    const int left = kPictureX, right = kPictureX + WWIDTH - width;
+    const int top = kPictureY + metrics.ascent(), bottom = kPictureY + WHEIGHT - metrics.descent();
+    return {std::max(left, std::min(mark.x, right)), std::max(top, std::min(mark.y, bottom))};
+}
+
+void redraw(bool uvs_unchanged)
 {
     if (!win)
         return;
@@ -246,18 +289,29 @@ void Redraw()
     win->repaint_frame(QRect(kPictureX, kPictureY, WWIDTH, WHEIGHT));
     {
         QPainter painter(&win->screen());
-        if (bitmap && picture_loaded == 1)
-            show_bitmap(painter);
-        else
+        const bool picture = bitmap && picture_loaded == 1;
+        // Every other triangle's edges, faintly, made again only when they or the picture changed.
+        const QImage* layer = faint_layout_layer(picture ? bitmap : nullptr, bitmap_generation, kPen1, uvs_unchanged);
+        if (picture) {
+            if (layer)
+                painter.drawImage(QPoint(kPictureX, kPictureY), *layer);
+            else
+                show_bitmap(painter);
+        } else {
             fill_pen1(painter, 5, 20, WWIDTH + 3, WHEIGHT + 22);
+            // The layer over the part the fill covers, from column 5.
+            if (layer && WWIDTH > 2)
+                painter.drawImage(QPoint(5, kPictureY), *layer, QRect(2, 0, WWIDTH - 2, WHEIGHT));
+        }
 
         painter.setPen(QPen(QColor(kPen2), 0));
         QFont font = win->font();
         font.setStyleStrategy(QFont::NoAntialias);
         painter.setFont(font);
+        const QFontMetrics metrics(font);
         static const char* const numbers[3] = {"1", "2", "3"};
         for (int k = 0; k < 3; ++k)
-            painter.drawText(QPoint(wybrany_trojkat[k].x, wybrany_trojkat[k].y), numbers[k]);
+            painter.drawText(number_place(wybrany_trojkat[k], metrics, numbers[k]), numbers[k]);
 
         const QPoint corner[3] = {
             {wybrany_trojkat[0].x, wybrany_trojkat[0].y},
@@ -271,4 +325,16 @@ void Redraw()
             painter.drawPoint(p);
     }
     win->update();
+}
+
+}  // namespace
+
+void Redraw()
+{
+    redraw(false);
+}
+
+void redraw_after_pick()
+{
+    redraw(true);
 }

@@ -12,6 +12,9 @@ class TextureWindow;
 extern TextureWindow* win;   // the open window, or null
 extern QImage* bitmap;       // backing picture (RGB888), grown to WWIDTH x WHEIGHT before use, or null
 extern int16_t picture_loaded;
+// 1 (the start): Redraw lays every other triangle's edges faintly over the picture ("Show
+// all UVs" in the main panel); 0: only the selected triangle's outline.
+extern int32_t show_all_uvs;
 
 // Message classes the window delivers, and the codes of the left button.
 enum : uint32_t {
@@ -59,8 +62,21 @@ void show_preview_picture(const unsigned char* pixels, int width, int height, in
 // Reads a picture file with the texture readers (Sun Raster, JPEG, the picture decoders) and
 // shows it as show_preview_picture does. Returns 0, or -1 after "Cannot open picture!".
 int load_preview_texture(const char* path);
-// Redraws the drawing area and the selected triangle's outline and numbers.
+// Redraws the drawing area, every other triangle's edges faintly (see show_all_uvs) and the
+// selected triangle's outline and numbers; the numbers are kept inside the drawing area. The
+// faint edges are drawn again only when the coordinates, the selection, the size or the
+// picture have changed since the last redraw.
 void Redraw();
+// Redraw after a pick, which changes only the selected triangle's coordinates: the faint edges
+// are taken as they are without looking the coordinates over.
+void redraw_after_pick();
+// Places the three marks from the selected triangle's coordinates at the current size, as
+// selecting it does (nothing without coordinates or with the selection outside the object).
+void place_selection_marks();
+// The marks placed again, then Redraw: after the coordinates or the size changed.
+void texture_window_follow_selection();
+// The picture last loaded into the window at its own size, or null before any.
+const QImage* texture_window_picture();
 // Takes at most one message of the window and acts on it; repeats a held pick. Each press
 // and release of the button is one step of edit_history, however often the pick repeated.
 void ReakcjaWin();

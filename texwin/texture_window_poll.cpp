@@ -10,6 +10,10 @@
 uint32_t clas = 0;
 uint16_t code = 0;
 
+// Whether the left button is down: pressed, and neither released nor interrupted by a key
+// since, in this window.
+static bool button_held = false;
+
 static TexwinHost host;
 
 void set_texwin_host(const TexwinHost& new_host)
@@ -30,7 +34,7 @@ void pick(QPoint at)
         ob.triangle_uvs[wyb_trojkat].corner[rog] = uv;
         object_changed();
     }
-    Redraw();
+    redraw_after_pick();
 }
 
 void key(int ch)
@@ -60,15 +64,21 @@ void key(int ch)
 
 void ReakcjaWin()
 {
-    if (!win)
+    if (!win) {
+        button_held = false;
         return;
+    }
     WinMessage message;
     const bool taken = win->take_message(&message);
     if (taken) {
         clas = message.clas;
         code = message.code;
-        if (clas == IDCMP_VANILLAKEY)
+        if (clas == IDCMP_MOUSEBUTTONS) {
+            button_held = code == SELECTDOWN;
+        } else if (clas == IDCMP_VANILLAKEY) {
+            button_held = false;
             key(code);
+        }
         // A press opens a step of the history, its release closes it: every pick of one press
         // is one step.
         if (clas == IDCMP_MOUSEBUTTONS && code == SELECTDOWN)
@@ -76,8 +86,14 @@ void ReakcjaWin()
         if (clas == IDCMP_MOUSEBUTTONS && code == SELECTUP)
             edit_history.end_edit(ob, current_selection());
     }
+    if (clas == 0)
+        button_held = false;
     // The pick follows the pointer as it is now, not where the press was reported, and
-    // repeats every poll until the window's next message.
-    if (win && clas == IDCMP_MOUSEBUTTONS && code == SELECTDOWN)
+    // repeats every poll until the window's next message. The window's ticks, which come ten
+    // times a second while it is active, go on with the pick while the button is held: a drag
+    // lasts until the button is let go.
+    const bool held_pick = clas == IDCMP_MOUSEBUTTONS && code == SELECTDOWN;
+    const bool ticking_pick = clas == IDCMP_INTUITICKS && button_held;
+    if (win && (held_pick || ticking_pick))
         pick(win->pointer());
 }

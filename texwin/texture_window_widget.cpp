@@ -101,8 +101,9 @@ void TextureWindow::mouseReleaseEvent(QMouseEvent* event)
 
 void TextureWindow::mouseMoveEvent(QMouseEvent* event)
 {
+    // The window asks for pointer moves without reporting them: no message, so that a held
+    // pick goes on following the pointer (the drag) instead of ending at the first move.
     pointer_ = event->position().toPoint();
-    post_message(IDCMP_MOUSEMOVE, 0);
 }
 
 void TextureWindow::keyPressEvent(QKeyEvent* event)

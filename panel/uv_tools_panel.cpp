@@ -1,0 +1,198 @@
+// The UV tools of the main panel and the actions they run.
+#include "uv_tools_panel.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <string>
+
+#include "base/error.h"
+#include "editing/editing.h"
+#include "editing/history.h"
+#include "editing/object_version.h"
+#include "editing/uv_projection.h"
+#include "panel/panel.h"
+#include "panel/widgets.h"
+#include "texwin/texture_window.h"
+#include "texwin/uv_layout.h"
+
+Object *OB_FITUVS = nullptr, *OB_SAVEUVLAYOUT = nullptr, *OB_SHOWALLUVS = nullptr;
+
+namespace {
+
+// The window-layout settings: Qt's settings file polyskin/layout.conf under $XDG_CONFIG_HOME,
+// beside default.cfg and apart from its six lines.
+QSettings layout_settings()
+{
+    return QSettings(QStringLiteral("polyskin"), QStringLiteral("layout"));
+}
+
+// A handle that forgets its gadget when the panel disposes of it.
+void keep(Object*& handle, QObject* gadget)
+{
+    handle = gadget;
+    QObject::connect(gadget, &QObject::destroyed, [&handle] { handle = nullptr; });
+}
+
+// Every edit of the UV tools passes here: it becomes one undo step (the coordinates before
+// the edit), the object is marked changed, and the texture window's outline and faint edges
+// follow.
+template <typename Edit>
+void uv_edit(const char* name, Edit edit)
+{
+    (void)name;
+    edit_history.begin_coords(ob, current_selection());
+    edit();
+    edit_history.end_edit(ob, current_selection());
+    object_changed();
+    texture_window_follow_selection();
+}
+
+UvLayoutChooser layout_chooser = nullptr;
+
+}  // namespace
+
+void add_uv_tool_gadgets(QBoxLayout* texture_coords)
+{
+    if (auto* cycle = qobject_cast<QComboBox*>(OB_SELECTTEXTURE))
+        for (int i = 0; uv_projection_entries[i]; ++i)
+            cycle->addItem(QString::fromLatin1(uv_projection_entries[i]));
+
+    Object* fit = nullptr;
+    texture_coords->addWidget(button(fit, "OB_FITUVS", "Fit UVs", "Scale and move all coordinates into the picture"));
+    keep(OB_FITUVS, fit);
+    Object* save = nullptr;
+    texture_coords->addWidget(button(save, "OB_SAVEUVLAYOUT", "Save UV Layout...", "Save the layout as a PNG picture"));
+    keep(OB_SAVEUVLAYOUT, save);
+
+    auto* show = new QCheckBox(QStringLiteral("Show all UVs"));
+    show->setObjectName(QStringLiteral("OB_SHOWALLUVS"));
+    show->setToolTip(QStringLiteral("Draw every triangle faintly in the texture window"));
+    show_all_uvs = layout_settings().value(QString::fromLatin1(kShowAllUvsSetting), true).toBool() ? 1 : 0;
+    show->setChecked(show_all_uvs != 0);
+    texture_coords->addWidget(show);
+    keep(OB_SHOWALLUVS, show);
+}
+
+void register_uv_tool_notifications()
+{
+    auto on_click = [](Object* button, Hook& hook) {
+        QObject::connect(static_cast<QAbstractButton*>(button), &QAbstractButton::clicked, button,
+                         [&hook] { call_hook(hook); });
+    };
+    on_click(OB_FITUVS, FITUVS_hook);
+    on_click(OB_SAVEUVLAYOUT, SAVEUVLAYOUT_hook);
+    QObject::connect(static_cast<QCheckBox*>(OB_SHOWALLUVS), &QCheckBox::toggled, OB_SHOWALLUVS,
+                     [] { call_hook(SHOWALLUVS_hook); });
+}
+
+void put_coords(unsigned entry)
+{
+    uv_edit("Put coords", [entry] {
+        if (entry < 6)
+            siatka(entry, 100, ob);
+        else
+            project_entry(entry - 6, ob, {scalex, scaley, scalez});
+    });
+}
+
+DEFINE_HOOK(FITUVS)
+{
+    uv_edit("Fit UVs", [] { fit_uvs(ob.triangle_uvs, ob.triangle_uvs ? ob.triangle_count : 0); });
+    return 0;
+}
+
+DEFINE_HOOK(SHOWALLUVS)
+{
+    GetAttr(MUIA_Selected, OB_SHOWALLUVS, &dane);
+    show_all_uvs = dane == 1 ? 1 : 0;
+    layout_settings().setValue(QString::fromLatin1(kShowAllUvsSetting), show_all_uvs == 1);
+    Redraw();
+    return 0;
+}
+
+// ---- Save UV Layout... ----
+
+void set_uv_layout_chooser(UvLayoutChooser chooser)
+{
+    layout_chooser = chooser;
+}
+
+bool qt_uv_layout_chooser(UvLayoutChoice& choice)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return false;
+    QDialog dialog;
+    dialog.setObjectName(QStringLiteral("UvLayoutDialog"));
+    dialog.setWindowTitle(QStringLiteral("UV Layout"));
+    auto* top = new QVBoxLayout(&dialog);
+    auto* form = new QFormLayout;
+    top->addLayout(form);
+    auto* size = new QSpinBox;
+    size->setObjectName(QStringLiteral("UV_LAYOUT_SIZE"));
+    size->setRange(kUvLayoutMinSize, kUvLayoutMaxSize);
+    size->setSingleStep(512);
+    size->setValue(choice.size);
+    size->setSuffix(QStringLiteral(" pixels"));
+    form->addRow(QStringLiteral("Size"), size);
+    auto* transparent = new QRadioButton(QStringLiteral("Transparent"));
+    transparent->setObjectName(QStringLiteral("UV_LAYOUT_TRANSPARENT"));
+    auto* texture = new QRadioButton(QStringLiteral("Texture beneath"));
+    texture->setObjectName(QStringLiteral("UV_LAYOUT_TEXTURE"));
+    (choice.texture ? texture : transparent)->setChecked(true);
+    // Without a picture in the texture window there is nothing to lay beneath.
+    texture->setEnabled(texture_window_picture() != nullptr);
+    form->addRow(QStringLiteral("Background"), transparent);
+    form->addRow(QString(), texture);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    top->addWidget(buttons);
+    size->setFocus();
+    size->selectAll();
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    choice.size = size->value();
+    choice.texture = texture->isChecked() && texture->isEnabled();
+    return true;
+}
+
+DEFINE_HOOK(SAVEUVLAYOUT)
+{
+    if (ob.point_count == 0) {
+        Error("You dont loaded any object!");
+        return 0;
+    }
+    static UvLayoutChoice choice = {kUvLayoutDefaultSize, false};
+    UvLayoutChoice asked = choice;
+    if (!(layout_chooser ? layout_chooser : qt_uv_layout_chooser)(asked))
+        return 0;
+    if (asked.size < kUvLayoutMinSize || asked.size > kUvLayoutMaxSize)
+        return 0;
+    choice = asked;
+    if (!asl_req("Save UV Layout", nazwa, dir_texture, 0))
+        return 0;
+    const QImage* picture = choice.texture ? texture_window_picture() : nullptr;
+    const QImage image = uv_layout_image(ob.triangle_uvs, ob.triangle_uvs ? ob.triangle_count : 0, choice.size, picture,
+                                         picture ? kUvLayoutLineOverTexture : kUvLayoutLine);
+    std::string why = "not enough memory for a picture of " + std::to_string(choice.size) + " x " +
+                      std::to_string(choice.size) + " pixels";
+    if (!image.isNull() && save_uv_layout(image, nazwa, &why)) {
+        Error("File saved properly!");
+        show_status(std::string("UV layout saved: ") + nazwa);
+    } else {
+        Error("Cannot write file!", std::string(nazwa) + ": " + why);
+    }
+    return 0;
+}

@@ -1,0 +1,108 @@
+// The texture window's faint layer of every triangle's edges.
+#include "texture_window_layout.h"
+
+#include <QImage>
+#include <cstring>
+
+#include "editing/editing.h"
+#include "texture_window.h"
+#include "texwin/uv_layout.h"
+
+int32_t show_all_uvs = 1;
+
+namespace {
+
+// White at half strength: it shows over dark and light pictures alike without hiding them,
+// and stays apart from the selected triangle's magenta.
+constexpr uint32_t kFaint = 0x80ffffff;
+
+// What the layer was made from; a layer is made again when any of it differs.
+struct Source {
+    const QImage* picture = nullptr;
+    uint64_t picture_generation = 0;
+    uint32_t pen1 = 0;
+    const TriangleUV* uvs = nullptr;
+    uint32_t triangle_count = 0;
+    uint32_t selected = 0;
+    int width = 0, height = 0;
+    uint64_t checksum = 0;
+
+    bool operator==(const Source&) const = default;
+};
+
+QImage layer;
+Source made_from;
+bool made = false;
+
+// A fingerprint of the coordinates of every triangle but the selected one: four independent
+// lanes of multiply and exclusive-or over the 64-bit words, a millisecond for a million
+// triangles.
+uint64_t checksum(const TriangleUV* uvs, uint32_t count, uint32_t selected)
+{
+    static_assert(sizeof(TriangleUV) == 24, "three 64-bit words a triangle");
+    uint64_t lane[4] = {1, 2, 3, 4};
+    auto add = [&lane](const TriangleUV* from, const TriangleUV* to) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(from);
+        const size_t words = static_cast<size_t>(to - from) * 3;
+        size_t i = 0;
+        for (; i + 4 <= words; i += 4)
+            for (int k = 0; k < 4; ++k) {
+                uint64_t w;
+                std::memcpy(&w, bytes + (i + k) * 8, 8);
+                lane[k] = (lane[k] ^ w) * 0x9E3779B97F4A7C15ull;
+            }
+        for (; i < words; ++i) {
+            uint64_t w;
+            std::memcpy(&w, bytes + i * 8, 8);
+            lane[0] = (lane[0] ^ w) * 0x9E3779B97F4A7C15ull;
+        }
+    };
+    const uint32_t cut = selected < count ? selected : count;
+    add(uvs, uvs + cut);
+    if (cut < count)
+        add(uvs + cut + 1, uvs + count);
+    return lane[0] ^ (lane[1] << 1) ^ (lane[2] << 2) ^ (lane[3] << 3) ^ count;
+}
+
+}  // namespace
+
+void forget_faint_layout_layer()
+{
+    layer = QImage();
+    made = false;
+}
+
+const QImage* faint_layout_layer(const QImage* picture, uint64_t picture_generation, uint32_t pen1,
+                                 bool uvs_unchanged)
+{
+    const uint32_t selected = wyb_trojkat;
+    const uint32_t others = ob.triangle_count - (selected < ob.triangle_count ? 1 : 0);
+    if (show_all_uvs == 0 || !ob.triangle_uvs || others == 0 || WWIDTH <= 0 || WHEIGHT <= 0)
+        return nullptr;
+
+    Source now = {picture, picture_generation, pen1, ob.triangle_uvs, ob.triangle_count, selected, WWIDTH, WHEIGHT, 0};
+    // After a pick only the selected triangle, which the layer leaves out, has moved.
+    now.checksum = made && uvs_unchanged && made_from.uvs == now.uvs && made_from.triangle_count == now.triangle_count &&
+                           made_from.selected == now.selected
+                       ? made_from.checksum
+                       : checksum(ob.triangle_uvs, ob.triangle_count, selected);
+    if (made && now == made_from)
+        return &layer;
+
+    if (picture)
+        layer = picture->copy(0, 0, WWIDTH, WHEIGHT).convertToFormat(QImage::Format_RGB32);
+    else {
+        layer = QImage(WWIDTH, WHEIGHT, QImage::Format_RGB32);
+        layer.fill(pen1);
+    }
+    made = !layer.isNull();
+    if (!made)
+        return nullptr;
+    // The corners where the window draws them: at the marks' place (WWIDTH * u + 5,
+    // WHEIGHT * v + 20 in the window, whose drawing area starts at (3, 22)), so that a line
+    // through a mark gives the mark's pixel (where the outline runs) at least half its share.
+    const UvPlacement at = {2.0, -2.0, static_cast<double>(WWIDTH), static_cast<double>(WHEIGHT)};
+    draw_uv_edges(layer, layer.rect(), at, ob.triangle_uvs, ob.triangle_count, kFaint, selected);
+    made_from = now;
+    return &layer;
+}
