@@ -12,7 +12,10 @@
 
 #include "base/error.h"
 #include "editing/editing.h"
+#include "editing/uv_projection.h"
+#include "images/images.h"
 #include "mesh/mesh.h"
+#include "texwin/uv_layout.h"
 
 #ifndef POLYSKIN_VERSION
 #define POLYSKIN_VERSION "0"
@@ -25,8 +28,12 @@ const char usage[] =
     "  info FILE                          format, points, triangles, bounds, UVs\n"
     "  convert IN OUT                     save IN in the format of OUT's extension\n"
     "  project --by LABEL [--grid N] IN OUT\n"
-    "                                     \"Put coords\" with the projection LABEL\n"
-    "                                     (\"by X up->down\", ...) on an N x N grid (100)\n"
+    "                                     \"Put coords\" with the projection LABEL: an entry\n"
+    "                                     of \"put coords of texture by\" (\"by X up->down\", ...,\n"
+    "                                     \"cylindrical about Y\", ...); grid entries on N x N (100)\n"
+    "  layout IN OUT.png [--size N] [--texture PICTURE]\n"
+    "                                     the UV layout as a PNG, N x N (512 to 8192, 2048),\n"
+    "                                     transparent or over the texture\n"
     "  scale [--x P] [--y P] [--z P] IN OUT\n"
     "                                     \"Perform scale\" by P per cent per axis (100)\n"
     "Formats by extension: .lwo (LWO2), .mobj/.mbj (MOBJ), .ascii/.asc/.txt (text), .cpp (C++ export).\n";
@@ -214,15 +221,21 @@ bool number(const char* text, long lo, long hi, long& value)
 
 int run_project(const Options& o)
 {
+    // The grid entries first, then the other projections, as the panel's list has them.
     const char* label = o.get("--by");
-    int variant = -1;
+    int variant = -1, other = -1;
     for (int i = 0; label && textur[i]; ++i)
         if (strcmp(textur[i], label) == 0)
             variant = i;
-    if (variant < 0) {
+    for (int i = 0; label && uv_projection_entries[i]; ++i)
+        if (strcmp(uv_projection_entries[i], label) == 0)
+            other = i;
+    if (variant < 0 && other < 0) {
         fprintf(stderr, "polyskin-batch: --by takes one of:");
         for (int i = 0; textur[i]; ++i)
             fprintf(stderr, " \"%s\"", textur[i]);
+        for (int i = 0; uv_projection_entries[i]; ++i)
+            fprintf(stderr, " \"%s\"", uv_projection_entries[i]);
         fprintf(stderr, "\n");
         return 2;
     }
@@ -234,8 +247,52 @@ int run_project(const Options& o)
     LoadReport report;
     if (!load(o.paths[0], report))
         return 1;
-    siatka(static_cast<unsigned>(variant), static_cast<int>(grid), ob);
+    if (variant >= 0)
+        siatka(static_cast<unsigned>(variant), static_cast<int>(grid), ob);
+    else
+        project_entry(static_cast<unsigned>(other), ob, {1.0f, 1.0f, 1.0f});
     return save(o.paths[1]) ? 0 : 1;
+}
+
+int run_layout(const Options& o)
+{
+    long size = kUvLayoutDefaultSize;
+    if (const char* v = o.get("--size"); v && !number(v, kUvLayoutMinSize, kUvLayoutMaxSize, size)) {
+        fprintf(stderr, "polyskin-batch: --size takes %d to %d\n", kUvLayoutMinSize, kUvLayoutMaxSize);
+        return 2;
+    }
+    QImage texture;
+    if (const char* picture = o.get("--texture")) {
+        unsigned char* pixels = nullptr;
+        {
+            StdoutToStderr diagnostics;
+            pixels = read_texture_picture(picture);
+        }
+        if (!pixels || (d != 3 && d != 4)) {
+            free(pixels);
+            fprintf(stderr, "polyskin-batch: cannot read the texture %s\n", picture);
+            return 1;
+        }
+        const QImage view(pixels, w, h, w * d, d == 4 ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+        texture = view.convertToFormat(QImage::Format_RGB32);
+        free(pixels);
+    }
+    LoadReport report;
+    if (!load(o.paths[0], report))
+        return 1;
+    if (!ob.triangle_uvs) {
+        fprintf(stderr, "polyskin-batch: %s has no texture coordinates\n", o.paths[0]);
+        return 1;
+    }
+    const QImage image = uv_layout_image(ob.triangle_uvs, ob.triangle_count, static_cast<int>(size),
+                                         texture.isNull() ? nullptr : &texture,
+                                         texture.isNull() ? kUvLayoutLine : kUvLayoutLineOverTexture);
+    std::string error;
+    if (image.isNull() || !save_uv_layout(image, o.paths[1], &error)) {
+        fprintf(stderr, "polyskin-batch: cannot write %s%s%s\n", o.paths[1], error.empty() ? "" : ": ", error.c_str());
+        return 1;
+    }
+    return 0;
 }
 
 int run_scale(const Options& o)
@@ -284,6 +341,8 @@ int run_batch(int argc, char** argv)
         status = !load(argv[2], report) ? 1 : save(argv[3]) ? 0 : 1;
     } else if (command == "project" && read_options(argc, argv, 2, {"--by", "--grid"}, o) && o.paths.size() == 2) {
         status = run_project(o);
+    } else if (command == "layout" && read_options(argc, argv, 2, {"--size", "--texture"}, o) && o.paths.size() == 2) {
+        status = run_layout(o);
     } else if (command == "scale" && read_options(argc, argv, 2, {"--x", "--y", "--z"}, o) && o.paths.size() == 2) {
         status = run_scale(o);
     } else {

@@ -2,6 +2,8 @@
 // and the scale as the panel does them, exit statuses, and no file left by a failed save.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -102,6 +104,41 @@ TEST(Batch, ProjectIsPutCoordsWithTheLabelledVariant)
     EXPECT_EQ(run(dir, "project --by \"by W\" " + square + " " + dir.file("x.ascii")).status, 2);
 }
 
+TEST(Batch, ProjectTakesTheOtherProjectionsByTheirLabels)
+{
+    TempDir dir("batch_test");
+    const std::string square = dir.write("square.ascii", std::string(kSquare));
+    const BatchRun r = run(dir, "project --by \"cylindrical about Z\" " + square + " " + dir.file("c.ascii"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    MeshObject c = load_text(dir.file("c.ascii"));
+    ASSERT_EQ(c.triangle_count, 2u);
+    for (uint32_t t = 0; t < 2; ++t)
+        for (const UV& uv : c.triangle_uvs[t].corner) {
+            EXPECT_GE(uv.u, 0.0f);
+            EXPECT_LE(uv.u, 1.0f);
+            EXPECT_GE(uv.v, 0.0f);
+            EXPECT_LE(uv.v, 1.0f);
+        }
+    CloseObj(c);
+}
+
+TEST(Batch, LayoutDrawsTheEdgesIntoAPng)
+{
+    TempDir dir("batch_test");
+    const std::string square = dir.write("square.ascii", std::string(kSquare));
+    const BatchRun r = run(dir, "layout " + square + " " + dir.file("layout.png") + " --size 512");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const QImage image(QString::fromStdString(dir.file("layout.png")));
+    ASSERT_EQ(image.width(), 512);
+    ASSERT_EQ(image.height(), 512);
+    // The edge from (0.7, 0.8) to (0.25, 0.75) of the second triangle passes its midpoint
+    // (0.475, 0.775); nothing is drawn far from every edge.
+    EXPECT_GT(qAlpha(image.pixel(int(0.475 * 512), int(0.775 * 512))), 0);
+    EXPECT_EQ(qAlpha(image.pixel(int(0.9 * 512), int(0.1 * 512))), 0);
+    EXPECT_EQ(run(dir, "layout " + square + " " + dir.file("big.png") + " --size 100000").status, 2);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("big.png")));
+}
+
 TEST(Batch, ScaleMultipliesThePointsByThePerCents)
 {
     TempDir dir("batch_test");
@@ -139,8 +176,9 @@ TEST(Batch, FailuresExitWithOneAndLeaveNoFile)
         const BatchRun r = run(dir, c.args);
         EXPECT_EQ(r.status, c.status);
         EXPECT_FALSE(r.err.empty());
-        if (*c.output)
+        if (*c.output) {
             EXPECT_FALSE(std::filesystem::exists(dir.file(c.output)));
+        }
     }
     // Nothing but the inputs and the captured output is left in the folder.
     int files = 0;

@@ -10,7 +10,7 @@ if(TARGET cpp_compile_test)
 endif()
 
 # polyskin-batch as a process (no display).
-polyskin_test(NAME batch_test SOURCES batch_test.cpp LIBS ps_editing LABELS core)
+polyskin_test(NAME batch_test SOURCES batch_test.cpp LIBS ps_editing Qt6::Gui LABELS core)
 if(TARGET batch_test)
   target_compile_definitions(batch_test PRIVATE POLYSKIN_BATCH_PATH="$<TARGET_FILE:polyskin-batch>")
   add_dependencies(batch_test polyskin-batch)
