@@ -1,0 +1,464 @@
+// Reading objects through assimp into the one record.
+#include "mesh/assimp_import.h"
+
+#include <assimp/DefaultIOSystem.h>
+#include <assimp/Importer.hpp>
+#include <assimp/commonMetaData.h>
+#include <assimp/importerdesc.h>
+#include <assimp/scene.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <set>
+#include <sys/stat.h>
+
+#include "mesh/triangulate.h"
+
+namespace {
+
+// Refuses to open anything but a regular file within the size limit. An import opens the
+// files its input names (material libraries, buffers, textures); a name such as /dev/stdin or
+// a FIFO would block it, and /dev/zero would feed it without end.
+class CheckedIOSystem : public Assimp::DefaultIOSystem {
+public:
+    bool Exists(const char* file) const override { return openable(file); }
+    Assimp::IOStream* Open(const char* file, const char* mode) override
+    {
+        if (!mode || mode[0] != 'r' || !openable(file))
+            return nullptr;
+        return DefaultIOSystem::Open(file, mode);
+    }
+
+private:
+    static bool openable(const char* file)
+    {
+        struct stat st;
+        return file && stat(file, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxAssimpFileBytes;
+    }
+};
+
+// A format name that lives as long as the program, as LoadReport::format must.
+const char* interned(const std::string& name)
+{
+    static std::set<std::string> names;
+    return names.insert(name).first->c_str();
+}
+
+std::string lowercase(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string uppercase(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The extension of a path without its dot, lowercase; empty when it has none.
+std::string extension_of(const char* path)
+{
+    const char* slash = strrchr(path, '/');
+    const char* dot = strrchr(slash ? slash + 1 : path, '.');
+    return dot && dot[1] ? lowercase(dot + 1) : std::string();
+}
+
+// A short name of the importer that read the scene, such as "OBJ", "GLB" or "PLY": the file's
+// own extension when that importer claims it, else the importer's first extension.
+const char* format_id(const Assimp::Importer& importer, const aiScene& scene, const std::string& extension)
+{
+    aiString reader;
+    if (scene.mMetaData && scene.mMetaData->Get(AI_METADATA_SOURCE_FORMAT, reader)) {
+        for (size_t i = 0; i < importer.GetImporterCount(); ++i) {
+            const aiImporterDesc* desc = importer.GetImporterInfo(i);
+            if (!desc || !desc->mName || !desc->mFileExtensions || strcmp(desc->mName, reader.C_Str()) != 0)
+                continue;
+            std::string first;
+            const char* p = desc->mFileExtensions;
+            while (*p) {
+                const char* end = p;
+                while (*end && *end != ' ')
+                    ++end;
+                const std::string one(p, end);
+                if (first.empty())
+                    first = one;
+                if (one == extension)
+                    return interned(uppercase(one));
+                p = *end ? end + 1 : end;
+            }
+            if (!first.empty())
+                return interned(uppercase(first));
+        }
+    }
+    return interned(extension.empty() ? std::string("ASSIMP") : uppercase(extension));
+}
+
+// Exact positions as hash keys: the three bit patterns, with -0 taken as +0 so that the two
+// zeros, which compare equal, join.
+struct PositionKey {
+    uint32_t x, y, z;
+    bool operator==(const PositionKey&) const = default;
+};
+
+uint32_t key_bits(float f)
+{
+    if (f == 0.0f)
+        f = 0.0f;
+    uint32_t bits;
+    memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
+PositionKey key_of(const aiVector3D& p)
+{
+    return {key_bits(p.x), key_bits(p.y), key_bits(p.z)};
+}
+
+uint64_t hash_of(const PositionKey& k)
+{
+    uint64_t h = (uint64_t(k.x) << 32 | k.y) * 0x9E3779B97F4A7C15ull;
+    h ^= (h >> 29) ^ (uint64_t(k.z) * 0xC2B2AE3D27D4EB4Full);
+    h ^= h >> 32;
+    h *= 0xD6E8FEB86659FD93ull;
+    return h ^ (h >> 32);
+}
+
+// One mesh's vertices joined by exact position: point_of[vertex] is the vertex's point within
+// the mesh, first[point] the first vertex at that position.
+struct JoinedMesh {
+    std::vector<uint32_t> point_of;
+    std::vector<uint32_t> first;
+    std::vector<uint32_t> corners;  // 3 vertices per triangle
+    bool joined = false;
+};
+
+// Open addressing over a table of at least twice the vertex count: one pass, linear time.
+void join_by_position(const aiMesh& mesh, JoinedMesh& out)
+{
+    const uint32_t n = mesh.mNumVertices;
+    constexpr uint32_t kEmpty = UINT32_MAX;
+    size_t capacity = 16;
+    while (capacity < 2 * size_t(n))
+        capacity <<= 1;
+    std::vector<uint32_t> slots(capacity, kEmpty);
+    std::vector<PositionKey> keys;
+    keys.reserve(n / 2 + 1);
+    out.point_of.resize(n);
+    out.first.clear();
+    for (uint32_t i = 0; i < n; ++i) {
+        const PositionKey key = key_of(mesh.mVertices[i]);
+        size_t at = hash_of(key) & (capacity - 1);
+        while (true) {
+            const uint32_t point = slots[at];
+            if (point == kEmpty) {
+                slots[at] = static_cast<uint32_t>(out.first.size());
+                out.point_of[i] = slots[at];
+                out.first.push_back(i);
+                keys.push_back(key);
+                break;
+            }
+            if (keys[point] == key) {
+                out.point_of[i] = point;
+                break;
+            }
+            at = (at + 1) & (capacity - 1);
+        }
+    }
+    out.joined = true;
+}
+
+// A mesh as a node shows it: the product of the transforms from the root down.
+struct Instance {
+    unsigned mesh;
+    aiMatrix4x4 transform;
+};
+
+bool collect_instances(const aiScene& scene, std::vector<Instance>& instances, std::string& detail)
+{
+    std::vector<bool> shown(scene.mNumMeshes, false);
+    std::vector<std::pair<const aiNode*, aiMatrix4x4>> pending;
+    if (scene.mRootNode)
+        pending.emplace_back(scene.mRootNode, scene.mRootNode->mTransformation);
+    // A walk of its own rather than recursion: node trees may be deep.
+    while (!pending.empty()) {
+        const auto [node, transform] = pending.back();
+        pending.pop_back();
+        for (unsigned i = 0; i < node->mNumMeshes; ++i) {
+            const unsigned m = node->mMeshes[i];
+            if (m >= scene.mNumMeshes || !scene.mMeshes[m]) {
+                detail = "A node names a mesh the scene does not have";
+                return false;
+            }
+            instances.push_back({m, transform});
+            shown[m] = true;
+        }
+        for (unsigned c = node->mNumChildren; c-- > 0;)
+            if (const aiNode* child = node->mChildren[c])
+                pending.emplace_back(child, transform * child->mTransformation);
+    }
+    // A mesh no node shows is still part of the file: it comes in untransformed.
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m)
+        if (!shown[m] && scene.mMeshes[m])
+            instances.push_back({m, aiMatrix4x4()});
+    return true;
+}
+
+void* allocate(size_t count, size_t size)
+{
+    return count ? calloc(count, size) : nullptr;
+}
+
+// Splits the mesh's faces into triangles of vertex numbers and counts what the report says
+// about them. Returns false with the reason in detail when a face names a vertex the mesh
+// does not have.
+bool mesh_triangles(const aiMesh& mesh, Triangulator& triangulator, JoinedMesh& out, LoadReport& found,
+                    std::string& detail)
+{
+    std::vector<Point3f> corners;
+    std::vector<uint32_t> order, cut;
+    for (unsigned f = 0; mesh.mFaces && f < mesh.mNumFaces; ++f) {
+        const aiFace& face = mesh.mFaces[f];
+        const unsigned n = face.mNumIndices;
+        if (n < 3) {
+            ++found.polygons_skipped;
+            continue;
+        }
+        for (unsigned k = 0; k < n; ++k)
+            if (face.mIndices[k] >= mesh.mNumVertices) {
+                detail = "A face names a vertex its mesh does not have";
+                return false;
+            }
+        if (n == 3) {
+            out.corners.insert(out.corners.end(), face.mIndices, face.mIndices + 3);
+            continue;
+        }
+        // assimp's own triangulation cuts some concave polygons wrongly (an L of six corners
+        // comes out with overlapping triangles), so polygons are split by the program's own.
+        ++found.polygons_split;
+        corners.resize(n);
+        order.resize(n);
+        for (unsigned k = 0; k < n; ++k) {
+            const aiVector3D& v = mesh.mVertices[face.mIndices[k]];
+            corners[k] = {v.x, v.y, v.z};
+            order[k] = k;
+        }
+        cut.resize(3 * size_t(n - 2));
+        const uint32_t made = triangulator.split(corners.data(), order.data(), n, cut.data());
+        for (size_t i = 0; i < 3 * size_t(made); ++i)
+            out.corners.push_back(face.mIndices[cut[i]]);
+    }
+    return true;
+}
+
+// Fills loaded from the scene. Returns false with the reason in detail.
+bool scene_to_record(const aiScene& scene, MeshObject& loaded, LoadReport& found, std::string& detail)
+{
+    std::vector<Instance> instances;
+    if (!collect_instances(scene, instances, detail))
+        return false;
+
+    std::vector<JoinedMesh> joined(scene.mNumMeshes);
+    Triangulator triangulator;
+    uint64_t points = 0, triangles = 0;
+    for (const Instance& instance : instances) {
+        const aiMesh& mesh = *scene.mMeshes[instance.mesh];
+        JoinedMesh& j = joined[instance.mesh];
+        if (!j.joined) {
+            if (mesh.mNumVertices && !mesh.mVertices) {
+                detail = "A mesh has no vertex positions";
+                return false;
+            }
+            join_by_position(mesh, j);
+            if (!mesh_triangles(mesh, triangulator, j, found, detail))
+                return false;
+            found.uv_channels = std::max(found.uv_channels, mesh.GetNumUVChannels());
+        }
+        points += j.first.size();
+        triangles += j.corners.size() / 3;
+        if (points > kMaxAssimpPoints || triangles > kMaxAssimpTriangles) {
+            detail = "The object has more than " + std::to_string(kMaxAssimpPoints) + " points or triangles";
+            return false;
+        }
+    }
+    if (points == 0) {
+        detail = "The file holds no points";
+        return false;
+    }
+
+    loaded.point_count = static_cast<uint32_t>(points);
+    loaded.triangle_count = static_cast<uint32_t>(triangles);
+    loaded.points = static_cast<Point3f*>(allocate(points, sizeof(Point3f)));
+    loaded.triangles = static_cast<MeshTriangle*>(allocate(triangles, sizeof(MeshTriangle)));
+    loaded.triangle_uvs = static_cast<TriangleUV*>(allocate(triangles, sizeof(TriangleUV)));
+    loaded.normals = static_cast<Point3f*>(allocate(triangles, sizeof(Point3f)));
+    if (!loaded.points || (triangles && (!loaded.triangles || !loaded.triangle_uvs || !loaded.normals))) {
+        detail = "Not enough memory for the object";
+        return false;
+    }
+
+    uint32_t point_base = 0, t = 0;
+    for (const Instance& instance : instances) {
+        const aiMesh& mesh = *scene.mMeshes[instance.mesh];
+        const JoinedMesh& j = joined[instance.mesh];
+        const bool identity = instance.transform.IsIdentity();
+        for (size_t p = 0; p < j.first.size(); ++p) {
+            aiVector3D v = mesh.mVertices[j.first[p]];
+            if (!identity)
+                v = instance.transform * v;
+            loaded.points[point_base + p] = {v.x, v.y, v.z};
+        }
+        // A mirroring transform turns the faces inside out; swapping two corners keeps their
+        // normals pointing the way the file meant.
+        const bool mirrored = !identity && instance.transform.Determinant() < 0;
+        const aiVector3D* uvs = mesh.mTextureCoords[0];
+        for (size_t c = 0; c < j.corners.size(); c += 3) {
+            for (int k = 0; k < 3; ++k) {
+                const int corner = mirrored && k ? 3 - k : k;
+                const unsigned vertex = j.corners[c + k];
+                loaded.triangles[t].vertex[corner] = static_cast<int32_t>(point_base + j.point_of[vertex]);
+                if (uvs)
+                    loaded.triangle_uvs[t].corner[corner] = {uvs[vertex].x, 1.0f - uvs[vertex].y};
+            }
+            ++t;
+        }
+        point_base += static_cast<uint32_t>(j.first.size());
+    }
+    compute_normals(loaded);
+    found.points = loaded.point_count;
+    found.triangles = loaded.triangle_count;
+    return true;
+}
+
+// Turns the scene an importer read into the record.
+bool take_scene(Assimp::Importer& importer, const aiScene* scene, const std::string& extension,
+                MeshObject& loaded, LoadReport& found, std::string& detail)
+{
+    if (!scene) {
+        const char* error = importer.GetErrorString();
+        detail = error && *error ? error : "assimp could not read the file";
+        return false;
+    }
+    found.format = format_id(importer, *scene, extension);
+    return scene_to_record(*scene, loaded, found, detail);
+}
+
+// Runs one import with every exception caught and hands the result over as the readers do:
+// on failure the record ends empty.
+int run_import(MeshObject& object, LoadReport* report, const std::string& extension,
+               const std::function<const aiScene*(Assimp::Importer&)>& read)
+{
+    MeshObject loaded;
+    LoadReport found;
+    std::string detail;
+    bool ok = false;
+    try {
+        Assimp::Importer importer;
+        importer.SetIOHandler(new CheckedIOSystem);
+        ok = take_scene(importer, read(importer), extension, loaded, found, detail);
+    } catch (const std::exception& e) {
+        detail = std::string("assimp failed: ") + e.what();
+        ok = false;
+    } catch (...) {
+        detail = "assimp failed";
+        ok = false;
+    }
+    finish_load(object, loaded, ok);
+    if (report) {
+        if (ok)
+            *report = std::move(found);
+        else {
+            *report = LoadReport{};
+            report->detail = std::move(detail);
+        }
+    }
+    return ok ? 0 : 1;
+}
+
+int refuse(MeshObject& object, LoadReport* report, std::string detail)
+{
+    CloseObj(object);
+    if (report) {
+        *report = LoadReport{};
+        report->detail = std::move(detail);
+    }
+    return 1;
+}
+
+}  // namespace
+
+int load_assimp(MeshObject& object, const char* path, LoadReport* report)
+{
+    struct stat st;
+    if (!path || stat(path, &st) != 0)
+        return refuse(object, report, std::string("Cannot open ") + (path ? path : "(no name)") + ": " + strerror(errno));
+    if (!S_ISREG(st.st_mode))
+        return refuse(object, report, std::string(path) + " is not a regular file");
+    if (st.st_size == 0)
+        return refuse(object, report, std::string(path) + " is empty");
+    if (st.st_size > kMaxAssimpFileBytes)
+        return refuse(object, report,
+                      std::string(path) + " is larger than " + std::to_string(kMaxAssimpFileBytes >> 20) + " MiB");
+    return run_import(object, report, extension_of(path),
+                      [path](Assimp::Importer& importer) { return importer.ReadFile(path, 0); });
+}
+
+int load_assimp_memory(MeshObject& object, const void* data, size_t size, const char* hint, LoadReport* report)
+{
+    if (!data || size == 0)
+        return refuse(object, report, "The file is empty");
+    if (size > static_cast<unsigned long long>(kMaxAssimpFileBytes))
+        return refuse(object, report, "The file is larger than " + std::to_string(kMaxAssimpFileBytes >> 20) + " MiB");
+    const std::string extension = lowercase(hint ? hint : "");
+    return run_import(object, report, extension, [&](Assimp::Importer& importer) {
+        return importer.ReadFileFromMemory(data, size, 0, extension.c_str());
+    });
+}
+
+std::vector<std::string> object_name_filters()
+{
+    // The formats people bring most, in this order, then the program's own MOBJ, then the rest
+    // of what assimp reads.
+    static const char* const common[] = {"lwo", "obj", "gltf", "glb", "fbx", "ply", "stl", "dae", "3ds"};
+    static const char* const own[] = {"lwo", "mobj", "mbj"};
+    std::set<std::string> readable;
+    try {
+        Assimp::Importer importer;
+        std::string list;
+        importer.GetExtensionList(list);  // "*.3ds;*.obj;..."
+        size_t at = 0;
+        while (at < list.size()) {
+            size_t end = list.find(';', at);
+            if (end == std::string::npos)
+                end = list.size();
+            std::string pattern = list.substr(at, end - at);
+            if (pattern.rfind("*.", 0) == 0 && pattern.size() > 2)
+                readable.insert(lowercase(pattern.substr(2)));
+            at = end + 1;
+        }
+    } catch (...) {
+    }
+    std::vector<std::string> order;
+    auto add = [&order](const std::string& e) {
+        if (std::find(order.begin(), order.end(), e) == order.end())
+            order.push_back(e);
+    };
+    for (const char* e : common)
+        if (readable.count(e))
+            add(e);
+    for (const char* e : own)
+        add(e);
+    for (const std::string& e : readable)
+        add(e);
+    std::string objects = "3D objects (";
+    for (size_t i = 0; i < order.size(); ++i)
+        objects += (i ? " *." : "*.") + order[i];
+    objects += ")";
+    return {objects, "All files (*)"};
+}

@@ -1,0 +1,513 @@
+// Export Object: OBJ, PLY and STL through assimp's exporters, glTF 2.0 by a writer of its own
+// (assimp's cannot put the data inside a .gltf, and lists extensions the file does not use).
+#include "mesh/object_export.h"
+
+#include <assimp/Exporter.hpp>
+#include <assimp/IOStream.hpp>
+#include <assimp/IOSystem.hpp>
+#include <assimp/scene.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "base/safe_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<ExportType> kTypes = {
+    {ExportFormat::Obj, "Wavefront OBJ (*.obj)", "obj"},
+    {ExportFormat::Gltf, "glTF 2.0 (*.gltf)", "gltf"},
+    {ExportFormat::GltfSplit, "glTF 2.0 with a .bin file (*.gltf)", "gltf"},
+    {ExportFormat::Glb, "glTF 2.0 binary (*.glb)", "glb"},
+    {ExportFormat::Ply, "PLY (*.ply)", "ply"},
+    {ExportFormat::Stl, "STL (*.stl)", "stl"},
+};
+
+const ExportType* type_of(ExportFormat format)
+{
+    for (const ExportType& t : kTypes)
+        if (t.format == format)
+            return &t;
+    return nullptr;
+}
+
+std::string extension_of(const char* path)
+{
+    std::string e = fs::path(path).extension().string();
+    if (!e.empty())
+        e.erase(0, 1);
+    for (char& c : e)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return e;
+}
+
+bool fail(std::string* detail, std::string text)
+{
+    if (detail)
+        *detail = std::move(text);
+    return false;
+}
+
+// Writes bytes to path through a safe save.
+bool write_file(const std::string& path, const std::string& bytes, std::string* detail)
+{
+    SafeFile file(path.c_str());
+    if (!file.stream())
+        return fail(detail, path + ": " + (file.reason().empty() ? std::string(strerror(errno)) : file.reason()));
+    if (!bytes.empty())
+        fwrite(bytes.data(), 1, bytes.size(), file.stream());
+    if (!file.commit())
+        return fail(detail, path + ": " + (file.reason().empty() ? std::string("cannot write") : file.reason()));
+    return true;
+}
+
+// The files of one export in memory, side files first, so that a failure before the last
+// write leaves the main file as it was.
+struct Files {
+    std::vector<std::pair<std::string, std::string>> side;
+    std::pair<std::string, std::string> main;
+};
+
+bool write_files(const Files& files, std::string* detail)
+{
+    for (const auto& [path, bytes] : files.side)
+        if (!write_file(path, bytes, detail))
+            return false;
+    return write_file(files.main.first, files.main.second, detail);
+}
+
+// ---- The object's vertices: one per distinct pair of point and (u, v) ----
+
+struct Vertices {
+    std::vector<uint32_t> point;  // the point of each vertex
+    std::vector<UV> uv;           // its (u, v); empty when the object has none
+    std::vector<uint32_t> index;  // 3 per triangle
+};
+
+uint32_t bits(float f)
+{
+    uint32_t b;
+    memcpy(&b, &f, sizeof b);
+    return b;
+}
+
+Vertices make_vertices(const MeshObject& o)
+{
+    Vertices v;
+    const bool uvs = o.triangle_uvs != nullptr;
+    struct Key {
+        uint32_t point, u, v;
+    };
+    const size_t corners = size_t(o.triangle_count) * 3;
+    size_t capacity = 16;
+    while (capacity < 2 * corners)
+        capacity <<= 1;
+    constexpr uint32_t kEmpty = UINT32_MAX;
+    std::vector<uint32_t> slots(capacity, kEmpty);
+    std::vector<Key> keys;
+    v.index.reserve(corners);
+    for (uint32_t t = 0; t < o.triangle_count; ++t)
+        for (int k = 0; k < 3; ++k) {
+            const uint32_t p = static_cast<uint32_t>(o.triangles[t].vertex[k]);
+            const UV c = uvs ? o.triangle_uvs[t].corner[k] : UV{0, 0};
+            const Key key{p, bits(c.u), bits(c.v)};
+            uint64_t h = (uint64_t(key.point) * 0x9E3779B97F4A7C15ull) ^ (uint64_t(key.u) << 32 | key.v);
+            h *= 0xD6E8FEB86659FD93ull;
+            size_t at = (h ^ (h >> 32)) & (capacity - 1);
+            while (true) {
+                const uint32_t s = slots[at];
+                if (s == kEmpty) {
+                    slots[at] = static_cast<uint32_t>(keys.size());
+                    keys.push_back(key);
+                    v.point.push_back(p);
+                    if (uvs)
+                        v.uv.push_back(c);
+                    v.index.push_back(slots[at]);
+                    break;
+                }
+                if (keys[s].point == key.point && keys[s].u == key.u && keys[s].v == key.v) {
+                    v.index.push_back(s);
+                    break;
+                }
+                at = (at + 1) & (capacity - 1);
+            }
+        }
+    return v;
+}
+
+// The texture as the exported file names it: relative to the file's folder where the two
+// share a root, else absolute.
+std::string texture_reference(const char* texture, const char* path)
+{
+    std::error_code ec;
+    const fs::path picture = fs::absolute(texture, ec).lexically_normal();
+    const fs::path folder = fs::absolute(path, ec).parent_path().lexically_normal();
+    const fs::path relative = picture.lexically_relative(folder);
+    return (relative.empty() ? picture : relative).generic_string();
+}
+
+bool check_object(const MeshObject& o, std::string* detail)
+{
+    if (o.point_count == 0 || !o.points)
+        return fail(detail, "There is no object to export");
+    if (o.triangle_count == 0 || !o.triangles)
+        return fail(detail, "The object has no triangles");
+    if (!indices_in_range(o))
+        return fail(detail, "A triangle names a point the object does not have");
+    for (uint32_t i = 0; i < o.point_count; ++i)
+        if (!std::isfinite(o.points[i].x) || !std::isfinite(o.points[i].y) || !std::isfinite(o.points[i].z))
+            return fail(detail, "Point " + std::to_string(i) + " has a coordinate that is not a finite number");
+    return true;
+}
+
+// ---- Through assimp: OBJ, PLY, STL ----
+
+// Keeps what an exporter writes in memory, by the name it opened.
+class MemoryStream : public Assimp::IOStream {
+public:
+    explicit MemoryStream(std::string& bytes) : bytes_(bytes) {}
+    size_t Read(void*, size_t, size_t) override { return 0; }
+    size_t Write(const void* buffer, size_t size, size_t count) override
+    {
+        bytes_.append(static_cast<const char*>(buffer), size * count);
+        return count;
+    }
+    aiReturn Seek(size_t offset, aiOrigin origin) override { return aiReturn_FAILURE; }
+    size_t Tell() const override { return bytes_.size(); }
+    size_t FileSize() const override { return bytes_.size(); }
+    void Flush() override {}
+
+private:
+    std::string& bytes_;
+};
+
+class MemoryFiles : public Assimp::IOSystem {
+public:
+    std::map<std::string, std::string> files;
+    std::vector<std::string> order;
+
+    bool Exists(const char* file) const override { return files.count(file) != 0; }
+    char getOsSeparator() const override { return '/'; }
+    Assimp::IOStream* Open(const char* file, const char* mode) override
+    {
+        if (!file || !mode || mode[0] != 'w')
+            return nullptr;
+        if (!files.count(file))
+            order.emplace_back(file);
+        std::string& bytes = files[file];
+        bytes.clear();
+        return new MemoryStream(bytes);
+    }
+    void Close(Assimp::IOStream* stream) override { delete stream; }
+};
+
+// The object as an assimp scene of one mesh, with v turned upward as assimp has it.
+std::unique_ptr<aiScene> make_scene(const MeshObject& o, const Vertices& v, const std::string& texture)
+{
+    auto scene = std::make_unique<aiScene>();
+    scene->mRootNode = new aiNode("Polyskin");
+    scene->mRootNode->mNumMeshes = 1;
+    scene->mRootNode->mMeshes = new unsigned[1]{0};
+    scene->mNumMaterials = 1;
+    scene->mMaterials = new aiMaterial*[1]{new aiMaterial};
+    const aiString name("Polyskin");
+    scene->mMaterials[0]->AddProperty(&name, AI_MATKEY_NAME);
+    if (!texture.empty()) {
+        const aiString file(texture);
+        scene->mMaterials[0]->AddProperty(&file, AI_MATKEY_TEXTURE_DIFFUSE(0));
+    }
+    scene->mNumMeshes = 1;
+    scene->mMeshes = new aiMesh*[1]{new aiMesh};
+    aiMesh& mesh = *scene->mMeshes[0];
+    mesh.mName = "Polyskin";
+    mesh.mPrimitiveTypes = aiPrimitiveType_TRIANGLE;
+    mesh.mMaterialIndex = 0;
+    const unsigned n = static_cast<unsigned>(v.point.size());
+    mesh.mNumVertices = n;
+    mesh.mVertices = new aiVector3D[n];
+    for (unsigned i = 0; i < n; ++i) {
+        const Point3f& p = o.points[v.point[i]];
+        mesh.mVertices[i] = aiVector3D(p.x, p.y, p.z);
+    }
+    if (!v.uv.empty()) {
+        mesh.mNumUVComponents[0] = 2;
+        mesh.mTextureCoords[0] = new aiVector3D[n];
+        for (unsigned i = 0; i < n; ++i)
+            mesh.mTextureCoords[0][i] = aiVector3D(v.uv[i].u, 1.0f - v.uv[i].v, 0.0f);
+    }
+    mesh.mNumFaces = o.triangle_count;
+    mesh.mFaces = new aiFace[o.triangle_count];
+    for (uint32_t t = 0; t < o.triangle_count; ++t) {
+        aiFace& face = mesh.mFaces[t];
+        face.mNumIndices = 3;
+        face.mIndices = new unsigned[3];
+        for (int k = 0; k < 3; ++k)
+            face.mIndices[k] = v.index[size_t(t) * 3 + k];
+    }
+    return scene;
+}
+
+bool export_through_assimp(const char* path, const MeshObject& o, ExportFormat format, const std::string& texture,
+                           std::string* detail)
+{
+    const char* id = format == ExportFormat::Obj ? (texture.empty() ? "objnomtl" : "obj")
+                     : format == ExportFormat::Ply ? "plyb"
+                                                   : "stlb";
+    const Vertices v = make_vertices(o);
+    const std::unique_ptr<aiScene> scene = make_scene(o, v, texture);
+    Assimp::Exporter exporter;
+    auto* files = new MemoryFiles;
+    exporter.SetIOHandler(files);  // the exporter owns it
+    if (exporter.Export(scene.get(), id, path) != aiReturn_SUCCESS) {
+        const char* error = exporter.GetErrorString();
+        return fail(detail, std::string("assimp could not export the object") + (error && *error ? ": " : "") +
+                                (error ? error : ""));
+    }
+    Files out;
+    for (const std::string& name : files->order) {
+        if (name == path)
+            out.main = {name, files->files[name]};
+        else
+            out.side.emplace_back(name, files->files[name]);
+    }
+    if (out.main.first.empty())
+        return fail(detail, "assimp wrote no file");
+    return write_files(out, detail);
+}
+
+// ---- glTF 2.0 ----
+
+void put_u32(std::string& out, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+}
+
+void put_f32(std::string& out, float value)
+{
+    put_u32(out, bits(value));
+}
+
+std::string base64(const std::string& data)
+{
+    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((data.size() + 2) / 3 * 4);
+    size_t i = 0;
+    for (; i + 2 < data.size(); i += 3) {
+        const uint32_t n = uint32_t(uint8_t(data[i])) << 16 | uint32_t(uint8_t(data[i + 1])) << 8 | uint8_t(data[i + 2]);
+        out += digits[n >> 18];
+        out += digits[(n >> 12) & 63];
+        out += digits[(n >> 6) & 63];
+        out += digits[n & 63];
+    }
+    if (i + 1 == data.size()) {
+        const uint32_t n = uint32_t(uint8_t(data[i])) << 16;
+        out += digits[n >> 18];
+        out += digits[(n >> 12) & 63];
+        out += "==";
+    } else if (i + 2 == data.size()) {
+        const uint32_t n = uint32_t(uint8_t(data[i])) << 16 | uint32_t(uint8_t(data[i + 1])) << 8;
+        out += digits[n >> 18];
+        out += digits[(n >> 12) & 63];
+        out += digits[(n >> 6) & 63];
+        out += '=';
+    }
+    return out;
+}
+
+// A relative reference as a URI: every byte but the unreserved ones and "/" percent-encoded.
+std::string uri_of(const std::string& reference)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : reference) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/')
+            out += static_cast<char>(c);
+        else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string number(float value)
+{
+    char text[32];
+    snprintf(text, sizeof text, "%.9g", value);
+    return text;
+}
+
+bool export_gltf(const char* path, const MeshObject& o, ExportFormat format, const std::string& texture,
+                 std::string* detail)
+{
+    const Vertices v = make_vertices(o);
+    const size_t n = v.point.size();
+    const bool uvs = !v.uv.empty();
+    // A texture needs coordinates to be drawn with.
+    const bool material = uvs && !texture.empty();
+
+    // The buffer: positions, then texture coordinates (glTF's v runs downward, as the record's),
+    // then the indices; every part a multiple of 4 bytes long.
+    std::string bin;
+    const uint64_t size = uint64_t(n) * 12 + (uvs ? uint64_t(n) * 8 : 0) + uint64_t(v.index.size()) * 4;
+    if (size > 0xFFFFFFFFull - 1024)
+        return fail(detail, "The object is too large for glTF");
+    bin.reserve(size);
+    float lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+    for (uint32_t p : v.point) {
+        const float c[3] = {o.points[p].x, o.points[p].y, o.points[p].z};
+        for (int a = 0; a < 3; ++a) {
+            put_f32(bin, c[a]);
+            lo[a] = std::min(lo[a], c[a]);
+            hi[a] = std::max(hi[a], c[a]);
+        }
+    }
+    const size_t uv_offset = bin.size();
+    for (const UV& c : v.uv) {
+        put_f32(bin, c.u);
+        put_f32(bin, c.v);
+    }
+    const size_t index_offset = bin.size();
+    for (uint32_t i : v.index)
+        put_u32(bin, i);
+
+    std::string buffer;
+    std::string bin_path;
+    if (format == ExportFormat::Gltf)
+        buffer = "{\"byteLength\":" + std::to_string(bin.size()) + ",\"uri\":\"data:application/octet-stream;base64," +
+                 base64(bin) + "\"}";
+    else if (format == ExportFormat::GltfSplit) {
+        // The .bin's name goes into the file as a URI, where a blank would have to be written
+        // as %20, which assimp does not decode; a name of plain characters needs no encoding.
+        std::string stem = fs::path(path).stem().string();
+        for (char& ch : stem)
+            if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '-' && ch != '_' && ch != '.')
+                ch = '_';
+        bin_path = (fs::path(path).parent_path() / (stem + ".bin")).string();
+        buffer = "{\"byteLength\":" + std::to_string(bin.size()) + ",\"uri\":\"" +
+                 uri_of(fs::path(bin_path).filename().string()) + "\"}";
+    } else
+        buffer = "{\"byteLength\":" + std::to_string(bin.size()) + "}";
+
+    std::string json = "{\"asset\":{\"version\":\"2.0\",\"generator\":\"Polyskin\"},\"scene\":0,"
+                       "\"scenes\":[{\"nodes\":[0]}],\"nodes\":[{\"name\":\"Polyskin\",\"mesh\":0}],";
+    json += "\"meshes\":[{\"name\":\"Polyskin\",\"primitives\":[{\"attributes\":{\"POSITION\":0";
+    if (uvs)
+        json += ",\"TEXCOORD_0\":1";
+    json += "},\"indices\":" + std::string(uvs ? "2" : "1") + ",\"mode\":4" + (material ? ",\"material\":0" : "") +
+            "}]}],";
+    json += "\"buffers\":[" + buffer + "],";
+    json += "\"bufferViews\":[{\"buffer\":0,\"byteOffset\":0,\"byteLength\":" + std::to_string(uv_offset) +
+            ",\"target\":34962}";
+    if (uvs)
+        json += ",{\"buffer\":0,\"byteOffset\":" + std::to_string(uv_offset) +
+                ",\"byteLength\":" + std::to_string(index_offset - uv_offset) + ",\"target\":34962}";
+    json += ",{\"buffer\":0,\"byteOffset\":" + std::to_string(index_offset) +
+            ",\"byteLength\":" + std::to_string(bin.size() - index_offset) + ",\"target\":34963}],";
+    json += "\"accessors\":[{\"bufferView\":0,\"componentType\":5126,\"count\":" + std::to_string(n) +
+            ",\"type\":\"VEC3\",\"min\":[" + number(lo[0]) + "," + number(lo[1]) + "," + number(lo[2]) + "],\"max\":[" +
+            number(hi[0]) + "," + number(hi[1]) + "," + number(hi[2]) + "]}";
+    if (uvs)
+        json += ",{\"bufferView\":1,\"componentType\":5126,\"count\":" + std::to_string(n) + ",\"type\":\"VEC2\"}";
+    json += ",{\"bufferView\":" + std::string(uvs ? "2" : "1") +
+            ",\"componentType\":5125,\"count\":" + std::to_string(v.index.size()) + ",\"type\":\"SCALAR\"}]";
+    if (material)
+        json += ",\"images\":[{\"uri\":\"" + uri_of(texture) +
+                "\"}],\"textures\":[{\"source\":0}],\"materials\":[{\"name\":\"Polyskin\",\"pbrMetallicRoughness\":{"
+                "\"baseColorTexture\":{\"index\":0},\"metallicFactor\":0}}]";
+    json += "}";
+
+    Files files;
+    if (format == ExportFormat::Glb) {
+        while (json.size() % 4)
+            json += ' ';
+        std::string glb;
+        put_u32(glb, 0x46546C67);  // "glTF"
+        put_u32(glb, 2);
+        put_u32(glb, static_cast<uint32_t>(12 + 8 + json.size() + 8 + bin.size()));
+        put_u32(glb, static_cast<uint32_t>(json.size()));
+        put_u32(glb, 0x4E4F534A);  // "JSON"
+        glb += json;
+        put_u32(glb, static_cast<uint32_t>(bin.size()));
+        put_u32(glb, 0x004E4942);  // "BIN"
+        glb += bin;
+        files.main = {path, std::move(glb)};
+    } else {
+        if (format == ExportFormat::GltfSplit)
+            files.side.emplace_back(bin_path, std::move(bin));
+        files.main = {path, std::move(json)};
+    }
+    return write_files(files, detail);
+}
+
+}  // namespace
+
+const std::vector<ExportType>& export_types()
+{
+    return kTypes;
+}
+
+std::vector<std::string> export_name_filters()
+{
+    std::vector<std::string> filters;
+    for (const ExportType& t : kTypes)
+        filters.emplace_back(t.filter);
+    return filters;
+}
+
+bool export_format_for(const char* filter, const char* path, ExportFormat& format)
+{
+    const ExportType* chosen = nullptr;
+    for (const ExportType& t : kTypes)
+        if (filter && strcmp(filter, t.filter) == 0)
+            chosen = &t;
+    const std::string extension = path ? extension_of(path) : std::string();
+    if (chosen && extension == chosen->extension) {
+        format = chosen->format;
+        return true;
+    }
+    for (const ExportType& t : kTypes)
+        if (extension == t.extension) {
+            format = t.format;
+            return true;
+        }
+    if (chosen) {
+        format = chosen->format;
+        return true;
+    }
+    return false;
+}
+
+int export_object(const char* path, const MeshObject& object, ExportFormat format, const char* texture,
+                  std::string* detail)
+{
+    if (!path || !*path)
+        return fail(detail, "No file name"), 1;
+    if (!type_of(format))
+        return fail(detail, "Unknown format"), 1;
+    bool ok = false;
+    try {
+        if (check_object(object, detail)) {
+            const std::string reference = texture && *texture ? texture_reference(texture, path) : std::string();
+            ok = format == ExportFormat::Gltf || format == ExportFormat::GltfSplit || format == ExportFormat::Glb
+                     ? export_gltf(path, object, format, reference, detail)
+                     : export_through_assimp(path, object, format, reference, detail);
+        }
+    } catch (const std::exception& e) {
+        ok = fail(detail, std::string("The export failed: ") + e.what());
+    } catch (...) {
+        ok = fail(detail, "The export failed");
+    }
+    return ok ? 0 : 1;
+}

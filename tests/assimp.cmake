@@ -1,0 +1,3 @@
+# Objects in and out through assimp.
+polyskin_test(NAME assimp_io_test SOURCES assimp_io_test.cpp LIBS ps_mesh ps_editing assimp::assimp LABELS core
+  ENV LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan_assimp.supp)

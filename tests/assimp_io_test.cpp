@@ -1,0 +1,990 @@
+// Objects in and out through assimp: load_assimp, export_object and the Load Object filters.
+//
+// Expected values are written here from the rules (every mesh with its node transforms, points
+// joined by position within a mesh, record v = 1 - assimp's v, (0, 0) without a UV channel),
+// or read from assimp directly.
+#include <gtest/gtest.h>
+
+#include <assimp/Importer.hpp>
+#include <assimp/material.h>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sys/stat.h>
+#include <tuple>
+#include <unistd.h>
+
+#include "editing/editing.h"
+#include "mesh/assimp_import.h"
+#include "mesh/object_export.h"
+#include "mesh_fixtures.h"
+
+namespace fs = std::filesystem;
+using fixtures::is_empty;
+using fixtures::make_object;
+using fixtures::slurp;
+using fixtures::TempDir;
+using fixtures::write_file;
+
+namespace {
+
+// Releases the record at the end of a test.
+struct Owned {
+    MeshObject o;
+    Owned() = default;
+    explicit Owned(MeshObject m) : o(m) {}
+    ~Owned() { CloseObj(o); }
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+};
+
+// A corner as the record has it: its point's position and its (u, v).
+struct Corner {
+    float x, y, z, u, v;
+    auto key() const { return std::make_tuple(x, y, z, u, v); }
+    bool operator<(const Corner& o) const { return key() < o.key(); }
+};
+using Triangle = std::array<Corner, 3>;
+
+std::vector<Triangle> corners_of(const MeshObject& o)
+{
+    std::vector<Triangle> out;
+    for (uint32_t t = 0; t < o.triangle_count; ++t) {
+        Triangle tri;
+        for (int k = 0; k < 3; ++k) {
+            const Point3f& p = o.points[o.triangles[t].vertex[k]];
+            const UV uv = o.triangle_uvs ? o.triangle_uvs[t].corner[k] : UV{0, 0};
+            tri[k] = {p.x, p.y, p.z, uv.u, uv.v};
+        }
+        out.push_back(tri);
+    }
+    return out;
+}
+
+// How many floats lie between a and b (0 when equal).
+int64_t ulps_between(float a, float b)
+{
+    auto ordered = [](float f) {
+        int32_t i;
+        memcpy(&i, &f, sizeof i);
+        return i < 0 ? int64_t(INT32_MIN) - i : int64_t(i);
+    };
+    return std::llabs(ordered(a) - ordered(b));
+}
+
+// The same positions (within position_ulps floats), the same (u, v) within tolerance, corner
+// for corner.
+void expect_same_corners(const MeshObject& expected, const MeshObject& actual, float tolerance = 0,
+                         int64_t position_ulps = 0)
+{
+    ASSERT_EQ(actual.triangle_count, expected.triangle_count);
+    const auto a = corners_of(expected), b = corners_of(actual);
+    for (size_t t = 0; t < a.size(); ++t)
+        for (int k = 0; k < 3; ++k) {
+            SCOPED_TRACE("triangle " + std::to_string(t) + " corner " + std::to_string(k));
+            ASSERT_LE(ulps_between(b[t][k].x, a[t][k].x), position_ulps) << b[t][k].x << " " << a[t][k].x;
+            ASSERT_LE(ulps_between(b[t][k].y, a[t][k].y), position_ulps) << b[t][k].y << " " << a[t][k].y;
+            ASSERT_LE(ulps_between(b[t][k].z, a[t][k].z), position_ulps) << b[t][k].z << " " << a[t][k].z;
+            ASSERT_NEAR(b[t][k].u, a[t][k].u, tolerance);
+            ASSERT_NEAR(b[t][k].v, a[t][k].v, tolerance);
+        }
+}
+
+// A triangle with its corners turned so that the smallest comes first: the same triangle in
+// the same orientation compares equal, whichever corner a writer put first.
+Triangle rotated(Triangle t)
+{
+    const int first = static_cast<int>(std::min_element(t.begin(), t.end()) - t.begin());
+    std::rotate(t.begin(), t.begin() + first, t.end());
+    return t;
+}
+
+bool same_triangle(const Triangle& a, const Triangle& b)
+{
+    for (int k = 0; k < 3; ++k)
+        if (a[k].key() != b[k].key())
+            return false;
+    return true;
+}
+
+// A cube of 8 points and 12 outward triangles whose corners have a (u, v) of their own on
+// every face: each face is a cell of its own, so the points carry different coordinates on
+// different faces. The values are multiples of 1/16, which the v turns keep exact.
+MeshObject uv_cube()
+{
+    std::vector<Point3f> points;
+    for (int i = 0; i < 8; ++i)
+        points.push_back({i & 1 ? 1.25f : -0.5f, i & 2 ? 2.0f : 0.0f, i & 4 ? 0.75f : -1.0f});
+    const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    std::vector<MeshTriangle> triangles;
+    std::vector<TriangleUV> uvs;
+    for (int f = 0; f < 6; ++f) {
+        const float a = f * 0.125f, b = 0.25f + f * 0.0625f;
+        const UV q[4] = {{a, b}, {a + 0.125f, b}, {a + 0.125f, b + 0.25f}, {a, b + 0.25f}};
+        const int* c = quads[f];
+        triangles.push_back({{c[0], c[1], c[2]}});
+        uvs.push_back({{q[0], q[1], q[2]}});
+        triangles.push_back({{c[0], c[2], c[3]}});
+        uvs.push_back({{q[0], q[2], q[3]}});
+    }
+    return make_object(points, triangles, uvs);
+}
+
+// ---- Reading with assimp itself ----
+
+// The corners of a file as assimp gives them: faces in order, mesh by mesh, positions as they
+// stand and v as assimp has it.
+struct AssimpFile {
+    Assimp::Importer importer;
+    const aiScene* scene = nullptr;
+    explicit AssimpFile(const std::string& path, unsigned flags = aiProcess_Triangulate)
+    {
+        scene = importer.ReadFile(path, flags);
+    }
+};
+
+// Every face of the file with assimp's own node transforms applied (PreTransformVertices),
+// untriangulated, and v turned as the record has it.
+std::vector<std::vector<Corner>> assimp_faces(const std::string& path)
+{
+    AssimpFile file(path, aiProcess_PreTransformVertices);
+    EXPECT_NE(file.scene, nullptr) << file.importer.GetErrorString();
+    std::vector<std::vector<Corner>> out;
+    if (!file.scene)
+        return out;
+    for (unsigned m = 0; m < file.scene->mNumMeshes; ++m) {
+        const aiMesh* mesh = file.scene->mMeshes[m];
+        for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
+            if (mesh->mFaces[f].mNumIndices < 3)
+                continue;
+            std::vector<Corner> face;
+            for (unsigned k = 0; k < mesh->mFaces[f].mNumIndices; ++k) {
+                const unsigned i = mesh->mFaces[f].mIndices[k];
+                const aiVector3D& p = mesh->mVertices[i];
+                const aiVector3D uv = mesh->HasTextureCoords(0) ? mesh->mTextureCoords[0][i] : aiVector3D(0, 1, 0);
+                face.push_back({p.x, p.y, p.z, uv.x, 1.0f - uv.y});
+            }
+            out.push_back(face);
+        }
+    }
+    return out;
+}
+
+// Half the length of the Newell normal: the area of a flat polygon.
+double area_of(const std::vector<Corner>& c)
+{
+    double nx = 0, ny = 0, nz = 0;
+    for (size_t i = 0; i < c.size(); ++i) {
+        const Corner& p = c[i];
+        const Corner& q = c[(i + 1) % c.size()];
+        nx += (double(p.y) - q.y) * (double(p.z) + q.z);
+        ny += (double(p.z) - q.z) * (double(p.x) + q.x);
+        nz += (double(p.x) - q.x) * (double(p.y) + q.y);
+    }
+    return std::sqrt(nx * nx + ny * ny + nz * nz) / 2;
+}
+
+// Whether every corner of the polygon lies within a ten-thousandth of its size from the plane
+// of its Newell normal through its first corner.
+bool flat(const std::vector<Corner>& c)
+{
+    double nx = 0, ny = 0, nz = 0, size = 0;
+    for (size_t i = 0; i < c.size(); ++i) {
+        const Corner& p = c[i];
+        const Corner& q = c[(i + 1) % c.size()];
+        nx += (double(p.y) - q.y) * (double(p.z) + q.z);
+        ny += (double(p.z) - q.z) * (double(p.x) + q.x);
+        nz += (double(p.x) - q.x) * (double(p.y) + q.y);
+        size = std::max({size, std::fabs(double(p.x) - c[0].x), std::fabs(double(p.y) - c[0].y),
+                         std::fabs(double(p.z) - c[0].z)});
+    }
+    const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
+    if (length == 0)
+        return false;
+    for (const Corner& p : c) {
+        const double d = ((p.x - c[0].x) * nx + (p.y - c[0].y) * ny + (p.z - c[0].z) * nz) / length;
+        if (std::fabs(d) > 1e-4 * size)
+            return false;
+    }
+    return true;
+}
+
+// Checks the record against the faces assimp reads from the file: its triangles include every
+// triangle of the file, corner for corner; the others are as many as the polygons' corners less
+// two each and use only the polygons' corners; when every polygon is flat, they also cover as
+// much area as the polygons do, without overlapping (a wrong cut overlaps and covers more).
+void expect_faces_of(const MeshObject& o, const std::string& path)
+{
+    std::multiset<std::array<std::tuple<float, float, float, float, float>, 3>> triangles;
+    std::set<std::tuple<float, float, float, float, float>> polygon_corners;
+    size_t polygon_triangles = 0;
+    double polygon_area = 0;
+    bool all_flat = true;
+    for (const auto& face : assimp_faces(path)) {
+        if (face.size() == 3) {
+            const Triangle t = rotated({face[0], face[1], face[2]});
+            triangles.insert({t[0].key(), t[1].key(), t[2].key()});
+            continue;
+        }
+        for (const Corner& c : face)
+            polygon_corners.insert(c.key());
+        polygon_triangles += face.size() - 2;
+        polygon_area += area_of(face);
+        all_flat = all_flat && flat(face);
+    }
+    size_t rest = 0, stray = 0;
+    double rest_area = 0;
+    for (const Triangle& t : corners_of(o)) {
+        const Triangle r = rotated(t);
+        const auto found = triangles.find({r[0].key(), r[1].key(), r[2].key()});
+        if (found != triangles.end()) {
+            triangles.erase(found);
+            continue;
+        }
+        ++rest;
+        for (const Corner& c : t)
+            stray += polygon_corners.count(c.key()) == 0;
+        rest_area += area_of({t[0], t[1], t[2]});
+    }
+    EXPECT_EQ(triangles.size(), 0u) << "triangles of the file missing";
+    EXPECT_EQ(rest, polygon_triangles);
+    EXPECT_EQ(stray, 0u);
+    if (all_flat) {
+        EXPECT_NEAR(rest_area, polygon_area, 1e-5 * std::max(1.0, polygon_area));
+    }
+}
+
+std::string quoted(const std::string& s)
+{
+    return "'" + s + "'";
+}
+
+bool have_assimp_command()
+{
+    return std::system("assimp version >/dev/null 2>&1") == 0;
+}
+
+// ---- Small files written here ----
+
+std::string base64(const std::string& data)
+{
+    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (size_t i = 0; i < data.size(); i += 3) {
+        uint32_t n = uint32_t(uint8_t(data[i])) << 16;
+        if (i + 1 < data.size())
+            n |= uint32_t(uint8_t(data[i + 1])) << 8;
+        if (i + 2 < data.size())
+            n |= uint8_t(data[i + 2]);
+        out += digits[n >> 18];
+        out += digits[(n >> 12) & 63];
+        out += i + 1 < data.size() ? digits[(n >> 6) & 63] : '=';
+        out += i + 2 < data.size() ? digits[n & 63] : '=';
+    }
+    return out;
+}
+
+template <typename T>
+void append(std::string& bytes, const std::vector<T>& values)
+{
+    bytes.append(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
+}
+
+// A Collada scene of a triangle "tri" and a quad "quad" (a polygon of four corners); the
+// nodes given are the visual scene's contents.
+std::string collada(const std::string& nodes)
+{
+    return R"(<?xml version="1.0" encoding="utf-8"?>
+<COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1">
+  <asset><unit name="meter" meter="1"/><up_axis>Y_UP</up_axis></asset>
+  <library_geometries>
+    <geometry id="tri" name="tri"><mesh>
+      <source id="tri-pos"><float_array id="tri-pos-a" count="9">0 0 0 1 0 0 0 1 0</float_array>
+        <technique_common><accessor source="#tri-pos-a" count="3" stride="3">
+          <param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/>
+        </accessor></technique_common></source>
+      <source id="tri-uv"><float_array id="tri-uv-a" count="6">0.25 0.5 0.75 0.5 0.25 1</float_array>
+        <technique_common><accessor source="#tri-uv-a" count="3" stride="2">
+          <param name="S" type="float"/><param name="T" type="float"/>
+        </accessor></technique_common></source>
+      <vertices id="tri-v"><input semantic="POSITION" source="#tri-pos"/></vertices>
+      <triangles count="1">
+        <input semantic="VERTEX" source="#tri-v" offset="0"/>
+        <input semantic="TEXCOORD" source="#tri-uv" offset="1" set="0"/>
+        <p>0 0 1 1 2 2</p>
+      </triangles>
+    </mesh></geometry>
+    <geometry id="quad" name="quad"><mesh>
+      <source id="quad-pos"><float_array id="quad-pos-a" count="12">0 0 3 2 0 3 2 1 3 0 1 3</float_array>
+        <technique_common><accessor source="#quad-pos-a" count="4" stride="3">
+          <param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/>
+        </accessor></technique_common></source>
+      <source id="quad-uv"><float_array id="quad-uv-a" count="8">0 0 0.5 0 0.5 0.25 0 0.25</float_array>
+        <technique_common><accessor source="#quad-uv-a" count="4" stride="2">
+          <param name="S" type="float"/><param name="T" type="float"/>
+        </accessor></technique_common></source>
+      <vertices id="quad-v"><input semantic="POSITION" source="#quad-pos"/></vertices>
+      <polylist count="1">
+        <input semantic="VERTEX" source="#quad-v" offset="0"/>
+        <input semantic="TEXCOORD" source="#quad-uv" offset="1" set="0"/>
+        <vcount>4</vcount>
+        <p>0 0 1 1 2 2 3 3</p>
+      </polylist>
+    </mesh></geometry>
+  </library_geometries>
+  <library_visual_scenes><visual_scene id="scene">)" +
+           nodes + R"(</visual_scene></library_visual_scenes>
+  <scene><instance_visual_scene url="#scene"/></scene>
+</COLLADA>
+)";
+}
+
+// Checks that the triangles [first, first + count) of the record cover the flat polygon given
+// by its corners (positions with their (u, v) in the record's orientation): every corner is
+// one of the polygon's, with that corner's (u, v), no two corners of a triangle alike, each
+// triangle turning as the polygon does, and the areas adding up to the polygon's.
+void expect_polygon(const MeshObject& o, uint32_t first, uint32_t count, const std::vector<Corner>& polygon)
+{
+    ASSERT_LE(first + count, o.triangle_count);
+    auto area2 = [](const Corner& a, const Corner& b, const Corner& c) {  // twice the signed area in xy
+        return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    };
+    double polygon_area = 0;
+    for (size_t i = 1; i + 1 < polygon.size(); ++i)
+        polygon_area += area2(polygon[0], polygon[i], polygon[i + 1]);
+    double total = 0;
+    const auto tris = corners_of(o);
+    for (uint32_t t = first; t < first + count; ++t) {
+        SCOPED_TRACE("triangle " + std::to_string(t));
+        for (int k = 0; k < 3; ++k) {
+            const Corner& c = tris[t][k];
+            const auto match = std::find_if(polygon.begin(), polygon.end(), [&](const Corner& p) {
+                return p.x == c.x && p.y == c.y && p.z == c.z;
+            });
+            ASSERT_NE(match, polygon.end()) << c.x << " " << c.y << " " << c.z;
+            EXPECT_EQ(c.u, match->u);
+            EXPECT_EQ(c.v, match->v);
+            EXPECT_NE(o.triangles[t].vertex[k], o.triangles[t].vertex[(k + 1) % 3]);
+        }
+        const double a = area2(tris[t][0], tris[t][1], tris[t][2]);
+        EXPECT_GT(a * polygon_area, 0);
+        total += a;
+    }
+    EXPECT_NEAR(total, polygon_area, 1e-5);
+}
+
+}  // namespace
+
+// ---- Round trips ----
+
+TEST(AssimpIo, CubeKeepsEveryCornerThroughEachExportFormat)
+{
+    Owned cube(uv_cube());
+    TempDir dir;
+    const struct {
+        ExportFormat format;
+        const char* name;
+        const char* id;
+        bool uvs;
+    } cases[] = {
+        {ExportFormat::Obj, "cube.obj", "OBJ", true},         {ExportFormat::Gltf, "cube.gltf", "GLTF", true},
+        {ExportFormat::GltfSplit, "split.gltf", "GLTF", true}, {ExportFormat::Glb, "cube.glb", "GLB", true},
+        {ExportFormat::Ply, "cube.ply", "PLY", true},         {ExportFormat::Stl, "cube.stl", "STL", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        std::string detail;
+        ASSERT_EQ(export_object(path.c_str(), cube.o, c.format, nullptr, &detail), 0) << detail;
+
+        // assimp reads every corner back with v upward: assimp.v = 1 - record.v.
+        AssimpFile file(path);
+        ASSERT_NE(file.scene, nullptr) << file.importer.GetErrorString();
+        ASSERT_EQ(file.scene->mNumMeshes, 1u);
+        const aiMesh* mesh = file.scene->mMeshes[0];
+        ASSERT_EQ(mesh->mNumFaces, cube.o.triangle_count);
+        ASSERT_EQ(mesh->HasTextureCoords(0), c.uvs);
+        for (uint32_t t = 0; t < cube.o.triangle_count; ++t)
+            for (int k = 0; k < 3; ++k) {
+                const unsigned i = mesh->mFaces[t].mIndices[k];
+                const Point3f& p = cube.o.points[cube.o.triangles[t].vertex[k]];
+                EXPECT_EQ(mesh->mVertices[i], aiVector3D(p.x, p.y, p.z)) << t << " " << k;
+                if (c.uvs) {
+                    const UV& uv = cube.o.triangle_uvs[t].corner[k];
+                    EXPECT_EQ(mesh->mTextureCoords[0][i].x, uv.u) << t << " " << k;
+                    EXPECT_EQ(mesh->mTextureCoords[0][i].y, 1.0f - uv.v) << t << " " << k;
+                }
+            }
+
+        // And the loader gives back the record: 8 shared points, the same corners.
+        Owned back;
+        LoadReport report;
+        ASSERT_EQ(load_assimp(back.o, path.c_str(), &report), 0) << report.detail;
+        EXPECT_EQ(back.o.point_count, 8u);
+        EXPECT_STREQ(report.format, c.id);
+        EXPECT_EQ(report.points, 8u);
+        EXPECT_EQ(report.triangles, 12u);
+        EXPECT_EQ(report.uv_channels, c.uvs ? 1u : 0u);
+        ASSERT_NE(back.o.triangle_uvs, nullptr);
+        if (c.uvs)
+            expect_same_corners(cube.o, back.o);
+        else {
+            for (uint32_t t = 0; t < back.o.triangle_count; ++t)
+                for (int k = 0; k < 3; ++k) {
+                    EXPECT_EQ(back.o.triangle_uvs[t].corner[k].u, 0.0f);
+                    EXPECT_EQ(back.o.triangle_uvs[t].corner[k].v, 0.0f);
+                }
+            Owned no_uvs(make_object(std::vector<Point3f>(cube.o.points, cube.o.points + 8),
+                                     std::vector<MeshTriangle>(cube.o.triangles, cube.o.triangles + 12)));
+            expect_same_corners(no_uvs.o, back.o);
+        }
+        for (uint32_t t = 0; t < back.o.triangle_count; ++t) {
+            EXPECT_EQ(back.o.normals[t].x, cube.o.normals[t].x);
+            EXPECT_EQ(back.o.normals[t].y, cube.o.normals[t].y);
+            EXPECT_EQ(back.o.normals[t].z, cube.o.normals[t].z);
+        }
+    }
+    // The split glTF wrote its data beside it; the others are one file each.
+    EXPECT_EQ(fixtures::listing(dir.path.string()), "cube.glb cube.gltf cube.obj cube.ply cube.stl split.bin split.gltf ");
+}
+
+TEST(AssimpIo, MeshesComeInWithTheirNodeTransformsAndKeepTheirOwnPoints)
+{
+    TempDir dir;
+    const std::string path = dir.file("scene.dae");
+    write_file(path, collada(R"(
+      <node id="a"><translate>10 0 0</translate><instance_geometry url="#tri"/>
+        <node id="a2"><scale>2 2 2</scale><instance_geometry url="#tri"/></node>
+      </node>
+      <node id="b"><instance_geometry url="#quad"/></node>)"));
+    Owned o;
+    LoadReport report;
+    ASSERT_EQ(load_assimp(o.o, path.c_str(), &report), 0) << report.detail;
+    EXPECT_STREQ(report.format, "DAE");
+    // tri under "a" and again under "a2" (translated, then doubled), the quad as it stands:
+    // 3 + 3 + 4 points, none shared between the meshes although two lie at (10, 0, 0).
+    EXPECT_EQ(o.o.point_count, 10u);
+    ASSERT_EQ(o.o.triangle_count, 4u);
+    EXPECT_EQ(report.polygons_split, 1u);
+    EXPECT_EQ(report.polygons_skipped, 0u);
+    EXPECT_EQ(report.uv_channels, 1u);
+    const auto tris = corners_of(o.o);
+    const Triangle first = {{{10, 0, 0, 0.25f, 0.5f}, {11, 0, 0, 0.75f, 0.5f}, {10, 1, 0, 0.25f, 0}}};
+    const Triangle second = {{{10, 0, 0, 0.25f, 0.5f}, {12, 0, 0, 0.75f, 0.5f}, {10, 2, 0, 0.25f, 0}}};
+    EXPECT_TRUE(same_triangle(tris[0], first));
+    EXPECT_TRUE(same_triangle(tris[1], second));
+    EXPECT_NE(o.o.triangles[0].vertex[0], o.o.triangles[1].vertex[0]);
+    expect_polygon(o.o, 2, 2,
+                   {{0, 0, 3, 0, 1}, {2, 0, 3, 0.5f, 1}, {2, 1, 3, 0.5f, 0.75f}, {0, 1, 3, 0, 0.75f}});
+    for (uint32_t t = 0; t < 4; ++t)
+        EXPECT_EQ(o.o.normals[t].z, 1.0f) << t;
+
+    // As assimp's own flattening of the scene has them.
+    expect_faces_of(o.o, path);
+}
+
+TEST(AssimpIo, MirroredInstanceKeepsItsFacesOutward)
+{
+    TempDir dir;
+    const std::string path = dir.file("mirror.dae");
+    write_file(path, collada(R"(<node id="m"><scale>-1 1 1</scale><instance_geometry url="#tri"/></node>)"));
+    Owned o;
+    ASSERT_EQ(load_assimp(o.o, path.c_str()), 0);
+    ASSERT_EQ(o.o.triangle_count, 1u);
+    // x turned around makes the corner order clockwise; corners 1 and 2 change places, each
+    // keeping its own (u, v), so that the normal still points to +z as the file's does.
+    const Triangle expected = {{{0, 0, 0, 0.25f, 0.5f}, {0, 1, 0, 0.25f, 0}, {-1, 0, 0, 0.75f, 0.5f}}};
+    EXPECT_TRUE(same_triangle(corners_of(o.o)[0], expected));
+    EXPECT_EQ(o.o.normals[0].x, 0.0f);
+    EXPECT_EQ(o.o.normals[0].y, 0.0f);
+    EXPECT_EQ(o.o.normals[0].z, 1.0f);
+}
+
+TEST(AssimpIo, ObjPolygonsOfManyCornersAreSplitIntoTriangles)
+{
+    TempDir dir;
+    const std::string path = dir.file("ngon.obj");
+    // A convex pentagon and a concave hexagon (an L), each corner with a vt of its own; a line
+    // and a point, which have no triangles.
+    write_file(path, R"(v 0 0 0
+v 2 0 0
+v 3 1 0
+v 1 2 0
+v -1 1 0
+v 10 0 0
+v 12 0 0
+v 12 1 0
+v 11 1 0
+v 11 2 0
+v 10 2 0
+vt 0 0
+vt 0.5 0
+vt 0.75 0.25
+vt 0.25 0.5
+vt 0.125 0.25
+vt 0 0
+vt 1 0
+vt 1 0.5
+vt 0.5 0.5
+vt 0.5 1
+vt 0 1
+f 1/1 2/2 3/3 4/4 5/5
+f 6/6 7/7 8/8 9/9 10/10 11/11
+l 1 2
+p 3
+)");
+    Owned o;
+    LoadReport report;
+    ASSERT_EQ(load_assimp(o.o, path.c_str(), &report), 0) << report.detail;
+    EXPECT_STREQ(report.format, "OBJ");
+    EXPECT_EQ(o.o.triangle_count, 3u + 4u);
+    EXPECT_EQ(report.polygons_split, 2u);
+    EXPECT_EQ(report.polygons_skipped, 2u);
+    EXPECT_EQ(o.o.point_count, 11u);
+    expect_polygon(o.o, 0, 3,
+                   {{0, 0, 0, 0, 1}, {2, 0, 0, 0.5f, 1}, {3, 1, 0, 0.75f, 0.75f}, {1, 2, 0, 0.25f, 0.5f},
+                    {-1, 1, 0, 0.125f, 0.75f}});
+    expect_polygon(o.o, 3, 4,
+                   {{10, 0, 0, 0, 1}, {12, 0, 0, 1, 1}, {12, 1, 0, 1, 0.5f}, {11, 1, 0, 0.5f, 0.5f},
+                    {11, 2, 0, 0.5f, 0}, {10, 2, 0, 0, 0}});
+}
+
+TEST(AssimpIo, ObjNegativeIndicesCountBackFromTheLastEntry)
+{
+    TempDir dir;
+    const std::string positive = dir.file("positive.obj"), negative = dir.file("negative.obj");
+    const std::string head = "v 0 0 0\nv 1 0 0\nv 1 1 0\nvt 0 0\nvt 1 0\nvt 1 1\n";
+    const std::string more = "v 0 1 0\nvt 0 0.5\n";
+    write_file(positive, head + "f 1/1 2/2 3/3\n" + more + "f 1/1 3/3 4/4\n");
+    write_file(negative, head + "f -3/-3 -2/-2 -1/-1\n" + more + "f -4/-4 -2/-2 -1/-1\n");
+    Owned a, b;
+    ASSERT_EQ(load_assimp(a.o, positive.c_str()), 0);
+    ASSERT_EQ(load_assimp(b.o, negative.c_str()), 0);
+    ASSERT_EQ(a.o.triangle_count, 2u);
+    EXPECT_EQ(a.o.point_count, 4u);
+    EXPECT_EQ(b.o.point_count, 4u);
+    expect_same_corners(a.o, b.o);
+    const Triangle second = {{{0, 0, 0, 0, 1}, {1, 1, 0, 1, 0}, {0, 1, 0, 0, 0.5f}}};
+    EXPECT_TRUE(same_triangle(corners_of(b.o)[1], second));
+}
+
+TEST(AssimpIo, GltfWithTwoUvSetsUsesTheFirstAndCountsBoth)
+{
+    // Three vertices, two texture coordinate sets, 16-bit indices; the node moves the mesh.
+    const std::vector<float> positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    const std::vector<float> first = {0.25f, 0.125f, 0.75f, 0.125f, 0.25f, 0.625f};
+    const std::vector<float> second = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+    const std::vector<uint16_t> indices = {0, 1, 2, 0};  // the last one pads to 4 bytes
+    std::string bytes;
+    append(bytes, positions);
+    append(bytes, first);
+    append(bytes, second);
+    append(bytes, indices);
+    const std::string gltf = R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],
+ "nodes":[{"mesh":0,"translation":[0,0,5]}],
+ "meshes":[{"primitives":[{"attributes":{"POSITION":0,"TEXCOORD_0":1,"TEXCOORD_1":2},"indices":3}]}],
+ "buffers":[{"byteLength":)" + std::to_string(bytes.size()) +
+                             R"(,"uri":"data:application/octet-stream;base64,)" + base64(bytes) + R"("}],
+ "bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":36},{"buffer":0,"byteOffset":36,"byteLength":24},
+                {"buffer":0,"byteOffset":60,"byteLength":24},{"buffer":0,"byteOffset":84,"byteLength":6}],
+ "accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3","min":[0,0,0],"max":[1,1,0]},
+              {"bufferView":1,"componentType":5126,"count":3,"type":"VEC2"},
+              {"bufferView":2,"componentType":5126,"count":3,"type":"VEC2"},
+              {"bufferView":3,"componentType":5123,"count":3,"type":"SCALAR"}]})";
+    TempDir dir;
+    const std::string path = dir.file("two_sets.gltf");
+    write_file(path, gltf);
+    Owned o;
+    LoadReport report;
+    ASSERT_EQ(load_assimp(o.o, path.c_str(), &report), 0) << report.detail;
+    EXPECT_EQ(report.uv_channels, 2u);
+    EXPECT_STREQ(report.format, "GLTF");
+    // glTF's v runs downward as the record's does: the first set's values as they stand.
+    const Triangle expected = {{{0, 0, 5, 0.25f, 0.125f}, {1, 0, 5, 0.75f, 0.125f}, {0, 1, 5, 0.25f, 0.625f}}};
+    ASSERT_EQ(o.o.triangle_count, 1u);
+    EXPECT_TRUE(same_triangle(corners_of(o.o)[0], expected));
+
+    // The same from memory.
+    Owned m;
+    ASSERT_EQ(load_assimp_memory(m.o, gltf.data(), gltf.size(), "gltf", &report), 0) << report.detail;
+    expect_same_corners(o.o, m.o);
+}
+
+TEST(AssimpIo, PlyAndStlWithoutUvsGiveZeroCorners)
+{
+    TempDir dir;
+    const struct {
+        const char* name;
+        const char* text;
+        uint32_t points, triangles, split;
+        float last[3][2];  // x and y of the last triangle's corners
+    } cases[] = {
+        {"quad.ply", R"(ply
+format ascii 1.0
+element vertex 5
+property float x
+property float y
+property float z
+element face 2
+property list uchar int vertex_index
+end_header
+0 0 0
+1 0 0
+1 1 0
+0 1 0
+2 0 0
+4 0 1 2 3
+3 1 4 2
+)", 5, 3, 1, {{1, 0}, {2, 0}, {1, 1}}},
+        // Each facet lists its corners anew; the shared edge's points are joined again.
+        {"two.stl", R"(solid two
+facet normal 0 0 1
+outer loop
+vertex 0 0 0
+vertex 1 0 0
+vertex 1 1 0
+endloop
+endfacet
+facet normal 0 0 1
+outer loop
+vertex 0 0 0
+vertex 1 1 0
+vertex 0 1 0
+endloop
+endfacet
+endsolid two
+)", 4, 2, 0, {{0, 0}, {1, 1}, {0, 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        write_file(path, c.text);
+        Owned o;
+        LoadReport report;
+        ASSERT_EQ(load_assimp(o.o, path.c_str(), &report), 0) << report.detail;
+        EXPECT_EQ(o.o.point_count, c.points);
+        EXPECT_EQ(o.o.triangle_count, c.triangles);
+        EXPECT_EQ(report.polygons_split, c.split);
+        EXPECT_EQ(report.uv_channels, 0u);
+        ASSERT_NE(o.o.triangle_uvs, nullptr);
+        for (uint32_t t = 0; t < o.o.triangle_count; ++t)
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_EQ(o.o.triangle_uvs[t].corner[k].u, 0.0f);
+                EXPECT_EQ(o.o.triangle_uvs[t].corner[k].v, 0.0f);
+            }
+        for (uint32_t t = 0; t < o.o.triangle_count; ++t)
+            EXPECT_EQ(o.o.normals[t].z, 1.0f) << t;
+        // The file's last face is a triangle: the last one of the record, as the file has it.
+        const Triangle last = {{{c.last[0][0], c.last[0][1], 0, 0, 0}, {c.last[1][0], c.last[1][1], 0, 0, 0},
+                                {c.last[2][0], c.last[2][1], 0, 0, 0}}};
+        EXPECT_TRUE(same_triangle(corners_of(o.o).back(), last));
+        if (c.split)
+            expect_polygon(o.o, 0, 2, {{0, 0, 0, 0, 0}, {1, 0, 0, 0, 0}, {1, 1, 0, 0, 0}, {0, 1, 0, 0, 0}});
+    }
+}
+
+// ---- Refused files ----
+
+TEST(AssimpIo, RefusedFilesLeaveTheRecordEmptyAndSayWhy)
+{
+    TempDir dir;
+    const std::string fifo = dir.file("fifo.obj");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    write_file(dir.file("empty.obj"), "");
+    write_file(dir.file("words.txt"), "hello world\n");
+    write_file(dir.file("bad_index.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 9\n");
+    write_file(dir.file("nothing.obj"), "# no points\n");
+    {
+        // Larger than the limit, without taking the disk space.
+        FILE* f = fopen(dir.file("huge.obj").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(ftruncate(fileno(f), kMaxAssimpFileBytes + 1), 0);
+        fclose(f);
+    }
+    const struct {
+        std::string path;
+        std::string detail;  // empty: assimp's own text for the file
+    } cases[] = {
+        {dir.file("missing.obj"), "Cannot open"},
+        {dir.path.string(), "not a regular file"},
+        {fifo, "not a regular file"},
+        {dir.file("empty.obj"), "is empty"},
+        {dir.file("huge.obj"), "is larger than"},
+        {dir.file("words.txt"), ""},
+        {dir.file("bad_index.obj"), ""},
+        {dir.file("nothing.obj"), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        Owned o(uv_cube());
+        LoadReport report;
+        report.triangles = 99;
+        EXPECT_EQ(load_assimp(o.o, c.path.c_str(), &report), 1);
+        EXPECT_TRUE(is_empty(o.o));
+        EXPECT_EQ(report.triangles, 0u);
+        if (!c.detail.empty()) {
+            EXPECT_NE(report.detail.find(c.detail), std::string::npos) << report.detail;
+        } else {
+            Assimp::Importer importer;
+            if (!importer.ReadFile(c.path, 0))
+                EXPECT_EQ(report.detail, importer.GetErrorString());
+            else
+                EXPECT_EQ(report.detail, "The file holds no points");
+        }
+    }
+}
+
+TEST(AssimpIo, FilesTheObjectNamesAreReadOnlyWhenTheyAreRegularFiles)
+{
+    // A material library that is a FIFO would block the import, one named /dev/zero would
+    // never end: neither is opened, and the object loads without its materials.
+    TempDir dir;
+    ASSERT_EQ(mkfifo(dir.file("materials.mtl").c_str(), 0600), 0);
+    for (const std::string& library : {std::string("materials.mtl"), std::string("/dev/zero")}) {
+        SCOPED_TRACE(library);
+        const std::string path = dir.file("with_library.obj");
+        write_file(path, "mtllib " + library + "\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl m\nf 1 2 3\n");
+        Owned o;
+        ASSERT_EQ(load_assimp(o.o, path.c_str()), 0);
+        EXPECT_EQ(o.o.triangle_count, 1u);
+    }
+}
+
+// ---- Export ----
+
+TEST(AssimpIo, ExportNamesTheTextureRelativeToTheFile)
+{
+    Owned cube(uv_cube());
+    TempDir dir;
+    fs::create_directories(dir.file("pictures"));
+    const std::string texture = dir.file("pictures/checker.png");
+    write_file(texture, "not read");
+    const struct {
+        ExportFormat format;
+        const char* name;
+    } cases[] = {{ExportFormat::Obj, "cube.obj"}, {ExportFormat::Gltf, "cube.gltf"}, {ExportFormat::Glb, "cube.glb"},
+                 {ExportFormat::GltfSplit, "split.gltf"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        std::string detail;
+        ASSERT_EQ(export_object(path.c_str(), cube.o, c.format, texture.c_str(), &detail), 0) << detail;
+        AssimpFile file(path);
+        ASSERT_NE(file.scene, nullptr) << file.importer.GetErrorString();
+        const aiMaterial* material = file.scene->mMaterials[file.scene->mMeshes[0]->mMaterialIndex];
+        aiString name;
+        ASSERT_EQ(material->GetTexture(aiTextureType_DIFFUSE, 0, &name), aiReturn_SUCCESS);
+        EXPECT_STREQ(name.C_Str(), "pictures/checker.png");
+    }
+    EXPECT_NE(slurp(dir.file("cube.mtl")).find("map_Kd pictures/checker.png"), std::string::npos);
+    // Without a texture the OBJ comes alone.
+    const std::string bare = dir.file("bare.obj");
+    ASSERT_EQ(export_object(bare.c_str(), cube.o, ExportFormat::Obj), 0);
+    EXPECT_FALSE(fs::exists(dir.file("bare.mtl")));
+    EXPECT_EQ(slurp(bare).find("mtllib"), std::string::npos);
+    // PLY names it in a comment, as other tools read it.
+    const std::string ply = dir.file("cube.ply");
+    ASSERT_EQ(export_object(ply.c_str(), cube.o, ExportFormat::Ply, texture.c_str()), 0);
+    EXPECT_NE(slurp(ply).find("comment TextureFile pictures/checker.png\n"), std::string::npos);
+}
+
+TEST(AssimpIo, GltfNamesWithBlanksAreWrittenAsUris)
+{
+    Owned cube(uv_cube());
+    TempDir dir;
+    const std::string path = dir.file("my cube.gltf");
+    ASSERT_EQ(export_object(path.c_str(), cube.o, ExportFormat::GltfSplit, dir.file("a picture.png").c_str()), 0);
+    const std::string json = slurp(path);
+    // The .bin's own name is made of plain characters; the picture's is encoded.
+    EXPECT_NE(json.find("\"uri\":\"my_cube.bin\""), std::string::npos) << json;
+    EXPECT_TRUE(fs::exists(dir.file("my_cube.bin")));
+    EXPECT_NE(json.find("\"uri\":\"a%20picture.png\""), std::string::npos) << json;
+    Owned back;
+    ASSERT_EQ(load_assimp(back.o, path.c_str()), 0);
+    expect_same_corners(cube.o, back.o);
+}
+
+TEST(AssimpIo, FailedExportLeavesTheOldFiles)
+{
+    Owned cube(uv_cube());
+    TempDir dir;
+    const struct {
+        ExportFormat format;
+        const char* name;
+        const char* side;
+    } cases[] = {{ExportFormat::Obj, "cube.obj", "cube.mtl"}, {ExportFormat::Gltf, "cube.gltf", nullptr},
+                 {ExportFormat::GltfSplit, "split.gltf", "split.bin"}, {ExportFormat::Glb, "cube.glb", nullptr},
+                 {ExportFormat::Ply, "cube.ply", nullptr}, {ExportFormat::Stl, "cube.stl", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        write_file(path, "old");
+        if (c.side)
+            write_file(dir.file(c.side), "old side");
+        int result = 0;
+        std::string detail;
+        // Files of at most 100 bytes: every export here is larger.
+        with_file_size_limit(100, [&] {
+            result = export_object(path.c_str(), cube.o, c.format, dir.file("t.png").c_str(), &detail);
+        });
+        EXPECT_EQ(result, 1);
+        EXPECT_FALSE(detail.empty());
+        EXPECT_EQ(slurp(path), "old");
+        if (c.side) {
+            EXPECT_EQ(slurp(dir.file(c.side)), "old side");
+        }
+    }
+    // Only the old files are left, no temporary ones.
+    EXPECT_EQ(fixtures::listing(dir.path.string()), "cube.glb cube.gltf cube.mtl cube.obj cube.ply cube.stl split.bin split.gltf ");
+
+    std::string detail;
+    EXPECT_EQ(export_object(dir.file("no/such/folder.obj").c_str(), cube.o, ExportFormat::Obj, nullptr, &detail), 1);
+    EXPECT_FALSE(detail.empty());
+}
+
+TEST(AssimpIo, ObjectsThatCannotBeExportedAreRefused)
+{
+    TempDir dir;
+    const std::string path = dir.file("refused.glb");
+    Owned points_only(make_object({{0, 0, 0}, {1, 0, 0}}, {}));
+    Owned not_a_number(make_object({{0, 0, 0}, {1, 0, NAN}, {0, 1, 0}}, {{{0, 1, 2}}}));
+    Owned empty;
+    for (const MeshObject* o : {&points_only.o, &not_a_number.o, &empty.o}) {
+        std::string detail;
+        EXPECT_EQ(export_object(path.c_str(), *o, ExportFormat::Glb, nullptr, &detail), 1);
+        EXPECT_FALSE(detail.empty());
+        EXPECT_FALSE(fs::exists(path));
+    }
+}
+
+TEST(AssimpIo, ExportFormatFollowsTheExtensionThenTheFilter)
+{
+    const struct {
+        const char* filter;
+        const char* path;
+        bool known;
+        ExportFormat format;
+    } cases[] = {
+        {"Wavefront OBJ (*.obj)", "a.obj", true, ExportFormat::Obj},
+        {"Wavefront OBJ (*.obj)", "a.glb", true, ExportFormat::Glb},
+        {"glTF 2.0 (*.gltf)", "a.gltf", true, ExportFormat::Gltf},
+        {"glTF 2.0 with a .bin file (*.gltf)", "a.gltf", true, ExportFormat::GltfSplit},
+        {"glTF 2.0 with a .bin file (*.gltf)", "A.GLTF", true, ExportFormat::GltfSplit},
+        {"", "a.gltf", true, ExportFormat::Gltf},
+        {"", "dir.x/a.STL", true, ExportFormat::Stl},
+        {"PLY (*.ply)", "a", true, ExportFormat::Ply},
+        {"PLY (*.ply)", "a.txt", true, ExportFormat::Ply},
+        {"All files (*)", "a.ply", true, ExportFormat::Ply},
+        {"", "a.txt", false, ExportFormat::Obj},
+        {nullptr, "a", false, ExportFormat::Obj},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.filter ? c.filter : "(none)") + " " + c.path);
+        ExportFormat format = ExportFormat::Obj;
+        EXPECT_EQ(export_format_for(c.filter, c.path, format), c.known);
+        if (c.known) {
+            EXPECT_EQ(format, c.format);
+        }
+    }
+    EXPECT_EQ(export_name_filters().size(), export_types().size());
+}
+
+TEST(AssimpIo, LoadFiltersListEveryExtensionAssimpReads)
+{
+    const std::vector<std::string> filters = object_name_filters();
+    ASSERT_EQ(filters.size(), 2u);
+    EXPECT_EQ(filters[0].rfind("3D objects (*.lwo *.obj *.gltf *.glb *.fbx *.ply *.stl *.dae *.3ds *.mobj *.mbj ", 0),
+              0u)
+        << filters[0];
+    EXPECT_EQ(filters[0].back(), ')');
+    EXPECT_EQ(filters[1], "All files (*)");
+    const std::string patterns = " " + filters[0].substr(12, filters[0].size() - 13) + " ";
+    Assimp::Importer importer;
+    std::string list;
+    importer.GetExtensionList(list);
+    size_t at = 0, count = 0;
+    while (at < list.size()) {
+        size_t end = std::min(list.find(';', at), list.size());
+        const std::string pattern = list.substr(at, end - at);
+        EXPECT_NE(patterns.find(" " + pattern + " "), std::string::npos) << pattern;
+        at = end + 1;
+        ++count;
+    }
+    EXPECT_GT(count, 40u);
+    // Every extension once.
+    std::string inner = filters[0].substr(12, filters[0].size() - 13);
+    std::vector<std::string> names;
+    for (size_t p = 0; p < inner.size();) {
+        size_t e = std::min(inner.find(' ', p), inner.size());
+        names.push_back(inner.substr(p, e - p));
+        p = e + 1;
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+}
+
+// ---- The LightWave fixtures, converted by assimp's command ----
+
+TEST(AssimpIo, LightWaveFixturesConvertedByAssimpLoadAsAssimpReadsThem)
+{
+    const fs::path shared = POLYSKIN_SHARED_FIXTURES "/lightwave";
+    if (!fs::is_directory(shared))
+        GTEST_SKIP() << "no shared fixtures at " << shared;
+    if (!have_assimp_command())
+        GTEST_SKIP() << "no assimp command (assimp-utils)";
+    TempDir dir;
+    std::vector<fs::path> inputs;
+    for (const auto& e : fs::directory_iterator(shared))
+        if (e.path().extension() == ".lwo")
+            inputs.push_back(e.path());
+    std::sort(inputs.begin(), inputs.end());
+    int converted = 0;
+    for (const fs::path& input : inputs) {
+        if (!AssimpFile(input.string(), 0).scene)
+            continue;  // what assimp cannot read itself
+        for (const char* extension : {"obj", "glb", "ply", "dae"}) {
+            const std::string out = dir.file(input.stem().string() + "." + extension);
+            SCOPED_TRACE(out);
+            const std::string command =
+                "assimp export " + quoted(input.string()) + " " + quoted(out) + " >/dev/null 2>&1";
+            ASSERT_EQ(std::system(command.c_str()), 0) << command;
+            ++converted;
+            Owned o;
+            LoadReport report;
+            ASSERT_EQ(load_assimp(o.o, out.c_str(), &report), 0) << report.detail;
+            EXPECT_EQ(report.triangles, o.o.triangle_count);
+            EXPECT_TRUE(indices_in_range(o.o));
+
+            expect_faces_of(o.o, out);
+
+            // Load, "Put coords", export, load again: the same corners in every format, v within
+            // the rounding of turning it twice. The OBJ is written with every digit a float needs,
+            // but assimp's OBJ reader computes its numbers in float and may miss by a unit or two
+            // in the last place.
+            siatka(0, 100, o.o);
+            for (const ExportType& type : export_types()) {
+                if (type.format == ExportFormat::Stl)
+                    continue;
+                SCOPED_TRACE(type.filter);
+                const std::string again = dir.file(std::string("again.") + type.extension);
+                std::string detail;
+                if (o.o.triangle_count == 0) {
+                    EXPECT_EQ(export_object(again.c_str(), o.o, type.format, nullptr, &detail), 1);
+                    continue;
+                }
+                ASSERT_EQ(export_object(again.c_str(), o.o, type.format, nullptr, &detail), 0) << detail;
+                Owned back;
+                ASSERT_EQ(load_assimp(back.o, again.c_str(), &report), 0) << report.detail;
+                expect_same_corners(o.o, back.o, 1e-7f, type.format == ExportFormat::Obj ? 4 : 0);
+            }
+        }
+    }
+    EXPECT_GT(converted, 0);
+}
