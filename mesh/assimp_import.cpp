@@ -14,7 +14,10 @@
 #include <cstring>
 #include <functional>
 #include <set>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "mesh/triangulate.h"
 
@@ -135,7 +138,11 @@ uint64_t hash_of(const PositionKey& k)
 struct JoinedMesh {
     std::vector<uint32_t> point_of;
     std::vector<uint32_t> first;
-    std::vector<uint32_t> corners;  // 3 vertices per triangle
+    uint32_t triangles = 0;
+    // 3 vertices per triangle, kept only for a mesh with polygons to cut; the triangles of
+    // any other mesh are its faces of 3 corners.
+    std::vector<uint32_t> corners;
+    bool cut = false;
     bool joined = false;
 };
 
@@ -148,8 +155,6 @@ void join_by_position(const aiMesh& mesh, JoinedMesh& out)
     while (capacity < 2 * size_t(n))
         capacity <<= 1;
     std::vector<uint32_t> slots(capacity, kEmpty);
-    std::vector<PositionKey> keys;
-    keys.reserve(n / 2 + 1);
     out.point_of.resize(n);
     out.first.clear();
     for (uint32_t i = 0; i < n; ++i) {
@@ -161,10 +166,9 @@ void join_by_position(const aiMesh& mesh, JoinedMesh& out)
                 slots[at] = static_cast<uint32_t>(out.first.size());
                 out.point_of[i] = slots[at];
                 out.first.push_back(i);
-                keys.push_back(key);
                 break;
             }
-            if (keys[point] == key) {
+            if (key_of(mesh.mVertices[out.first[point]]) == key) {
                 out.point_of[i] = point;
                 break;
             }
@@ -221,8 +225,6 @@ void* allocate(size_t count, size_t size)
 bool mesh_triangles(const aiMesh& mesh, Triangulator& triangulator, JoinedMesh& out, LoadReport& found,
                     std::string& detail)
 {
-    std::vector<Point3f> corners;
-    std::vector<uint32_t> order, cut;
     for (unsigned f = 0; mesh.mFaces && f < mesh.mNumFaces; ++f) {
         const aiFace& face = mesh.mFaces[f];
         const unsigned n = face.mNumIndices;
@@ -235,13 +237,26 @@ bool mesh_triangles(const aiMesh& mesh, Triangulator& triangulator, JoinedMesh& 
                 detail = "A face names a vertex its mesh does not have";
                 return false;
             }
-        if (n == 3) {
-            out.corners.insert(out.corners.end(), face.mIndices, face.mIndices + 3);
-            continue;
+        out.triangles += n - 2;
+        if (n > 3) {
+            ++found.polygons_split;
+            out.cut = true;
         }
-        // assimp's own triangulation cuts some concave polygons wrongly (an L of six corners
-        // comes out with overlapping triangles), so polygons are split by the program's own.
-        ++found.polygons_split;
+    }
+    if (!out.cut)
+        return true;
+    // assimp's own triangulation cuts some concave polygons wrongly (an L of six corners comes
+    // out with overlapping triangles), so polygons are cut by the program's own.
+    std::vector<Point3f> corners;
+    std::vector<uint32_t> order, cut;
+    out.corners.reserve(size_t(out.triangles) * 3);
+    for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+        const aiFace& face = mesh.mFaces[f];
+        const unsigned n = face.mNumIndices;
+        if (n == 3)
+            out.corners.insert(out.corners.end(), face.mIndices, face.mIndices + 3);
+        if (n <= 3)
+            continue;
         corners.resize(n);
         order.resize(n);
         for (unsigned k = 0; k < n; ++k) {
@@ -281,7 +296,7 @@ bool scene_to_record(const aiScene& scene, MeshObject& loaded, LoadReport& found
             found.uv_channels = std::max(found.uv_channels, mesh.GetNumUVChannels());
         }
         points += j.first.size();
-        triangles += j.corners.size() / 3;
+        triangles += j.triangles;
         if (points > kMaxAssimpPoints || triangles > kMaxAssimpTriangles) {
             detail = "The object has more than " + std::to_string(kMaxAssimpPoints) + " points or triangles";
             return false;
@@ -318,16 +333,23 @@ bool scene_to_record(const aiScene& scene, MeshObject& loaded, LoadReport& found
         // normals pointing the way the file meant.
         const bool mirrored = !identity && instance.transform.Determinant() < 0;
         const aiVector3D* uvs = mesh.mTextureCoords[0];
-        for (size_t c = 0; c < j.corners.size(); c += 3) {
+        auto add = [&](const unsigned* vertices) {
             for (int k = 0; k < 3; ++k) {
                 const int corner = mirrored && k ? 3 - k : k;
-                const unsigned vertex = j.corners[c + k];
+                const unsigned vertex = vertices[k];
                 loaded.triangles[t].vertex[corner] = static_cast<int32_t>(point_base + j.point_of[vertex]);
                 if (uvs)
                     loaded.triangle_uvs[t].corner[corner] = {uvs[vertex].x, 1.0f - uvs[vertex].y};
             }
             ++t;
-        }
+        };
+        if (j.cut)
+            for (size_t c = 0; c < j.corners.size(); c += 3)
+                add(&j.corners[c]);
+        else
+            for (unsigned f = 0; mesh.mFaces && f < mesh.mNumFaces; ++f)
+                if (mesh.mFaces[f].mNumIndices == 3)
+                    add(mesh.mFaces[f].mIndices);
         point_base += static_cast<uint32_t>(j.first.size());
     }
     compute_normals(loaded);
@@ -381,6 +403,47 @@ int run_import(MeshObject& object, LoadReport* report, const std::string& extens
     return ok ? 0 : 1;
 }
 
+// Inputs on which assimp itself is known to fail badly, with the reason; empty for the rest.
+std::string known_fault(const unsigned char* data, size_t size)
+{
+    // assimp's PLY reader loops forever on a header that has no "end_header" line: a line
+    // that begins with that word, followed by a blank or the end of the line (a NUL ends a line
+    // for it too).
+    size_t at = 0;
+    while (at < size && std::isspace(data[at]))
+        ++at;
+    if (size - at >= 3 && memcmp(data + at, "ply", 3) == 0) {
+        static const char kEnd[] = "end_header";
+        constexpr size_t kLength = sizeof kEnd - 1;
+        bool ended = false;
+        while (at < size && !ended) {
+            const void* newline = memchr(data + at, '\n', size - at);
+            const size_t end = newline ? static_cast<const unsigned char*>(newline) - data : size;
+            ended = end - at >= kLength && memcmp(data + at, kEnd, kLength) == 0 &&
+                    (at + kLength == size || strchr(" \t\r\n\f", data[at + kLength]));
+            at = end + 1;
+        }
+        if (!ended)
+            return "A PLY header without an end_header line";
+    }
+    return {};
+}
+
+// known_fault for a file, looked at through a read-only mapping.
+std::string known_fault(const char* path, size_t size)
+{
+    const int fd = open(path, O_RDONLY);
+    if (fd < 0)
+        return std::string("Cannot open ") + path + ": " + strerror(errno);
+    void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    close(fd);
+    if (map == MAP_FAILED)
+        return std::string("Cannot read ") + path + ": " + strerror(errno);
+    std::string fault = known_fault(static_cast<const unsigned char*>(map), size);
+    munmap(map, size);
+    return fault;
+}
+
 int refuse(MeshObject& object, LoadReport* report, std::string detail)
 {
     CloseObj(object);
@@ -405,6 +468,9 @@ int load_assimp(MeshObject& object, const char* path, LoadReport* report)
     if (st.st_size > kMaxAssimpFileBytes)
         return refuse(object, report,
                       std::string(path) + " is larger than " + std::to_string(kMaxAssimpFileBytes >> 20) + " MiB");
+    std::string fault = known_fault(path, static_cast<size_t>(st.st_size));
+    if (!fault.empty())
+        return refuse(object, report, std::move(fault));
     return run_import(object, report, extension_of(path),
                       [path](Assimp::Importer& importer) { return importer.ReadFile(path, 0); });
 }
@@ -415,6 +481,9 @@ int load_assimp_memory(MeshObject& object, const void* data, size_t size, const 
         return refuse(object, report, "The file is empty");
     if (size > static_cast<unsigned long long>(kMaxAssimpFileBytes))
         return refuse(object, report, "The file is larger than " + std::to_string(kMaxAssimpFileBytes >> 20) + " MiB");
+    std::string fault = known_fault(static_cast<const unsigned char*>(data), size);
+    if (!fault.empty())
+        return refuse(object, report, std::move(fault));
     const std::string extension = lowercase(hint ? hint : "");
     return run_import(object, report, extension, [&](Assimp::Importer& importer) {
         return importer.ReadFileFromMemory(data, size, 0, extension.c_str());

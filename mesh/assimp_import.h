@@ -10,8 +10,9 @@
 #include "mesh/mesh.h"
 
 // Files (and the files they name, such as an OBJ's material library) larger than this are
-// refused before assimp reads them.
-constexpr long long kMaxAssimpFileBytes = 1LL << 30;
+// refused before assimp reads them: assimp's OBJ reader needs about four times the file's size,
+// and this still takes an OBJ of several million triangles.
+constexpr long long kMaxAssimpFileBytes = 512LL << 20;
 // An object of more points or triangles than this is refused: the record's indices are 32-bit
 // signed, and a small file that instances one mesh from many nodes must not make it huge.
 constexpr uint32_t kMaxAssimpPoints = 1u << 25;

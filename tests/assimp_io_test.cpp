@@ -701,6 +701,10 @@ TEST(AssimpIo, RefusedFilesLeaveTheRecordEmptyAndSayWhy)
     write_file(dir.file("words.txt"), "hello world\n");
     write_file(dir.file("bad_index.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 9\n");
     write_file(dir.file("nothing.obj"), "# no points\n");
+    // assimp's PLY reader would never return from a header without its last line.
+    write_file(dir.file("no_end.ply"), "ply\nformat ascii 1.0\nelement vertex 1\nproperty float x\n0\n");
+    write_file(dir.file("no_end.dat"), "  ply\nformat ascii 1.0\ncomment end_header\n");
+    write_file(dir.file("longer_word.ply"), "ply\nformat ascii 1.0\nend_headers\n 0 0 0\n");
     {
         // Larger than the limit, without taking the disk space.
         FILE* f = fopen(dir.file("huge.obj").c_str(), "wb");
@@ -720,6 +724,9 @@ TEST(AssimpIo, RefusedFilesLeaveTheRecordEmptyAndSayWhy)
         {dir.file("words.txt"), ""},
         {dir.file("bad_index.obj"), ""},
         {dir.file("nothing.obj"), ""},
+        {dir.file("no_end.ply"), "end_header"},
+        {dir.file("no_end.dat"), "end_header"},
+        {dir.file("longer_word.ply"), "end_header"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -728,6 +735,15 @@ TEST(AssimpIo, RefusedFilesLeaveTheRecordEmptyAndSayWhy)
         report.triangles = 99;
         EXPECT_EQ(load_assimp(o.o, c.path.c_str(), &report), 1);
         EXPECT_TRUE(is_empty(o.o));
+        if (fs::is_regular_file(c.path) && fs::file_size(c.path) < 1000) {
+            // The same from memory.
+            const std::string bytes = slurp(c.path);
+            Owned m(uv_cube());
+            LoadReport from_memory;
+            EXPECT_EQ(load_assimp_memory(m.o, bytes.data(), bytes.size(), "ply", &from_memory), 1);
+            EXPECT_TRUE(is_empty(m.o));
+            EXPECT_FALSE(from_memory.detail.empty());
+        }
         EXPECT_EQ(report.triangles, 0u);
         if (!c.detail.empty()) {
             EXPECT_NE(report.detail.find(c.detail), std::string::npos) << report.detail;
