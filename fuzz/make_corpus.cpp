@@ -8,12 +8,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "iff_builder.h"
 #include "jpeg_encode.h"
 #include "editing/editing.h"
 #include "mesh/mesh.h"
+#include "mesh/object_export.h"
 #include "panel/config_file.h"
 #include "base/error.h"
 #include "picture_files.h"
@@ -102,6 +104,58 @@ void object_seeds()
                              vmad("TXUV", "UVMap", {{2, 1, 0.5f, 0.5f}, {0, 0, 0.25f, 0.75f}})}));
 }
 
+// The assimp target's inputs start with a byte that chooses the format: '0' OBJ, '1' PLY, '2' STL.
+void write_assimp_seed(const char* name, char format, const std::string& text)
+{
+    Bytes bytes(1, uint8_t(format));
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    write_seed("assimp", name, bytes);
+}
+
+void assimp_seeds()
+{
+    // The square with texture coordinates as the exporter writes it in each format.
+    MeshObject square = mesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{{0, 1, 2}}, {{0, 2, 3}}},
+                             {{{{0, 1}, {1, 1}, {1, 0}}}, {{{0, 1}, {1, 0}, {0, 0}}}});
+    const struct {
+        ExportFormat format;
+        const char* name;
+        char selector;
+    } exports[] = {{ExportFormat::Obj, "square.obj", '0'}, {ExportFormat::Ply, "square.ply", '1'},
+                   {ExportFormat::Stl, "square.stl", '2'}};
+    const fs::path scratch = fs::temp_directory_path() / ("polyskin_corpus_" + std::to_string(getpid()));
+    fs::create_directories(scratch);
+    for (const auto& e : exports) {
+        const std::string path = (scratch / e.name).string();
+        if (export_object(path.c_str(), square, e.format) != 0) {
+            fprintf(stderr, "cannot export %s\n", e.name);
+            exit(1);
+        }
+        FILE* f = fopen(path.c_str(), "rb");
+        std::string text;
+        for (int c; (c = fgetc(f)) != EOF;)
+            text += static_cast<char>(c);
+        fclose(f);
+        write_assimp_seed(e.name, e.selector, text);
+    }
+    fs::remove_all(scratch);
+    CloseObj(square);
+
+    // Text forms: an OBJ with a polygon of five corners, negative indices, normals, a line and
+    // a group; an ASCII PLY with a quad and texture coordinates; an ASCII STL.
+    write_assimp_seed("polygons.obj", '0',
+                      "o shape\nv 0 0 0\nv 2 0 0\nv 3 1 0\nv 1 2 0\nv -1 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvn 0 0 1\n"
+                      "g front\nf 1/1/1 2/2/1 3/3/1 4/1/1 5/2/1\nf -3/-1/-1 -2/-2/-1 -1/-3/-1\nl 1 2\n");
+    write_assimp_seed("quad.ply", '1',
+                      "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\n"
+                      "property float z\nproperty float s\nproperty float t\nelement face 1\n"
+                      "property list uchar int vertex_index\nend_header\n0 0 0 0 0\n1 0 0 1 0\n1 1 0 1 1\n"
+                      "0 1 0 0 1\n4 0 1 2 3\n");
+    write_assimp_seed("facet.stl", '2',
+                      "solid s\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\n"
+                      "endloop\nendfacet\nendsolid s\n");
+}
+
 Bytes pixels(size_t count)
 {
     Bytes out(count);
@@ -186,6 +240,7 @@ int main(int argc, char** argv)
     root = argv[1];
     set_error_sink(quiet_error);
     object_seeds();
+    assimp_seeds();
     picture_seeds();
     config_seeds();
     return 0;

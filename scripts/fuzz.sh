@@ -15,7 +15,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 arg=${1:-60}
 jobs=${POLYSKIN_FUZZ_JOBS:-6}
-targets=(${POLYSKIN_FUZZ_TARGETS:-ascii mobj lwob lwo2 sunraster jpeg config})
+targets=(${POLYSKIN_FUZZ_TARGETS:-ascii mobj lwob lwo2 sunraster jpeg config assimp})
 rss_mb=${POLYSKIN_FUZZ_RSS_MB:-512}
 malloc_mb=${POLYSKIN_FUZZ_MALLOC_MB:-64}
 out=build-fuzz
@@ -41,6 +41,8 @@ start() {
   local target=$1 corpus=$out/corpus/$1
   mkdir -p "$corpus"
   # The working corpus grows in build-fuzz/corpus; the committed seeds are read, never written.
+  # assimp keeps an allocation when an import fails; that is not ours to find.
+  LSAN_OPTIONS=suppressions=$PWD/tests/lsan_assimp.supp \
   $out/fuzz/fuzz_$target "$corpus" fuzz/corpus/$target \
     -max_total_time="$seconds" -max_len=16384 -timeout=10 \
     -rss_limit_mb="$rss_mb" -malloc_limit_mb="$malloc_mb" \
