@@ -75,13 +75,21 @@ std::string extension_of(const char* path)
 
 // A short name of the importer that read the scene, such as "OBJ", "GLB" or "PLY": the file's
 // own extension when that importer claims it, else the importer's first extension.
-const char* format_id(const Assimp::Importer& importer, const aiScene& scene, const std::string& extension)
+// The name of the importer that read the scene ("Wavefront Object Importer"), or empty.
+std::string reader_of(const aiScene& scene)
 {
     aiString reader;
-    if (scene.mMetaData && scene.mMetaData->Get(AI_METADATA_SOURCE_FORMAT, reader)) {
+    if (scene.mMetaData && scene.mMetaData->Get(AI_METADATA_SOURCE_FORMAT, reader))
+        return reader.C_Str();
+    return {};
+}
+
+const char* format_id(const Assimp::Importer& importer, const std::string& reader, const std::string& extension)
+{
+    if (!reader.empty()) {
         for (size_t i = 0; i < importer.GetImporterCount(); ++i) {
             const aiImporterDesc* desc = importer.GetImporterInfo(i);
-            if (!desc || !desc->mName || !desc->mFileExtensions || strcmp(desc->mName, reader.C_Str()) != 0)
+            if (!desc || !desc->mName || !desc->mFileExtensions || reader != desc->mName)
                 continue;
             std::string first;
             const char* p = desc->mFileExtensions;
@@ -184,12 +192,14 @@ struct Instance {
     aiMatrix4x4 transform;
 };
 
-bool collect_instances(const aiScene& scene, std::vector<Instance>& instances, std::string& detail)
+// root goes before every node's own transform.
+bool collect_instances(const aiScene& scene, const aiMatrix4x4& root, std::vector<Instance>& instances,
+                       std::string& detail)
 {
     std::vector<bool> shown(scene.mNumMeshes, false);
     std::vector<std::pair<const aiNode*, aiMatrix4x4>> pending;
     if (scene.mRootNode)
-        pending.emplace_back(scene.mRootNode, scene.mRootNode->mTransformation);
+        pending.emplace_back(scene.mRootNode, root * scene.mRootNode->mTransformation);
     // A walk of its own rather than recursion: node trees may be deep.
     while (!pending.empty()) {
         const auto [node, transform] = pending.back();
@@ -210,7 +220,7 @@ bool collect_instances(const aiScene& scene, std::vector<Instance>& instances, s
     // A mesh no node shows is still part of the file: it comes in untransformed.
     for (unsigned m = 0; m < scene.mNumMeshes; ++m)
         if (!shown[m] && scene.mMeshes[m])
-            instances.push_back({m, aiMatrix4x4()});
+            instances.push_back({m, root});
     return true;
 }
 
@@ -273,10 +283,11 @@ bool mesh_triangles(const aiMesh& mesh, Triangulator& triangulator, JoinedMesh& 
 }
 
 // Fills loaded from the scene. Returns false with the reason in detail.
-bool scene_to_record(const aiScene& scene, MeshObject& loaded, LoadReport& found, std::string& detail)
+bool scene_to_record(const aiScene& scene, const aiMatrix4x4& root, MeshObject& loaded, LoadReport& found,
+                     std::string& detail)
 {
     std::vector<Instance> instances;
-    if (!collect_instances(scene, instances, detail))
+    if (!collect_instances(scene, root, instances, detail))
         return false;
 
     std::vector<JoinedMesh> joined(scene.mNumMeshes);
@@ -329,13 +340,13 @@ bool scene_to_record(const aiScene& scene, MeshObject& loaded, LoadReport& found
                 v = instance.transform * v;
             loaded.points[point_base + p] = {v.x, v.y, v.z};
         }
-        // A mirroring transform turns the faces inside out; swapping two corners keeps their
-        // normals pointing the way the file meant.
+        // A mirroring transform turns the faces inside out; the corners in reverse order keep
+        // their normals pointing the way the file meant.
         const bool mirrored = !identity && instance.transform.Determinant() < 0;
         const aiVector3D* uvs = mesh.mTextureCoords[0];
         auto add = [&](const unsigned* vertices) {
             for (int k = 0; k < 3; ++k) {
-                const int corner = mirrored && k ? 3 - k : k;
+                const int corner = mirrored ? 2 - k : k;
                 const unsigned vertex = vertices[k];
                 loaded.triangles[t].vertex[corner] = static_cast<int32_t>(point_base + j.point_of[vertex]);
                 if (uvs)
@@ -367,8 +378,14 @@ bool take_scene(Assimp::Importer& importer, const aiScene* scene, const std::str
         detail = error && *error ? error : "assimp could not read the file";
         return false;
     }
-    found.format = format_id(importer, *scene, extension);
-    return scene_to_record(*scene, loaded, found, detail);
+    const std::string reader = reader_of(*scene);
+    found.format = format_id(importer, reader, extension);
+    // assimp turns LightWave's left-handed coordinates around (z negated, each face's corners
+    // reversed); turning them back gives the object as the program's own LightWave readers do.
+    aiMatrix4x4 root;
+    if (reader == "LightWave/Modo Object Importer")
+        aiMatrix4x4::Scaling(aiVector3D(1, 1, -1), root);
+    return scene_to_record(*scene, root, loaded, found, detail);
 }
 
 // Runs one import with every exception caught and hands the result over as the readers do:

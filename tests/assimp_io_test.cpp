@@ -498,9 +498,9 @@ TEST(AssimpIo, MirroredInstanceKeepsItsFacesOutward)
     Owned o;
     ASSERT_EQ(load_assimp(o.o, path.c_str()), 0);
     ASSERT_EQ(o.o.triangle_count, 1u);
-    // x turned around makes the corner order clockwise; corners 1 and 2 change places, each
-    // keeping its own (u, v), so that the normal still points to +z as the file's does.
-    const Triangle expected = {{{0, 0, 0, 0.25f, 0.5f}, {0, 1, 0, 0.25f, 0}, {-1, 0, 0, 0.75f, 0.5f}}};
+    // x turned around makes the corner order clockwise; the corners come in reverse order,
+    // each keeping its own (u, v), so that the normal still points to +z as the file's does.
+    const Triangle expected = {{{0, 1, 0, 0.25f, 0}, {-1, 0, 0, 0.75f, 0.5f}, {0, 0, 0, 0.25f, 0.5f}}};
     EXPECT_TRUE(same_triangle(corners_of(o.o)[0], expected));
     EXPECT_EQ(o.o.normals[0].x, 0.0f);
     EXPECT_EQ(o.o.normals[0].y, 0.0f);
@@ -1003,4 +1003,49 @@ TEST(AssimpIo, LightWaveFixturesConvertedByAssimpLoadAsAssimpReadsThem)
         }
     }
     EXPECT_GT(converted, 0);
+}
+
+TEST(AssimpIo, LightWaveFilesThroughAssimpGiveWhatTheOwnReaderGives)
+{
+    // assimp turns LightWave's coordinates around (z negated, corners reversed); the loader
+    // turns them back, so that corner k of triangle t lies where LoadLW6Obj puts it, with the
+    // same u. v is 1 - the file's v, which assimp hands over as it stands: its raw face t lists
+    // the corners 2, 1, 0.
+    const fs::path shared = POLYSKIN_SHARED_FIXTURES "/lightwave";
+    if (!fs::is_directory(shared))
+        GTEST_SKIP() << "no shared fixtures at " << shared;
+    int compared = 0;
+    for (const auto& e : fs::directory_iterator(shared)) {
+        if (e.path().extension() != ".lwo")
+            continue;
+        SCOPED_TRACE(e.path().string());
+        Owned own, through_assimp;
+        LoadReport report;
+        fixtures::captured_stdout([&] { LoadLW6Obj(own.o, e.path().c_str()); });
+        if (own.o.triangle_count == 0 || load_assimp(through_assimp.o, e.path().c_str(), &report) != 0)
+            continue;
+        EXPECT_STREQ(report.format, "LWO");
+        if (report.polygons_split)
+            continue;  // the own reader takes only the triangles
+        ASSERT_EQ(through_assimp.o.triangle_count, own.o.triangle_count);
+        const auto a = corners_of(own.o), b = corners_of(through_assimp.o);
+        for (size_t t = 0; t < a.size(); ++t)
+            for (int k = 0; k < 3; ++k) {
+                ASSERT_EQ(b[t][k].x, a[t][k].x) << t << " " << k;
+                ASSERT_EQ(b[t][k].y, a[t][k].y) << t << " " << k;
+                ASSERT_EQ(b[t][k].z, a[t][k].z) << t << " " << k;
+                ASSERT_EQ(b[t][k].u, a[t][k].u) << t << " " << k;
+            }
+        AssimpFile raw(e.path().string(), 0);
+        ASSERT_NE(raw.scene, nullptr);
+        if (raw.scene->mNumMeshes == 1 && raw.scene->mMeshes[0]->HasTextureCoords(0)) {
+            const aiMesh* mesh = raw.scene->mMeshes[0];
+            ASSERT_EQ(mesh->mNumFaces, b.size());
+            for (size_t t = 0; t < b.size(); ++t)
+                for (int k = 0; k < 3; ++k)
+                    ASSERT_EQ(b[t][k].v, 1.0f - mesh->mTextureCoords[0][mesh->mFaces[t].mIndices[2 - k]].y) << t;
+        }
+        ++compared;
+    }
+    EXPECT_GT(compared, 0);
 }
