@@ -131,8 +131,9 @@ struct LoadReport {
     std::string detail;             // a reader's message, shown beside the system's text
 };
 
-// Loads the object at path with the LWOB, LWO2 and MOBJ readers, in this order, into a
-// record of its own; "Format do not reconized!\n" when none takes it. On success object is
-// released and takes over the loaded arrays, and report (if given) is filled; on failure
-// object stays as it was. Returns 0 when a reader took the file, 1 otherwise.
+// Loads the object at path with the LWOB, LWO2 and MOBJ readers, in this order, and then
+// through assimp (mesh/assimp_import.h), into a record of its own; "Format do not
+// reconized!\n" when none takes it, with the path and assimp's reason as the detail. On
+// success object is released and takes over the loaded arrays, and report (if given) is
+// filled; on failure object stays as it was. Returns 0 when a reader took the file, 1 otherwise.
 int load_object(MeshObject& object, const char* path, LoadReport* report = nullptr);

@@ -8,10 +8,27 @@
 #include <unistd.h>
 
 #include "base/error.h"
+#include "mesh/assimp_import.h"
+
+namespace {
+
+// What the report says beside the counts after assimp read a file: whether the texture
+// coordinates came from the first of several sets, or there were none.
+std::string uv_note(uint32_t channels)
+{
+    if (channels == 0)
+        return "The file has no texture coordinates: every corner is (0, 0).";
+    if (channels > 1)
+        return "The file has " + std::to_string(channels) + " sets of texture coordinates: the first is used.";
+    return {};
+}
+
+}  // namespace
 
 // Why no reader took the file, for the message box's detail: the path and the system's
-// reason when the file cannot be read at all, or that it is none of the formats.
-static std::string load_failure_detail(const char* path)
+// reason when the file cannot be read at all, or that it is none of the own formats and why
+// assimp refused it.
+static std::string load_failure_detail(const char* path, const std::string& assimp_reason)
 {
     struct stat st;
     std::string reason;
@@ -22,7 +39,7 @@ static std::string load_failure_detail(const char* path)
     else if (access(path, R_OK) != 0)
         reason = strerror(errno);
     else
-        reason = "not an LWOB, LWO2 or MOBJ object";
+        reason = "not an LWOB, LWO2 or MOBJ object; assimp: " + assimp_reason;
     return std::string(path) + ": " + reason;
 }
 
@@ -45,8 +62,20 @@ int load_object(MeshObject& object, const char* path, LoadReport* report)
         read = LoadMOBJObject(path, loaded) != 1;
     }
     if (!read) {
+        // Every other format assimp reads: OBJ, glTF, FBX, PLY, STL, Collada, 3DS, ...
         CloseObj(loaded);
-        Error("Format do not reconized!\n", load_failure_detail(path));
+        LoadReport found;
+        if (load_assimp(loaded, path, &found) == 0) {
+            found.detail = uv_note(found.uv_channels);
+            finish_load(object, loaded, true);
+            if (report)
+                *report = std::move(found);
+            return 0;
+        }
+        const std::string detail = load_failure_detail(path, found.detail);
+        Error("Format do not reconized!\n", detail);
+        if (report)
+            report->detail = detail;
         return 1;
     }
     if (report) {
