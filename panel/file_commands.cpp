@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "base/error.h"
 #include "base/safe_file.h"
@@ -13,7 +14,9 @@
 #include "editing/history.h"
 #include "editing/object_version.h"
 #include "images/images.h"
+#include "mesh/assimp_import.h"
 #include "mesh/mesh.h"
+#include "mesh/object_export.h"
 #include "panel/edit_commands.h"
 #include "panel/panel.h"
 #include "texwin/texture_window.h"
@@ -48,9 +51,17 @@ static int run_file_dialog(const char* title, const char* initial_drawer, bool d
         if (save)
             dialog.setAcceptMode(QFileDialog::AcceptSave);
     }
+    if (!requester_filters().empty()) {
+        QStringList filters;
+        for (const std::string& f : requester_filters())
+            filters << QString::fromStdString(f);
+        dialog.setNameFilters(filters);
+    }
     dialog.resize(dialog.sizeHint().width(), 400);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return 0;
+    if (!requester_filters().empty())
+        requester_chosen_filter() = dialog.selectedNameFilter().toStdString();
     const std::filesystem::path chosen(dialog.selectedFiles().first().toStdString());
     if (drawers_only) {
         chosen_drawer = chosen.string();
@@ -75,6 +86,23 @@ int qt_save_requester(const char* title, const char* initial_drawer, bool drawer
 }
 
 static FileRequester file_requester = nullptr;
+static std::vector<std::string> next_filters;
+static std::string chosen_filter;
+
+void set_requester_filters(std::vector<std::string> filters)
+{
+    next_filters = std::move(filters);
+}
+
+const std::vector<std::string>& requester_filters()
+{
+    return next_filters;
+}
+
+std::string& requester_chosen_filter()
+{
+    return chosen_filter;
+}
 
 void set_file_requester(FileRequester requester)
 {
@@ -85,7 +113,9 @@ char* asl_req(const char* title, char* dest, char* drawer, int drawers_only, int
 {
     std::string chosen_drawer, chosen_file;
     FileRequester run = file_requester ? file_requester : save_mode ? qt_save_requester : qt_file_requester;
+    chosen_filter = next_filters.empty() ? std::string() : next_filters.front();
     const int answer = run(title, drawer, drawers_only != 0, chosen_drawer, chosen_file);
+    next_filters.clear();
     if (answer < 0) {
         Error("Nie udało sie otworzyc requestera!");
         return nullptr;
@@ -145,6 +175,9 @@ static void take_loaded_object(MeshObject& loaded, bool two_values)
     show_selection(false);
 }
 
+// The picture last put on the object with "Lo_ad Texture", which Export Object names.
+static std::string object_texture;
+
 // ---- Load commands ----
 
 // Each reads into a record of its own: a file no reader takes leaves the object as it was.
@@ -153,6 +186,7 @@ DEFINE_HOOK(LOADOBJ)
 {
     if (!may_lose_changes())
         return 0;
+    set_requester_filters(object_name_filters());
     if (!asl_req(aslreq[ASL_LOADOBJ], nazwa, dir_object, 0)) {
         Redraw();
         return 0;
@@ -183,7 +217,8 @@ DEFINE_HOOK(LOADASC)
 DEFINE_HOOK(LOADTXT)
 {
     if (asl_req(aslreq[ASL_LOADTEXTURE], nazwa, dir_texture, 0)) {
-        TexInitPPC(nazwa, 2);
+        if (TexInitPPC(nazwa, 2) == 1)
+            object_texture = nazwa;
         Redraw();
     }
     return 0;
@@ -328,6 +363,33 @@ bool save_changes_again()
         break;
     }
     return write_object(last_save_command, last_save_path);
+}
+
+DEFINE_HOOK(EXPORTOBJ)
+{
+    if (refuse_without_object())
+        return 0;
+    set_requester_filters(export_name_filters());
+    if (!asl_req("Export Object", nazwa, dir_object, 0, 1))
+        return 0;
+    // The name's extension chooses the format, else the chosen filter; a name without an
+    // extension gets the format's own.
+    ExportFormat format = ExportFormat::Obj;
+    export_format_for(requester_chosen_filter().c_str(), nazwa, format);
+    std::string path = nazwa;
+    if (std::filesystem::path(path).extension().empty())
+        for (const ExportType& type : export_types())
+            if (type.format == format) {
+                path += std::string(".") + type.extension;
+                break;
+            }
+    copy_text(nazwa, sizeof nazwa, path.c_str());
+    std::string detail;
+    if (export_object(path.c_str(), ob, format, object_texture.c_str(), &detail) == 0)
+        Error("File saved properly!");
+    else
+        Error("Cannot write file!", detail);
+    return 0;
 }
 
 // ---- Default drawers ----

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "base/hook.h"
 
@@ -20,6 +21,13 @@ using FileRequester = int (*)(const char* title, const char* initial_drawer, boo
                               std::string& chosen_drawer, std::string& chosen_file);
 // Replaces the requester (tests script it); null restores Qt's file dialog.
 void set_file_requester(FileRequester requester);
+// Name filters the next requester offers ("3D objects (*.lwo *.obj ...)", ...), the first one
+// chosen at first; asl_req forgets them once that requester has closed.
+void set_requester_filters(std::vector<std::string> filters);
+// The filters the running requester offers (none: every file shows), and the one chosen when
+// it was confirmed, which a scripted requester may set.
+const std::vector<std::string>& requester_filters();
+std::string& requester_chosen_filter();
 // Qt's own file dialog, modal: the default requester.
 int qt_file_requester(const char* title, const char* initial_drawer, bool drawers_only,
                       std::string& chosen_drawer, std::string& chosen_file);
@@ -37,6 +45,8 @@ DECLARE_HOOK(SAVELW6);
 DECLARE_HOOK(SAVEMBJ);
 DECLARE_HOOK(SAVECPP);
 DECLARE_HOOK(SAVEASC);
+// "Export Object...": OBJ, glTF, PLY or STL by the chosen name filter or the extension.
+DECLARE_HOOK(EXPORTOBJ);
 DECLARE_HOOK(DIR_OBJECTGET);
 DECLARE_HOOK(DIR_TEXTUREGET);
 // Saves as LWO2 to the name the last LWO2 save wrote, or asks for one as "S_ave LW6 Object".

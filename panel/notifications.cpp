@@ -61,6 +61,7 @@ void register_notifications(QMenuBar* menu_bar)
     on_let_go(OB_SAVEMBJ, SAVEMBJ_hook);
     on_let_go(OB_SAVECPP, SAVECPP_hook);
     on_let_go(OB_SAVEASC, SAVEASC_hook);
+    on_let_go(OB_EXPORTOBJ, EXPORTOBJ_hook);
     on_let_go(OB_TEXTURE, TEXTURE_hook);
     on_let_go(OB_SCALE, SCALE_hook);
     on_let_go(OB_CAMERA, CAMERA_hook);

@@ -83,6 +83,7 @@ PanelWindow* build_main_panel()
     save->addWidget(button(OB_SAVEMBJ, "OB_SAVEMBJ", "Sa_ve Mobj Object", "Save Mobj Object"));
     save->addWidget(button(OB_SAVECPP, "OB_SAVECPP", "Sav_e C++ Object", "Save as *.cpp object"));
     save->addWidget(button(OB_SAVEASC, "OB_SAVEASC", "Save ASC_II Object", "Save as polyskin ASCII object"));
+    save->addWidget(button(OB_EXPORTOBJ, "OB_EXPORTOBJ", "Export Object...", "Save as OBJ, glTF, PLY or STL"));
     row(left)->addWidget(button(OB_PREFS, "OB_PREFS", "Preferences Window"));
     row(left)->addWidget(button(OB_SCALE, "OB_SCALE", "Scale Window"));
     row(left)->addWidget(button(OB_CAMERA, "OB_CAMERA", "Camera Window"));

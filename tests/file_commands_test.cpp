@@ -146,6 +146,7 @@ TEST_F(PanelTest, EachCommandAsksWithItsTitleAndDrawer)
         {&SAVEMBJ_hook, "Save MBJ Object", "/objects", false},
         {&SAVECPP_hook, "Save C++ Object", "/objects", false},
         {&SAVEASC_hook, "Save ASCII Object", "/objects", false},
+        {&EXPORTOBJ_hook, "Export Object", "/objects", false},
         {&DIR_OBJECTGET_hook, "Select default object dir", "/preview", true},
         {&DIR_TEXTUREGET_hook, "Select default texture dir", "/preview", true},
     };
@@ -230,7 +231,7 @@ TEST_F(PanelTest, ObjectGivenToTheOtherLoadButtonIsKeptWithThePanelsTexts)
 
 TEST_F(PanelTest, SavingWithoutAnObjectAsksForNothing)
 {
-    for (Object* button : {OB_SAVELW6, OB_SAVEMBJ, OB_SAVECPP, OB_SAVEASC}) {
+    for (Object* button : {OB_SAVELW6, OB_SAVEMBJ, OB_SAVECPP, OB_SAVEASC, OB_EXPORTOBJ}) {
         messages().clear();
         QTest::mouseClick(static_cast<QPushButton*>(button), Qt::LeftButton);
         ASSERT_EQ(messages().size(), 1u);
