@@ -15,6 +15,7 @@
 #include "editing/uv_projection.h"
 #include "images/images.h"
 #include "mesh/mesh.h"
+#include "mesh/object_export.h"
 #include "texwin/uv_layout.h"
 
 #ifndef POLYSKIN_VERSION
@@ -36,7 +37,8 @@ const char usage[] =
     "                                     transparent or over the texture\n"
     "  scale [--x P] [--y P] [--z P] IN OUT\n"
     "                                     \"Perform scale\" by P per cent per axis (100)\n"
-    "Formats by extension: .lwo (LWO2), .mobj/.mbj (MOBJ), .ascii/.asc/.txt (text), .cpp (C++ export).\n";
+    "Formats by extension: .lwo (LWO2), .mobj/.mbj (MOBJ), .ascii/.asc/.txt (text), .cpp (C++ export),\n"
+    ".obj, .gltf, .glb, .ply, .stl (through assimp; any format assimp reads is read).\n";
 
 // Every message of the readers and writers; a save succeeded when it said nothing else.
 std::vector<std::string> messages;
@@ -146,7 +148,11 @@ bool save(const char* path)
         save_ascii(path, object_name(path).c_str(), ob);
     else if (e == ".cpp")
         save_cpp(path, object_name(path).c_str(), ob);
-    else {
+    else if (ExportFormat format; export_format_for(nullptr, path, format)) {
+        std::string detail;
+        if (export_object(path, ob, format, nullptr, &detail) != 0)
+            messages.push_back("Cannot write file! (" + detail + ")");
+    } else {
         fprintf(stderr, "polyskin-batch: no writer for the extension of %s\n", path);
         return false;
     }

@@ -79,6 +79,37 @@ TEST(Batch, ConvertsThroughEveryFormatAndReadsBackTheSameCorners)
     CloseObj(back);
 }
 
+TEST(Batch, ConvertsToAndFromTheFormatsThroughAssimp)
+{
+    TempDir dir("batch_test");
+    // Corners that are multiples of 1/8, which every turn of v keeps exact.
+    const std::string square = dir.write("square.ascii", std::string(
+        "ASCII\nName square\nPoints 4\n0 0 0.5\n1 0 0.5\n1 1 0.5\n0 1 0.5\nTriangles 2\n0 1 2\n0 2 3\n"
+        "Texture\n0.125 0.25 0.5 0.25 0.5 0.875\n0.125 0.25 0.5 0.875 0 1\nEnd\n"));
+    MeshObject original = load_text(square);
+    for (const char* extension : {"obj", "gltf", "glb", "ply"}) {
+        SCOPED_TRACE(extension);
+        const std::string out = dir.file(std::string("square.") + extension);
+        const BatchRun to = run(dir, "convert " + square + " " + out);
+        ASSERT_EQ(to.status, 0) << to.err;
+        const BatchRun info = run(dir, "info " + out);
+        ASSERT_EQ(info.status, 0) << info.err;
+        EXPECT_NE(info.out.find("points: 4\ntriangles: 2\n"), std::string::npos) << info.out;
+        const std::string back = dir.file(std::string("back-") + extension + ".ascii");
+        ASSERT_EQ(run(dir, "convert " + out + " " + back).status, 0);
+        MeshObject b = load_text(back);
+        ASSERT_EQ(b.triangle_count, 2u);
+        for (int t = 0; t < 2; ++t)
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_EQ(b.triangle_uvs[t].corner[k].u, original.triangle_uvs[t].corner[k].u);
+                EXPECT_EQ(b.triangle_uvs[t].corner[k].v, original.triangle_uvs[t].corner[k].v);
+            }
+        CloseObj(b);
+    }
+    CloseObj(original);
+    EXPECT_NE(run(dir, "info " + dir.file("square.glb")).out.find("format: GLB\n"), std::string::npos);
+}
+
 TEST(Batch, ProjectIsPutCoordsWithTheLabelledVariant)
 {
     TempDir dir("batch_test");
