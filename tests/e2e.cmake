@@ -10,7 +10,7 @@ endif()
 
 # Fixtures, dumps of what a reader makes of a file, and the values an edit must give.
 add_executable(e2e_objects e2e/objects_tool.cpp)
-target_link_libraries(e2e_objects PRIVATE ps_mesh ps_editing)
+target_link_libraries(e2e_objects PRIVATE ps_mesh ps_editing assimp::assimp)
 target_include_directories(e2e_objects PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 
 # The clipboard, and where the panel's gadgets lie.

@@ -86,10 +86,10 @@ xdotool type --delay 5 "$work/sample.lwo"
 xdotool key Return
 gone '^Load object$' || fail "the requester did not take the typed path"
 
-# Focus starts on "About/Simple Help"; nine steps on is "Preferences Window", ten "Scale Window".
+# Focus starts on "About/Simple Help"; ten steps on is "Preferences Window", eleven "Scale Window".
 xdotool windowfocus "$panel"
 sleep 0.2
-xdotool key --delay 20 Tab Tab Tab Tab Tab Tab Tab Tab Tab space
+xdotool key --delay 20 Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab space
 prefs=$(wait_window '^Preferences$') || fail "Preferences did not open"
 xdotool key --delay 20 Tab space
 wait_window '^Scale$' >/dev/null || fail "Scale did not open"

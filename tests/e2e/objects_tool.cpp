@@ -3,8 +3,10 @@
 // program's saved files with values found independently of the running program.
 //
 //   e2e_objects fixtures DIR
-//   e2e_objects dump FORMAT PATH                  FORMAT: lwo2 lwob mobj ascii
+//   e2e_objects dump FORMAT PATH                  FORMAT: lwo2 lwob mobj ascii assimp
+//   e2e_objects corners FORMAT PATH               every corner's position and (u, v)
 //   e2e_objects expect-edit PATH VARIANT TRIANGLE CORNER X Y WWIDTH WHEIGHT
+//   e2e_objects expect-corners PATH VARIANT TRIANGLE CORNER X Y WWIDTH WHEIGHT
 //   e2e_objects write FORMAT PATH NAME KIND OUT   KIND: cpp ascii
 #include <cstdio>
 #include <cstdlib>
@@ -12,8 +14,12 @@
 #include <string>
 #include <vector>
 
+#include <assimp/Exporter.hpp>
+#include <assimp/scene.h>
+
 #include "editing/editing.h"
 #include "iff_builder.h"
+#include "mesh/assimp_import.h"
 #include "mesh/mesh.h"
 
 namespace {
@@ -102,10 +108,68 @@ Bytes lwob_file()
                          chunk("SRFS", srfs), chunk("POLS", pols)});
 }
 
+// The sheet as Wavefront OBJ text written here: the points shared, a vt for every corner
+// with v upward, as OBJ has it.
+bool write_obj(const std::string& path, const MeshObject& o)
+{
+    FILE* f = fopen(path.c_str(), "w");
+    if (!f)
+        return false;
+    for (uint32_t i = 0; i < o.point_count; ++i)
+        fprintf(f, "v %.9g %.9g %.9g\n", o.points[i].x, o.points[i].y, o.points[i].z);
+    for (uint32_t t = 0; t < o.triangle_count; ++t)
+        for (const UV& c : o.triangle_uvs[t].corner)
+            fprintf(f, "vt %.9g %.9g\n", c.u, 1.0f - c.v);
+    for (uint32_t t = 0; t < o.triangle_count; ++t) {
+        const int32_t* v = o.triangles[t].vertex;
+        fprintf(f, "f %d/%u %d/%u %d/%u\n", v[0] + 1, 3 * t + 1, v[1] + 1, 3 * t + 2, v[2] + 1, 3 * t + 3);
+    }
+    return fclose(f) == 0;
+}
+
+// The sheet as binary glTF written by assimp's own exporter, every corner a vertex of its own.
+bool write_glb(const std::string& path, const MeshObject& o)
+{
+    aiScene scene;
+    scene.mRootNode = new aiNode("sheet");
+    scene.mRootNode->mNumMeshes = 1;
+    scene.mRootNode->mMeshes = new unsigned[1]{0};
+    scene.mNumMaterials = 1;
+    scene.mMaterials = new aiMaterial*[1]{new aiMaterial};
+    scene.mNumMeshes = 1;
+    scene.mMeshes = new aiMesh*[1]{new aiMesh};
+    aiMesh& mesh = *scene.mMeshes[0];
+    mesh.mPrimitiveTypes = aiPrimitiveType_TRIANGLE;
+    const unsigned n = 3 * o.triangle_count;
+    mesh.mNumVertices = n;
+    mesh.mVertices = new aiVector3D[n];
+    mesh.mTextureCoords[0] = new aiVector3D[n];
+    mesh.mNumUVComponents[0] = 2;
+    mesh.mNumFaces = o.triangle_count;
+    mesh.mFaces = new aiFace[o.triangle_count];
+    for (uint32_t t = 0; t < o.triangle_count; ++t) {
+        mesh.mFaces[t].mNumIndices = 3;
+        mesh.mFaces[t].mIndices = new unsigned[3];
+        for (int k = 0; k < 3; ++k) {
+            const unsigned i = 3 * t + k;
+            const Point3f& p = o.points[o.triangles[t].vertex[k]];
+            const UV& c = o.triangle_uvs[t].corner[k];
+            mesh.mVertices[i] = aiVector3D(p.x, p.y, p.z);
+            // assimp's v runs upward; its glTF writer turns it for the file.
+            mesh.mTextureCoords[0][i] = aiVector3D(c.u, 1.0f - c.v, 0);
+            mesh.mFaces[t].mIndices[k] = i;
+        }
+    }
+    Assimp::Exporter exporter;
+    return exporter.Export(&scene, "glb2", path) == aiReturn_SUCCESS;
+}
+
 int fixtures(const std::string& dir)
 {
     MeshObject s = sheet();
     SaveLW6Object((dir + "/sheet.lwo").c_str(), s);
+    if (!write_obj(dir + "/sheet.obj", s) || !write_glb(dir + "/sheet.glb", s))
+        return 1;
     CloseObj(s);
     MeshObject p = pyramid();
     SaveMOBJObject((dir + "/pyramid.mobj").c_str(), p);
@@ -129,6 +193,8 @@ bool load(const std::string& format, const char* path, MeshObject& o)
         return LoadMOBJObject(path, o) == 0;
     if (format == "ascii")
         return load_ascii(o, path) == 0;
+    if (format == "assimp")
+        return load_assimp(o, path) == 0;
     fprintf(stderr, "unknown format %s\n", format.c_str());
     return false;
 }
@@ -151,12 +217,43 @@ void dump(const MeshObject& o)
         printf("n %u %.9g %.9g %.9g\n", i, o.normals[i].x, o.normals[i].y, o.normals[i].z);
 }
 
+// Every corner of every triangle: its position and (u, v), with five decimals, which the
+// turns of v in the formats through assimp (1 - v, written and read back) leave alone.
+void corners(const MeshObject& o)
+{
+    printf("triangles %u\n", o.triangle_count);
+    for (uint32_t t = 0; t < o.triangle_count; ++t)
+        for (int k = 0; k < 3; ++k) {
+            const Point3f& p = o.points[o.triangles[t].vertex[k]];
+            const UV c = o.triangle_uvs ? o.triangle_uvs[t].corner[k] : UV{0, 0};
+            printf("c %u %d %.5f %.5f %.5f %.5f %.5f\n", t, k, p.x, p.y, p.z, c.u, c.v);
+        }
+}
+
+// The grid projection over the whole object, then one pick: the picked window point (x, y)
+// gives the selected corner u = (x - 3) / WWIDTH and v = (y - 22) / WHEIGHT. argv holds
+// VARIANT TRIANGLE CORNER X Y WWIDTH WHEIGHT.
+bool expect_edit(MeshObject& o, char** argv)
+{
+    siatka(static_cast<unsigned>(atoi(argv[0])), 100, o);
+    const uint32_t triangle = static_cast<uint32_t>(atoi(argv[1]));
+    const int corner = atoi(argv[2]);
+    const int x = atoi(argv[3]), y = atoi(argv[4]), ww = atoi(argv[5]), wh = atoi(argv[6]);
+    if (triangle >= o.triangle_count || corner < 0 || corner > 2)
+        return false;
+    o.triangle_uvs[triangle].corner[corner].u = static_cast<float>(x - 3) / static_cast<float>(ww);
+    o.triangle_uvs[triangle].corner[corner].v = static_cast<float>(y - 22) / static_cast<float>(wh);
+    return true;
+}
+
 int usage()
 {
     fprintf(stderr,
             "usage: e2e_objects fixtures DIR\n"
             "       e2e_objects dump FORMAT PATH\n"
+            "       e2e_objects corners FORMAT PATH\n"
             "       e2e_objects expect-edit PATH VARIANT TRIANGLE CORNER X Y WWIDTH WHEIGHT\n"
+            "       e2e_objects expect-corners PATH VARIANT TRIANGLE CORNER X Y WWIDTH WHEIGHT\n"
             "       e2e_objects write FORMAT PATH NAME cpp|ascii OUT\n");
     return 2;
 }
@@ -177,25 +274,25 @@ int main(int argc, char** argv)
             return 1;
         }
         dump(o);
-    } else if (command == "expect-edit" && argc == 10) {
-        // The grid projection over the whole object, then one pick: the picked window point
-        // (x, y) gives the selected corner u = (x - 3) / WWIDTH and v = (y - 22) / WHEIGHT.
-        if (!load("lwo2", argv[2], o))
+    } else if (command == "corners" && argc == 4) {
+        if (!load(argv[2], argv[3], o)) {
+            fprintf(stderr, "%s refuses %s\n", argv[2], argv[3]);
             return 1;
-        siatka(static_cast<unsigned>(atoi(argv[3])), 100, o);
-        const uint32_t triangle = static_cast<uint32_t>(atoi(argv[4]));
-        const int corner = atoi(argv[5]);
-        const int x = atoi(argv[6]), y = atoi(argv[7]), ww = atoi(argv[8]), wh = atoi(argv[9]);
-        if (triangle >= o.triangle_count || corner < 0 || corner > 2)
+        }
+        corners(o);
+    } else if ((command == "expect-edit" || command == "expect-corners") && argc == 10) {
+        if (!load("lwo2", argv[2], o) || !expect_edit(o, argv + 3))
             return 1;
-        o.triangle_uvs[triangle].corner[corner].u = static_cast<float>(x - 3) / static_cast<float>(ww);
-        o.triangle_uvs[triangle].corner[corner].v = static_cast<float>(y - 22) / static_cast<float>(wh);
-        // An LWO2 file holds 1 - v (LightWave counts v from the picture's bottom), so the
-        // saved object reads back with 1 - (1 - v), rounded as floats round it.
-        for (uint32_t t = 0; t < o.triangle_count; ++t)
-            for (UV& uv : o.triangle_uvs[t].corner)
-                uv.v = 1.0f - (1.0f - uv.v);
-        dump(o);
+        if (command == "expect-edit") {
+            // An LWO2 file holds 1 - v (LightWave counts v from the picture's bottom), so the
+            // saved object reads back with 1 - (1 - v), rounded as floats round it.
+            for (uint32_t t = 0; t < o.triangle_count; ++t)
+                for (UV& uv : o.triangle_uvs[t].corner)
+                    uv.v = 1.0f - (1.0f - uv.v);
+            dump(o);
+        } else {
+            corners(o);
+        }
     } else if (command == "write" && argc == 7) {
         if (!load(argv[2], argv[3], o))
             return 1;
