@@ -178,7 +178,13 @@ int print_info(const char* path)
             printf("bounds %c: %f %f\n", axis[a], p_lo[a], p_hi[a]);
         }
     }
-    printf("uvs: %s\n", ob.triangle_uvs ? "yes" : "no");
+    // The importer gives a file without texture coordinates (0, 0) corners; say what the file had.
+    const bool own_format = !strcmp(report.format, "LWOB") || !strcmp(report.format, "LWO2") ||
+                            !strcmp(report.format, "MOBJ") || !strcmp(report.format, "ASCII");
+    const bool has_uvs = ob.triangle_uvs && (own_format || report.uv_channels > 0);
+    printf("uvs: %s\n", has_uvs ? "yes" : "no");
+    if (!own_format && report.uv_channels > 1)
+        printf("uv channels: %u (the first is used)\n", report.uv_channels);
     if (report.polygons_split || report.polygons_skipped)
         printf("polygons split: %u\npolygons skipped: %u\n", report.polygons_split, report.polygons_skipped);
     return 0;

@@ -54,6 +54,17 @@ TEST(Batch, InfoPrintsOneKeyValueLineEach)
         EXPECT_NE(r.out.find(line), std::string::npos) << line << " in\n" << r.out;
 }
 
+TEST(Batch, InfoSaysWhenAnImportedFileHasNoTextureCoordinates)
+{
+    TempDir dir("batch_test");
+    const std::string stl = dir.write("t.stl", std::string("solid t\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\n"
+                                                         "vertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\nendsolid t\n"));
+    const BatchRun r = run(dir, "info " + stl);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("triangles: 1\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("uvs: no\n"), std::string::npos) << r.out;
+}
+
 TEST(Batch, ConvertsThroughEveryFormatAndReadsBackTheSameCorners)
 {
     TempDir dir("batch_test");
