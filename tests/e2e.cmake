@@ -8,9 +8,10 @@ if(NOT Python3_Interpreter_FOUND)
   return()
 endif()
 
-# Fixtures, dumps of what a reader makes of a file, and the values an edit must give.
+# Fixtures, dumps of what a reader makes of a file (assimp reads the LWO2, OBJ and GLB files,
+# independently of the program's readers), and the values an edit and the writers must give.
 add_executable(e2e_objects e2e/objects_tool.cpp)
-target_link_libraries(e2e_objects PRIVATE ps_mesh ps_editing assimp::assimp)
+target_link_libraries(e2e_objects PRIVATE ps_mesh assimp::assimp)
 target_include_directories(e2e_objects PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 
 # The clipboard, and where the panel's gadgets lie.
@@ -24,5 +25,5 @@ foreach(scenario edit formats prefs bad_input quit uv_tools)
   set_tests_properties(e2e_${scenario} PROPERTIES
     LABELS x11
     TIMEOUT 240
-    ENVIRONMENT "POLYSKIN=$<TARGET_FILE:polyskin>;E2E_OBJECTS=$<TARGET_FILE:e2e_objects>;E2E_X11=$<TARGET_FILE:e2e_x11>;E2E_OUT=${CMAKE_CURRENT_BINARY_DIR}/e2e")
+    ENVIRONMENT "POLYSKIN=$<TARGET_FILE:polyskin>;E2E_OBJECTS=$<TARGET_FILE:e2e_objects>;E2E_X11=$<TARGET_FILE:e2e_x11>;E2E_OUT=${CMAKE_CURRENT_BINARY_DIR}/e2e;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan_assimp.supp")
 endforeach()

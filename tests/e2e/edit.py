@@ -66,8 +66,10 @@ def texture_coords_and_pick(s, view, panel, texwin, texture, tag=""):
     s.shot("corner-picked" + tag)
 
 
-def expected(s, sheet, what):
-    return s.objects(what, sheet, 0, TRIANGLE, int(CORNER_KEY) - 1, PICK[0], PICK[1], 256, 256)
+def expected(s, what):
+    """The values the grid walk "by X up->down" and the pick give the sheet, worked out from
+    the fixture's lists."""
+    return s.objects(what, 0, TRIANGLE, int(CORNER_KEY) - 1, PICK[0], PICK[1], 256, 256)
 
 
 def edit_lwo2(s, sheet, texture):
@@ -90,7 +92,7 @@ def edit_lwo2(s, sheet, texture):
     s.check(status == 0, "polyskin ended with status %d" % status)
 
     got = s.objects("dump", "lwo2", saved)
-    want = expected(s, sheet, "expect-edit")
+    want = expected(s, "expect-edit")
     if got != want:
         diff = [" saved: %s\n expect: %s" % (g, e) for g, e in zip(got.splitlines(), want.splitlines()) if g != e]
         s.fail("saved object differs from the edit's values:\n" + "\n".join(diff[:20]))
@@ -185,7 +187,7 @@ def edit_through_assimp(s, sheet, source, texture):
     status = s.wait_exit()
     s.check(status == 0, "polyskin ended with status %d" % status)
 
-    want = expected(s, sheet, "expect-corners")
+    want = expected(s, "expect-corners")
     s.check(want != s.objects("corners", "assimp", source), "the edit leaves the fixture's corners")
     for kind, path in sorted(exports.items()):
         same_corners(s, s.objects("corners", "assimp", path), want, "%s exported as %s" % (name, kind))

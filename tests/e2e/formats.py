@@ -1,7 +1,7 @@
 """The other formats: an MOBJ and an LWOB object loaded with "_Load Object", each saved as MOBJ,
 as text (under the name typed into the Preferences window) and as C++; the text file loaded
-back with "Load ASCII object" and saved again; every file compared with what the readers and
-writers make of the fixture outside the program."""
+back with "Load ASCII object" and saved again; every file compared with the fixture's own
+values: the text and C++ files byte for byte with the files their print layouts give."""
 
 import os
 import sys
@@ -57,14 +57,16 @@ def round_trip(s, fixture, fmt, name, box=None):
 
 
 def compare(s, fmt, name, source, paths):
-    original = s.objects("dump", fmt, source)
+    # The record every reader must give, worked out from the fixture's lists.
+    original = s.objects("expect", name)
+    s.check(s.objects("dump", fmt, source) == original, "%s: the fixture does not read as its lists" % name)
     s.check(s.objects("dump", "mobj", paths["mobj"]) == original,
             "%s saved as MOBJ does not read back as the fixture" % name)
     for kind in ("ascii", "cpp"):
         expected = os.path.join(s.work, "%s-expected.%s" % (name, kind))
-        s.objects("write", fmt, source, name, kind, expected)
+        s.objects("write", name, name, kind, expected)
         s.check(read(paths[kind]) == read(expected),
-                "%s saved as %s differs from the writer's output for the fixture (%s, %s)" % (
+                "%s saved as %s differs from the file the fixture's values give (%s, %s)" % (
                     name, kind, paths[kind], expected))
     # The fixtures' numbers print exactly with six decimals, so the text file loses nothing.
     s.check(s.objects("dump", "ascii", paths["ascii"]) == original,
