@@ -4,13 +4,10 @@
 // beside the others, inside the screen's available area.
 #include "windows.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QWidget>
 
 #include <algorithm>
@@ -182,9 +179,11 @@ void place_overlapping(const QRect& area, const std::vector<bool>& kept)
     }
 }
 
-QString layout_file()
+// The window-layout settings: Qt's settings file polyskin/layout.conf under $XDG_CONFIG_HOME,
+// shared with the texture window's own choices.
+QSettings layout_settings()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/polyskin/layout.ini");
+    return QSettings(QStringLiteral("polyskin"), QStringLiteral("layout"));
 }
 
 void write_entry(QSettings& layout, const QString& entry, const QRect& geometry)
@@ -205,7 +204,7 @@ void place_windows()
     view_frame_left = margins.left;
     view_frame_top = margins.top;
     const QRect area = available_area();
-    QSettings layout(layout_file(), QSettings::IniFormat);
+    QSettings layout = layout_settings();
 
     std::vector<PackBox> boxes;
     std::vector<bool> kept;
@@ -236,8 +235,7 @@ void place_windows()
 
 void save_layout()
 {
-    QDir().mkpath(QFileInfo(layout_file()).path());
-    QSettings layout(layout_file(), QSettings::IniFormat);
+    QSettings layout = layout_settings();
     for (QWidget* window : panel_windows())
         write_entry(layout, window->objectName(), QRect(window->pos(), window->size()));
     layout.beginGroup(kViewEntry);

@@ -24,5 +24,5 @@ void register_notifications(QMenuBar* menu_bar);
 // window inside the screen's available area. Sets view_frame_left and view_frame_top.
 void place_windows();
 // Keeps the places and sizes of the panel's windows and the 3D view's size in the layout file
-// ($XDG_CONFIG_HOME/polyskin/layout.ini) for the next start.
+// ($XDG_CONFIG_HOME/polyskin/layout.conf) for the next start.
 void save_layout();

@@ -149,8 +149,6 @@ inline std::filesystem::path make_test_dir()
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     set_progdir(dir.c_str());
-    // The layout file of the windows' places is this test's own too.
-    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
     return dir;
 }
 

@@ -13,6 +13,19 @@
 
 namespace {
 
+// A layout file of the test's own (each test runs in a process of its own), set before
+// anything reads the settings.
+const bool own_settings = [] {
+    const auto folder = std::filesystem::temp_directory_path() / ("placement_settings_" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    std::atexit([] {
+        std::filesystem::remove_all(std::filesystem::temp_directory_path() /
+                                    ("placement_settings_" + std::to_string(getpid())));
+    });
+    return true;
+}();
+
 struct Decoration {
     int left, right, top, bottom;
 };
@@ -146,7 +159,8 @@ TEST_F(PanelTest, WindowsComeBackWhereAndAsLargeAsTheyWereLeft)
     const QRect main_left(main_panel->pos(), main_panel->size());
     CloseMUIGUI();
 
-    QSettings layout((dir / "config" / "polyskin" / "layout.ini").c_str(), QSettings::IniFormat);
+    QSettings layout(QStringLiteral("polyskin"), QStringLiteral("layout"));
+    EXPECT_EQ(layout.fileName().toStdString(), std::string(getenv("XDG_CONFIG_HOME")) + "/polyskin/layout.conf");
     EXPECT_EQ(layout.value("SCLE/x").toInt(), 20);
     EXPECT_EQ(layout.value("SCLE/y").toInt(), 30);
     EXPECT_EQ(layout.value("VIEW/width").toInt(), 400);
