@@ -269,6 +269,9 @@ public:
 
     void keys(const std::string& keys) { shell("xdotool key --window " + id_ + " " + keys); }
 
+    // The running program's process id.
+    pid_t pid() const { return pid_; }
+
     // True while the program runs.
     bool running()
     {
