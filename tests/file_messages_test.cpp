@@ -126,6 +126,21 @@ TEST_F(FileMessages, ObjectNoReaderTakesGetsTheFileAndWhatTheReadersSaid)
         << boxes()[0].second;
 }
 
+// An LWO2 file whose points chunk announces more than the file holds: what the readers said
+// about it, the LWO2 reader's complaint among it, is the box's detail.
+TEST_F(FileMessages, LightWaveLoadProblemsReachTheUser)
+{
+    std::string lwo2("FORM\0\0\0\x18LWO2PNTS\0\0\0\xf0", 20);
+    lwo2.append(12, '\0');
+    const std::string path = write("cut.lwo", lwo2);
+    answers().push_back({1, dir.string(), "cut.lwo"});
+    const std::string said = printed_by([&] { click(OB_LOADOBJ); });
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].first, "Format do not reconized!\n");
+    EXPECT_EQ(boxes()[0].second, "File: " + path + "\n" + said);
+    EXPECT_NE(said.find("PNTS"), std::string::npos) << said;
+}
+
 TEST_F(FileMessages, LoadsTellWhatTheyBroughtOnTheStatusLine)
 {
     const std::string text = write("tri.ascii", kTriangleText);
