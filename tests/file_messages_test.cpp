@@ -127,7 +127,7 @@ TEST_F(FileMessages, ObjectNoReaderTakesGetsTheFileAndWhatTheReadersSaid)
 }
 
 // An LWO2 file whose points chunk announces more than the file holds: what the readers said
-// about it, the LWO2 reader's complaint among it, is the box's detail.
+// about it, the LWO2 reader's complaint among it, ends the box's detail.
 TEST_F(FileMessages, LightWaveLoadProblemsReachTheUser)
 {
     std::string lwo2("FORM\0\0\0\x18LWO2PNTS\0\0\0\xf0", 20);
@@ -137,7 +137,10 @@ TEST_F(FileMessages, LightWaveLoadProblemsReachTheUser)
     const std::string said = printed_by([&] { click(OB_LOADOBJ); });
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].first, "Format do not reconized!\n");
-    EXPECT_EQ(boxes()[0].second, "File: " + path + "\n" + said);
+    const std::string& detail = boxes()[0].second;
+    EXPECT_EQ(detail.rfind(path + ": not an LWOB, LWO2 or MOBJ object; assimp: ", 0), 0u) << detail;
+    ASSERT_GE(detail.size(), said.size() + 1);
+    EXPECT_EQ(detail.substr(detail.size() - said.size() - 1), "\n" + said);
     EXPECT_NE(said.find("PNTS"), std::string::npos) << said;
 }
 

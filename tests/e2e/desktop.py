@@ -148,7 +148,7 @@ def scenario(s):
     answers_without_view(s)
     left = check_beside(s, "before-restart", TITLES)
     quit(s)
-    s.check(os.path.exists(os.path.join(s.config_home, "polyskin", "layout.ini")), "no layout file was written")
+    s.check(os.path.exists(os.path.join(s.config_home, "polyskin", "layout.conf")), "no layout file was written")
 
     # The next start: the same places and sizes, and About and Preferences where they were
     # when they open again.

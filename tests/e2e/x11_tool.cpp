@@ -26,12 +26,13 @@
 #include <cstring>
 #include <unistd.h>
 
-#include <X11/Xlib.h>
-
 #include "base/error.h"
 #include "panel/panel.h"
 #include "panel/slider.h"
 #include "texwin/texture_window.h"
+
+// Xlib's macros (None, Status) last, after every header that might use those words.
+#include <X11/Xlib.h>
 
 namespace {
 
