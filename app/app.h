@@ -14,6 +14,8 @@ int openlibs(int& argc, char** argv);
 void closelibs();
 // Handles pending input of the control panel and the texture window.
 void poll_gui();
+// Lets input to the Qt windows ask the 3D view for frames (after openlibs).
+void watch_gui_input();
 // Loads the object at path into ob with the one object loader and gives the triangle slider
 // its range. Returns 0 when a reader took the file, 1 otherwise.
 int load_start_object(const char* path);

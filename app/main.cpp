@@ -41,9 +41,13 @@ int main(int argc, char** argv)
     } else {
         load_start_textures();
         set_gui_poll(poll_gui);
+        watch_gui_input();
         if (object_path)
             load_start_object(object_path);
         run_view();
+        // The other windows are polled only between frames: what they got before the end
+        // (a drawer typed just before Escape) still takes effect before it is recorded.
+        poll_gui();
     }
 
     CloseMUIGUI();

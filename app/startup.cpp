@@ -4,6 +4,7 @@
 
 #include "app.h"
 #include "editing/object_version.h"
+#include "panel/file_messages.h"
 #include "panel/panel.h"
 #include "texwin/texture_window.h"
 #include "view/view_fit.h"
@@ -29,12 +30,14 @@ void poll_gui()
 
 int load_start_object(const char* path)
 {
-    const int result = load_object(ob, path);
+    LoadReport report;
+    const int result = load_object(ob, path, &report);
     object_changed();
     if (result != 0)
         return 1;
     frame_object();
     if (ob.triangle_count > 0)
         SetAttrs(OB_SL_TRIAN, MUIA_Numeric_Max, ob.triangle_count - 1);
+    report_loaded(path, report);
     return 0;
 }

@@ -164,7 +164,7 @@ int write_cpp(const char* path, const char* name, const MeshObject& object, Scal
         return 0;
     }
     if (!indices_in_range(object)) {
-        Error("Cannot write file!");
+        Error("Cannot write file!", std::string(path) + ": a triangle names a point the object does not have.");
         return 0;
     }
     SafeFile file(path);

@@ -37,7 +37,9 @@ int SaveLW6Object(const char* path, const MeshObject& object)
     const uint64_t form_size = 4 + (8 + 4) + (8 + layer_size) + (8 + 12 * uint64_t(np)) + (8 + pols_size)
                                + (8 + vmad_size);
     if (!writable || form_size > UINT32_MAX) {
-        Error("Cannot write file!");
+        const bool indices_ok = nt == 0 || indices_in_range(object);
+        Error("Cannot write file!", std::string(path) + (indices_ok ? ": the object is too large for an LWO2 file."
+                                                                    : ": a triangle names a point the object does not have."));
         return 0;
     }
 

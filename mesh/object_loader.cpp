@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "base/error.h"
+#include "base/stdout_tee.h"
 #include "mesh/assimp_import.h"
 
 namespace {
@@ -27,8 +28,10 @@ std::string uv_note(uint32_t channels)
 
 // Why no reader took the file, for the message box's detail: the path and the system's
 // reason when the file cannot be read at all, or that it is none of the own formats and why
-// assimp refused it.
-static std::string load_failure_detail(const char* path, const std::string& assimp_reason)
+// assimp refused it, followed by what the own readers printed about it (a LightWave chunk
+// that runs past the end, ...).
+static std::string load_failure_detail(const char* path, const std::string& assimp_reason,
+                                       const std::string& readers_said)
 {
     struct stat st;
     std::string reason;
@@ -40,7 +43,10 @@ static std::string load_failure_detail(const char* path, const std::string& assi
         reason = strerror(errno);
     else
         reason = "not an LWOB, LWO2 or MOBJ object; assimp: " + assimp_reason;
-    return std::string(path) + ": " + reason;
+    std::string detail = std::string(path) + ": " + reason;
+    if (!readers_said.empty())
+        detail += "\n" + readers_said;
+    return detail;
 }
 
 int load_object(MeshObject& object, const char* path, LoadReport* report)
@@ -48,6 +54,8 @@ int load_object(MeshObject& object, const char* path, LoadReport* report)
     // Each reader works on a record of its own, so that a file no reader takes leaves the
     // current object as it was.
     MeshObject loaded;
+    // What the own readers print is kept for the message, and still printed.
+    StdoutTee said;
     const char* format = "LWOB";
     // The LightWave readers fill in what they split and passed over.
     bool read = LoadLWObj(loaded, path, report) != 1;
@@ -72,7 +80,7 @@ int load_object(MeshObject& object, const char* path, LoadReport* report)
                 *report = std::move(found);
             return 0;
         }
-        const std::string detail = load_failure_detail(path, found.detail);
+        const std::string detail = load_failure_detail(path, found.detail, said.text());
         Error("Format do not reconized!\n", detail);
         if (report)
             report->detail = detail;

@@ -18,6 +18,7 @@
 #include "mesh/mesh.h"
 #include "mesh/object_export.h"
 #include "panel/edit_commands.h"
+#include "panel/file_messages.h"
 #include "panel/panel.h"
 #include "texwin/texture_window.h"
 #include "view/view_fit.h"
@@ -73,16 +74,26 @@ static int run_file_dialog(const char* title, const char* initial_drawer, bool d
     return 1;
 }
 
+// The dialog's name completion pop-up holds the keyboard while it shows, and Qt sends the
+// release of that grab only with its next requests; the action that asked for the file runs
+// first (a load may take a while), and keys typed meanwhile would go to the gone pop-up
+// instead of waiting for the window that has the focus.
+static int after_dialog(int answer)
+{
+    QGuiApplication::sync();
+    return answer;
+}
+
 int qt_file_requester(const char* title, const char* initial_drawer, bool drawers_only,
                       std::string& chosen_drawer, std::string& chosen_file)
 {
-    return run_file_dialog(title, initial_drawer, drawers_only, false, chosen_drawer, chosen_file);
+    return after_dialog(run_file_dialog(title, initial_drawer, drawers_only, false, chosen_drawer, chosen_file));
 }
 
 int qt_save_requester(const char* title, const char* initial_drawer, bool drawers_only,
                       std::string& chosen_drawer, std::string& chosen_file)
 {
-    return run_file_dialog(title, initial_drawer, drawers_only, true, chosen_drawer, chosen_file);
+    return after_dialog(run_file_dialog(title, initial_drawer, drawers_only, true, chosen_drawer, chosen_file));
 }
 
 static FileRequester file_requester = nullptr;
@@ -192,9 +203,11 @@ DEFINE_HOOK(LOADOBJ)
         return 0;
     }
     MeshObject loaded;
-    if (load_object(loaded, nazwa) != 0)
+    LoadReport report;
+    if (load_object(loaded, nazwa, &report) != 0)
         return 0;
     take_loaded_object(loaded, false);
+    report_loaded(nazwa, report);
     Redraw();
     return 0;
 }
@@ -205,10 +218,14 @@ DEFINE_HOOK(LOADASC)
         return 0;
     if (asl_req(aslreq[ASL_LOADOBJ], nazwa, dir_object, 0)) {
         MeshObject loaded;
-        if (load_ascii(loaded, nazwa) == 0)
+        std::string said;
+        if (load_ascii_keeping_output(loaded, nazwa, said) == 0) {
             take_loaded_object(loaded, true);
-        else
+            report_loaded(nazwa, ascii_load_report(ob));
+        } else {
             CloseObj(loaded);
+            report_ascii_failure(nazwa, said);
+        }
     }
     Redraw();
     return 0;
@@ -249,7 +266,7 @@ static bool take_save_name()
     if (const char* text = reinterpret_cast<const char*>(xget(OB_SAVENAME, MUIA_String_Contents)))
         copy_text(savename, sizeof savename, text);
     if (strchr(savename, ' ')) {
-        Error("You have space in name\nchange this!");
+        Error("You have space in name\nchange this!", blank_in_name_detail(savename));
         return false;
     }
     return true;
@@ -321,8 +338,9 @@ DEFINE_HOOK(SAVECPP)
 {
     if (refuse_without_object() || !take_save_name())
         return 0;
-    if (ask_save_name(ASL_SAVECPP))
-        write_object(SaveCommand::CPP, nazwa);
+    // The C++ and text saves have no box of their own when they succeed: the status line.
+    if (ask_save_name(ASL_SAVECPP) && write_object(SaveCommand::CPP, nazwa))
+        report_saved(nazwa);
     return 0;
 }
 
@@ -330,8 +348,8 @@ DEFINE_HOOK(SAVEASC)
 {
     if (refuse_without_object() || !take_save_name())
         return 0;
-    if (ask_save_name(ASL_SAVEASC))
-        write_object(SaveCommand::ASC, nazwa);
+    if (ask_save_name(ASL_SAVEASC) && write_object(SaveCommand::ASC, nazwa))
+        report_saved(nazwa);
     return 0;
 }
 

@@ -142,6 +142,7 @@ void CloseMUIGUI()
         camera_window = static_cast<int32_t>(xget(Camera, MUIA_Window_Open));
         copy_text(dir_object, sizeof dir_object, reinterpret_cast<const char*>(xget(OB_DIR_OBJECT, MUIA_String_Contents)));
         copy_text(dir_texture, sizeof dir_texture, reinterpret_cast<const char*>(xget(OB_DIR_TEXTURE, MUIA_String_Contents)));
+        save_layout();
         Object* windows[] = {Left, Scale, Camera, About, Prefs};
         Object* application = App;
         forget_handles();

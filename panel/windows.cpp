@@ -17,6 +17,7 @@
 #include "panel/panel.h"
 #include "panel/panel_window.h"
 #include "panel/slider.h"
+#include "panel/status_line.h"
 #include "panel/uv_tools_panel.h"
 #include "panel/widgets.h"
 
@@ -43,7 +44,17 @@ static const char* const about_text =
     " i - rotate Y++\n"
     " k - rotate Y--\n"
     " , - rotate Z++\n"
-    " . - rotate Z--\n";
+    " . - rotate Z--\n"
+    " f - frame the object\n"
+    " Ctrl+Z - undo, Ctrl+Y - redo\n"
+    " Esc - quit\n"
+    "\n"
+    "Texture window:\n"
+    " + - next triangle\n"
+    " - - previous triangle\n"
+    " 1 2 3 - select corner\n"
+    " click - place the corner\n"
+    " camera keys as above\n";
 
 PanelWindow* build_main_panel()
 {
@@ -62,9 +73,12 @@ PanelWindow* build_main_panel()
     add_project_commands(project);
     add_edit_menu(menu_bar);
 
-    auto* top = new QHBoxLayout(window);
-    top->setMenuBar(menu_bar);
-    top->setContentsMargins(6, 4, 6, 6);
+    // The two columns, and the status line under them.
+    auto* outer = new QVBoxLayout(window);
+    outer->setMenuBar(menu_bar);
+    outer->setContentsMargins(6, 4, 6, 6);
+    auto* top = new QHBoxLayout;
+    outer->addLayout(top);
     auto* left = new QVBoxLayout;
     auto* right = new QVBoxLayout;
     left->setSpacing(3);
@@ -131,6 +145,8 @@ PanelWindow* build_main_panel()
     labelled(colors, "Blue", slider(OB_SL_BLUE, "OB_SL_BLUE", 0, 100, 100, "%ld%%"));
     labelled(colors, "Alpha", slider(OB_SL_ALPHA, "OB_SL_ALPHA", 0, 100, 0, "%ld%%"));
     right->addStretch(1);
+
+    add_status_line(outer);
 
     // Start without a value for the list, so that making the first entry active is a change.
     list->setCurrentRow(-1);

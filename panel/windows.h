@@ -19,5 +19,10 @@ PanelWindow* build_prefs_window();
 // selection sliders and the camera.
 void register_notifications(QMenuBar* menu_bar);
 
-// Gives the windows their first places: beside the texture window and one another.
+// Gives the panel's windows and the 3D view (view_x, view_y, view_width, view_height) their
+// places and sizes: those kept in the layout file, or else beside one another and the texture
+// window inside the screen's available area. Sets view_frame_left and view_frame_top.
 void place_windows();
+// Keeps the places and sizes of the panel's windows and the 3D view's size in the layout file
+// ($XDG_CONFIG_HOME/polyskin/layout.conf) for the next start.
+void save_layout();

@@ -9,12 +9,15 @@
 #include <string>
 #include <vector>
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "file_size_limit.h"
 #include "mesh/mesh.h"
 #include "base/safe_file.h"
 #include "base/error.h"
+#include "base/stdout_tee.h"
 #include "shared_cases.h"
 #include "temp_dir.h"
 
@@ -269,6 +272,35 @@ TEST(SafeFile, TellsWhetherItWroteAndWhyNot)
     }
 }
 
+// What is printed while a tee lives is kept and still reaches standard output; tees nest.
+TEST(StdoutTee, KeepsWhatIsPrintedAndPassesItOn)
+{
+    const std::string path = temp_dir() + "/stdout.txt";
+    fflush(stdout);
+    const int saved = dup(1);
+    FILE* file = fopen(path.c_str(), "w");
+    dup2(fileno(file), 1);
+    std::string outer_text, inner_text;
+    {
+        StdoutTee outer;
+        printf("Chunk PNTS runs past the end of the file!\n");
+        {
+            StdoutTee inner;
+            fputs("This is not picture SunRaster!", stdout);
+            inner_text = inner.text();
+        }
+        printf("\nThe end\n");
+        outer_text = outer.text();
+    }
+    fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+    fclose(file);
+    EXPECT_EQ(inner_text, "This is not picture SunRaster!");
+    EXPECT_EQ(outer_text, "Chunk PNTS runs past the end of the file!\nThis is not picture SunRaster!\nThe end\n");
+    EXPECT_EQ(slurp(path), outer_text);
+}
+
 static std::vector<std::string> recorded;
 static void record(const char* text) { recorded.emplace_back(text); }
 
@@ -295,6 +327,52 @@ TEST(Error, DetailGoesBesideTheTextAndAPlainSinkGetsTheTextAlone)
 
 static std::string shown_status;
 static void record_status(const char* text) { shown_status = text; }
+
+// Every writer's "Cannot write file!" says which file and why.
+TEST(SaveMessages, CannotWriteFileCarriesTheFileAndTheReason)
+{
+    MeshObject object;
+    object.point_count = 3;
+    object.points = static_cast<Point3f*>(calloc(3, sizeof(Point3f)));
+    object.points[1] = {1, 0, 0};
+    object.points[2] = {0, 1, 0};
+    object.triangle_count = 1;
+    object.triangles = static_cast<MeshTriangle*>(calloc(1, sizeof(MeshTriangle)));
+    object.triangles[0] = {{0, 1, 2}};
+    object.normals = static_cast<Point3f*>(calloc(1, sizeof(Point3f)));
+    const char* path = "/nonexistent_dir_polyskin/saved";
+    const std::string why = std::string(path) + ": No such file or directory";
+    struct Case {
+        const char* writer;
+        std::function<void(const MeshObject&)> save;
+    };
+    const Case cases[] = {
+        {"LWO2", [&](const MeshObject& o) { SaveLW6Object(path, o); }},
+        {"MOBJ", [&](const MeshObject& o) { SaveMOBJObject(path, o); }},
+        {"text", [&](const MeshObject& o) { write_ascii(path, "cube", o, Scale3{}); }},
+        {"C++", [&](const MeshObject& o) { write_cpp(path, "cube", o, Scale3{}); }},
+    };
+    set_error_sink(record);
+    set_error_detail_sink(record_detail);
+    for (const Case& c : cases) {
+        detailed.clear();
+        c.save(object);
+        ASSERT_EQ(detailed.size(), 1u) << c.writer;
+        EXPECT_EQ(detailed[0].first, "Cannot write file!") << c.writer;
+        EXPECT_EQ(detailed[0].second, why) << c.writer;
+    }
+    // A triangle naming a point the object lacks is refused before anything is written.
+    object.triangles[0] = {{0, 1, 7}};
+    for (const Case& c : {cases[0], cases[3]}) {
+        detailed.clear();
+        c.save(object);
+        ASSERT_EQ(detailed.size(), 1u) << c.writer;
+        EXPECT_EQ(detailed[0].second, std::string(path) + ": a triangle names a point the object does not have.")
+            << c.writer;
+    }
+    set_error_sink(nullptr);
+    CloseObj(object);
+}
 
 TEST(Status, ReachesItsSinkAndIsKept)
 {

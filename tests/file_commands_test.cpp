@@ -189,11 +189,12 @@ TEST_F(PanelTest, FileNoReaderAcceptsLeavesThePanelAsItWas)
     EXPECT_EQ(nazwa, (dir / "junk.lwo").string());
     EXPECT_FALSE(edit_history.can_undo());
 
-    // The text reader refuses it too: no message of the panel's own, nothing half loaded.
+    // The text reader refuses it too: its own message reaches the user, nothing half loaded.
     messages().clear();
     answers().push_back({1, dir.string(), "junk.lwo"});
     QTest::mouseClick(static_cast<QPushButton*>(OB_LOADASC), Qt::LeftButton);
-    EXPECT_TRUE(messages().empty());
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0], "This is not ascii file format supported!\n");
     EXPECT_TRUE(object_kept());
     EXPECT_EQ(xget(OB_SL_TRIAN, MUIA_Numeric_Max), 4u);
     EXPECT_EQ(qobject_cast<QLabel*>(OB_MINMAXX)->text(), "kept");

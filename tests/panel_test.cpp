@@ -143,11 +143,22 @@ TEST_F(PanelTest, ButtonsShowTheirLabelsKeysAndShortHelp)
     auto* about = gadget<QLabel>("ABOUT_TEXT");
     ASSERT_NE(about, nullptr);
     EXPECT_TRUE(about->text().startsWith("Polyskin.\n\nProgram to texture objects\n"));
+    // The 3D view's keys as the system lists them, then the later ones and the texture window's.
     EXPECT_TRUE(about->text().endsWith("Keyboard:\n w - camera go foward\n s - camera go back\n"
                                        " a - camera go left\n d - camera go right\n q - camera go down\n"
                                        " e - camera go up\n j - rotate X++\n l - rotate X--\n"
                                        " i - rotate Y++\n k - rotate Y--\n , - rotate Z++\n"
-                                       " . - rotate Z--\n"));
+                                       " . - rotate Z--\n"
+                                       " f - frame the object\n"
+                                       " Ctrl+Z - undo, Ctrl+Y - redo\n"
+                                       " Esc - quit\n"
+                                       "\n"
+                                       "Texture window:\n"
+                                       " + - next triangle\n"
+                                       " - - previous triangle\n"
+                                       " 1 2 3 - select corner\n"
+                                       " click - place the corner\n"
+                                       " camera keys as above\n"));
 }
 
 TEST_F(PanelTest, MnemonicPressesTheButton)

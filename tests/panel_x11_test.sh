@@ -18,7 +18,9 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-# A directory of its own, so that "PROGDIR:default.cfg" is this test's alone.
+# A directory of its own, so that "PROGDIR:default.cfg" and the windows' layout file are this
+# test's alone.
+export XDG_CONFIG_HOME="$work/config"
 cp "$1" "$work/polyskin"
 cp "$2/data.dat" "$2/data2.dat" "$2/sample.lwo" "$work/"
 printf '10 10 264 281\n340 440\n0\n0\n%s\n\n' "$work" > "$work/default.cfg"
@@ -41,6 +43,26 @@ wait_window() {
 gone() {
   for _ in $(seq 300); do
     xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Until no pop-up (a shown window that the window manager may not touch) is left. The file
+# requester's name completion shows one while a path is typed; it holds the keyboard grab and
+# goes a moment after the requester itself, and keys typed until then reach the pop-up, not
+# the window that has the focus.
+popup_shown() {
+  for id in $(xwininfo -root -children 2>/dev/null | awk '/^ +0x/ {print $1}'); do
+    info=$(xwininfo -id "$id" 2>/dev/null) || continue
+    case "$info" in *"Map State: IsViewable"*"Override Redirect State: yes"*) return 0 ;; esac
+  done
+  return 1
+}
+
+no_popup() {
+  for _ in $(seq 300); do
+    popup_shown || return 0
     sleep 0.1
   done
   return 1
@@ -85,6 +107,7 @@ sleep 0.3
 xdotool type --delay 5 "$work/sample.lwo"
 xdotool key Return
 gone '^Load object$' || fail "the requester did not take the typed path"
+no_popup || fail "the requester's pop-up stayed after it closed"
 
 # Focus starts on "About/Simple Help"; ten steps on is "Preferences Window", eleven "Scale Window".
 xdotool windowfocus "$panel"

@@ -48,6 +48,17 @@ bool answer_message_box()
     return true;
 }
 
+// "x y" of a window's top-left corner on the screen (no window manager: no frame round it).
+std::string window_position(const std::string& id)
+{
+    const std::string info = shell("xwininfo -id " + id);
+    auto number_after = [&](const char* label) {
+        const size_t at = info.find(label);
+        return at == std::string::npos ? std::string("?") : std::to_string(atoi(info.c_str() + at + strlen(label)));
+    };
+    return number_after("Absolute upper-left X:") + " " + number_after("Absolute upper-left Y:");
+}
+
 // Waits a while for a message box and presses its "OK". True if one came.
 bool message_answered()
 {
@@ -91,11 +102,13 @@ TEST(Polyskin, EmptyStartIsBlackAndEscapeEndsTheRunInOrder)
     ASSERT_EQ(texture_window.size(), 1u);
     shell("xdotool windowmove " + std::to_string(texture_window.front()) + " 100 60");
     std::this_thread::sleep_for(300ms);
+    // The 3D view's place is kept as well: the second line holds where it stands.
+    const std::string view_at = window_position(p.window(kTitle));
     p.keys("Escape");
     EXPECT_EQ(p.exit_status(), 0);
     EXPECT_FALSE(shown(kTitle));
     EXPECT_FALSE(shown("Texture Window"));
-    EXPECT_EQ(read_file(d.dir.path / "default.cfg"), "100 60 264 281\n636 540\n0\n0\n/tmp\n/tmp\n");
+    EXPECT_EQ(read_file(d.dir.path / "default.cfg"), "100 60 264 281\n" + view_at + "\n0\n0\n/tmp\n/tmp\n");
     EXPECT_EQ(p.output().find("Cannot"), std::string::npos) << p.output();
 }
 

@@ -283,6 +283,42 @@ TEST_F(ViewControls, FOrHomeOrFrameObjectFramesAgainKeepingTheTurn)
     object_changed();
 }
 
+// The automatic spin turns roty by time: 60 steps a second, the speed that one step per
+// frame had at 60 frames a second; each step up by one and past 358 back to 0.
+TEST(AutomaticSpin, TurnsSixtyStepsASecondWrappingAfter358)
+{
+    ROTATE = 1;
+    roty = 357;
+    spin_by_time(1.0 / 60);
+    EXPECT_EQ(roty, 358);
+    spin_by_time(1.0 / 60);
+    EXPECT_EQ(roty, 0);
+    // Half a second in five pieces: thirty steps.
+    for (int i = 0; i < 5; ++i)
+        spin_by_time(0.1);
+    EXPECT_EQ(roty, 30);
+    ROTATE = 0;
+    roty = 0;
+}
+
+TEST(AutomaticSpin, FractionsOfAStepCarryAndAStallTurnsLittle)
+{
+    struct Case {
+        double elapsed;
+        int steps;
+        double carry;
+    };
+    // 1/32 s is 1.875 steps: the fractions add up from one call to the next. A stall of
+    // seconds (a modal requester) counts as 0.1 s.
+    const Case cases[] = {{0.03125, 1, 0.875}, {0.03125, 2, 0.75}, {0.03125, 2, 0.625}, {5.0, 6, 0.625},
+                          {0.0, 0, 0.625}, {-1.0, 0, 0.625}};
+    double carry = 0;
+    for (const Case& c : cases) {
+        EXPECT_EQ(spin_steps(c.elapsed, carry), c.steps) << c.elapsed;
+        EXPECT_NEAR(carry, c.carry, 1e-9) << c.elapsed;
+    }
+}
+
 TEST(CommandLine, FileKeywordNamesTheObject)
 {
     struct Case {

@@ -487,17 +487,15 @@ TEST_F(ViewFrame, SelectionBeyondTheTrianglesOrBadIndicesDrawNoMarker)
     EXPECT_FALSE(black(draw().at(x, y)));
 }
 
-TEST_F(ViewFrame, AutomaticSpinWrapsAfter358)
+// The automatic spin turns by time (AutomaticSpin in view_controls_test), not per frame.
+TEST_F(ViewFrame, DrawingAFrameDoesNotTurnTheObject)
 {
     ROTATE = 1;
     roty = 357;
     draw_frame();
-    EXPECT_EQ(roty, 358);
     draw_frame();
-    EXPECT_EQ(roty, 0);
+    EXPECT_EQ(roty, 357);
     ROTATE = 0;
-    draw_frame();
-    EXPECT_EQ(roty, 0);
 }
 
 TEST_F(ViewFrame, ReshapeKeepsTheViewAt640By480)
@@ -511,6 +509,36 @@ TEST_F(ViewFrame, ReshapeKeepsTheViewAt640By480)
     glGetDoublev(GL_PROJECTION_MATRIX, proj);
     // gluPerspective: [0] = f / aspect, [5] = f with f = 1 / tan(30 degrees).
     EXPECT_NEAR(proj[5] / proj[0], 1.3333, 1e-6);
+}
+
+// polyskin's view fills a resized window with the largest area of the projection's aspect,
+// centred, the rest left as the clear colour.
+TEST_F(ViewFrame, ReshapeKeepingTheAspectFillsTheWindowCentred)
+{
+    struct Case {
+        int width, height;
+        GLint x, y, w, h;
+    };
+    // 4:3 at 1.3333: widths are height * 1.3333, heights width / 1.3333, both rounded.
+    const Case cases[] = {
+        {640, 480, 0, 0, 640, 480},   {960, 480, 160, 0, 640, 480}, {640, 960, 0, 240, 640, 480},
+        {800, 600, 0, 0, 800, 600},   {1000, 500, 166, 0, 667, 500}, {300, 400, 0, 87, 300, 225},
+        {1920, 1080, 240, 0, 1440, 1080},
+    };
+    reshape_keeps_aspect = true;
+    for (const Case& c : cases) {
+        reshape(c.width, c.height);
+        GLint viewport[4];
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ((std::vector<GLint>{viewport[0], viewport[1], viewport[2], viewport[3]}),
+                  (std::vector<GLint>{c.x, c.y, c.w, c.h}))
+            << c.width << "x" << c.height;
+        GLdouble proj[16];
+        glGetDoublev(GL_PROJECTION_MATRIX, proj);
+        EXPECT_NEAR(proj[5] / proj[0], 1.3333, 1e-6);
+    }
+    reshape_keeps_aspect = false;
+    reshape(640, 480);
 }
 
 // What slot 2 holds: its size, its components (3 or 4, as uploaded) and its first texel.

@@ -169,6 +169,8 @@ public:
                 _exit(126);
             if (!with_display)
                 unsetenv("DISPLAY");
+            // The layout file the program keeps its windows' places in is this run's own.
+            setenv("XDG_CONFIG_HOME", (cwd / "config").c_str(), 1);
             std::vector<std::string> copies = args;
             std::string name = exe.string();
             std::vector<char*> argv{name.data()};
@@ -266,6 +268,9 @@ public:
     }
 
     void keys(const std::string& keys) { shell("xdotool key --window " + id_ + " " + keys); }
+
+    // The running program's process id.
+    pid_t pid() const { return pid_; }
 
     // True while the program runs.
     bool running()

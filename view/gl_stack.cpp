@@ -3,6 +3,7 @@
 #include <GL/freeglut.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "gl_stack.h"
@@ -55,19 +56,37 @@ void QuitTinyGL()
 }
 
 bool reshape_fills_window = false;
+bool reshape_keeps_aspect = false;
 
 void idle()
 {
     glutPostRedisplay();
 }
 
+ViewportRect aspect_viewport(int width, int height, double aspect)
+{
+    if (width <= 0 || height <= 0)
+        return {0, 0, 0, 0};
+    int w = width, h = static_cast<int>(width / aspect + 0.5);
+    if (h > height) {
+        h = height;
+        w = std::min(width, static_cast<int>(height * aspect + 0.5));
+    }
+    return {(width - w) / 2, (height - h) / 2, w, h};
+}
+
 // The view is laid out for 640 x 480 and keeps that size whatever the window is resized to;
-// filling the window, it stretches over the whole of it instead.
+// filling the window, it stretches over the whole of it instead; keeping the aspect, it takes
+// the largest area of the projection's aspect in the middle of the window.
 void reshape(int width, int height)
 {
-    if (reshape_fills_window)
+    if (reshape_fills_window) {
         glViewport(0, 0, width, height);
-    else
+    } else if (reshape_keeps_aspect) {
+        const ViewportRect v = aspect_viewport(width, height, 1.3333);
+        glViewport(v.x, v.y, v.width, v.height);
+    } else {
         glViewport(0, 0, 640, 480);
+    }
     apply_projection();
 }

@@ -12,6 +12,12 @@ void set_gui_poll(void (*poll)())
     gui_poll = poll;
 }
 
+void run_gui_poll()
+{
+    if (gui_poll)
+        gui_poll();
+}
+
 void draw_frame()
 {
     start_frame();
@@ -21,11 +27,6 @@ void draw_frame()
     glRotatef(Kamera_spinZ, 0, 0, 1);
     glPushMatrix();
 
-    if (ROTATE == 1) {
-        ++roty;
-        if (roty > 358)
-            roty = 0;
-    }
     glRotatef(static_cast<float>(rotx), 1, 0, 0);
     glRotatef(static_cast<float>(roty), 0, 1, 0);
     glRotatef(static_cast<float>(rotz), 0, 0, 1);
@@ -72,10 +73,8 @@ void _draw()
         view_quit_request();
     if (!tinygl_is_open())
         return;
-    if (gui_poll)
-        gui_poll();
-    if (!tinygl_is_open())
-        return;
+    spin_now();
     draw_frame();
     glutSwapBuffers();
+    frame_drawn();
 }

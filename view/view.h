@@ -14,7 +14,11 @@ extern float add;               // step of the move arrows
 extern float rr, gg, bb, aa;    // colour and alpha factors
 extern int32_t TEKSTUR;         // texture view mode 0, 1, 2
 extern float number_size;       // half the side of a corner marker, in radii of the object's sphere
-extern int32_t view_x, view_y;  // 3D window position from the configuration
+extern int32_t view_x, view_y;  // 3D window position (its frame's top-left corner)
+extern int32_t view_width, view_height;  // its drawing area, 640 x 480 unless placed otherwise
+// How far the drawing area lies from the frame's top-left corner (the window manager's
+// decoration), so that the window's frame position can be kept.
+extern int32_t view_frame_left, view_frame_top;
 
 // Puts the view's scale back to 1 (no object framed), the camera at (0, 0, -4) without spin and
 // the texture mode at 0 ("No texture ").
@@ -24,18 +28,43 @@ void reset_view_state();
 void reset_camera();
 
 // ---- The window ----
-// Opens the 3D window at (view_x, view_y), 640 x 480, double-buffered with depth. Returns
-// the window id, 0 when it did not open.
+// Opens the 3D window at (view_x, view_y), view_width x view_height, double-buffered with
+// depth. Returns the window id, 0 when it did not open.
 int open_view_window(int& argc, char** argv);
 // Fills the three texture slots from the start pictures, then sets the fixed GL state.
 void load_start_textures();
 // The GL state every frame relies on: smooth shading, modulated textures, alpha blending.
 void set_view_gl_state();
-// Registers the four callbacks and runs the main loop until the window closes or Escape.
+// Registers the callbacks and the frame ticks and runs the main loop until the window closes
+// or Escape.
 void run_view();
+// Records where the 3D window is and how large (view_x, view_y, view_width, view_height).
+void remember_view_geometry();
 
-// What each frame runs before it draws: the program's other windows' polls. Null runs none.
+// What every tick runs, whether or not a frame is drawn: the program's other windows' polls.
+// Null runs none.
 void set_gui_poll(void (*poll)());
+// Runs the poll set with set_gui_poll.
+void run_gui_poll();
+
+// ---- Pace ----
+// The shortest time between two frames.
+constexpr double frame_interval = 1.0 / 60;
+// Starts the ticks: about 60 a second, each polling the GUI and asking for a frame while one
+// is due (the spin is on, frames were requested, or a second passed since the last).
+void start_frame_ticks();
+// Asks for frames for the next second: something the view shows may have changed.
+void request_frames();
+// Notes that a frame was drawn.
+void frame_drawn();
+// Turns roty by the automatic spin when ROTATE is 1: by the time since the last frame of the
+// spin, at 60 steps a second; the first frame of a spin does not turn.
+void spin_now();
+// Turns roty by elapsed seconds of spin (at most 0.1 s at once): 60 steps a second, each up
+// by one and past 358 back to 0, the fraction of a step carried to the next call.
+void spin_by_time(double elapsed);
+// Whole steps in elapsed seconds (at most 0.1 s) plus carry; carry keeps the fraction left.
+int spin_steps(double elapsed, double& carry);
 
 // What the view asks of the program around it: to end (Escape, or the window manager's close
 // request on the 3D window), to undo (Ctrl+Z) and to redo (Ctrl+Shift+Z, Ctrl+Y). An unset
@@ -57,9 +86,9 @@ void watch_view_close_request();
 bool take_view_close_request();
 
 // ---- Callbacks ----
-// The display callback: the GUI poll, then one frame, then the swap.
+// The display callback: the spin, one frame, then the swap.
 void _draw();
-// One frame after the GUI polls: clear, camera, object, markers, pop and flush; no swap.
+// One frame: clear, camera, object, markers, pop and flush; no swap.
 void draw_frame();
 // Scales the current matrix by the object's scale and draws the object with its normals.
 void Obj_Draw(const MeshObject& object);

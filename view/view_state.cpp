@@ -9,6 +9,8 @@ float rr = 1.0f, gg = 1.0f, bb = 1.0f, aa = 1.0f;
 int32_t TEKSTUR = 0;
 float number_size = 0.08f;
 int32_t view_x = 0, view_y = 0;
+int32_t view_width = 640, view_height = 480;
+int32_t view_frame_left = 0, view_frame_top = 0;
 
 void reset_camera()
 {

@@ -14,7 +14,7 @@ int open_view_window(int& argc, char** argv)
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
     glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
     glutInitWindowPosition(view_x, view_y);
-    glutInitWindowSize(640, 480);
+    glutInitWindowSize(view_width, view_height);
     const int window = glutCreateWindow("Polyskin MOS 0.85 Oct 18 2003 ");
     if (window != 0)
         watch_view_close_request();
@@ -41,12 +41,57 @@ void set_view_gl_state()
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
+void remember_view_geometry()
+{
+    if (!tinygl_is_open() || glutGetWindow() == 0)
+        return;
+    view_x = glutGet(GLUT_WINDOW_X) - view_frame_left;
+    view_y = glutGet(GLUT_WINDOW_Y) - view_frame_top;
+    view_width = glutGet(GLUT_WINDOW_WIDTH);
+    view_height = glutGet(GLUT_WINDOW_HEIGHT);
+}
+
+namespace {
+
+// A key may change what the view shows; Escape ends the run, so the window's place is
+// taken first.
+void view_keys(unsigned char key, int x, int y)
+{
+    if (key == 27)
+        remember_view_geometry();
+    keys(key, x, y);
+    request_frames();
+}
+
+void view_special_keys(int key, int x, int y)
+{
+    special_keys(key, x, y);
+    request_frames();
+}
+
+void view_reshape(int width, int height)
+{
+    reshape(width, height);
+    remember_view_geometry();
+}
+
+void view_moved(int, int)
+{
+    remember_view_geometry();
+}
+
+}  // namespace
+
 void run_view()
 {
+    // The picture fills a resized or maximised window at the projection's aspect.
+    reshape_keeps_aspect = true;
     glutDisplayFunc(_draw);
-    glutReshapeFunc(reshape);
-    glutKeyboardFunc(keys);
-    glutSpecialFunc(special_keys);
-    glutIdleFunc(idle);
+    glutReshapeFunc(view_reshape);
+    glutKeyboardFunc(view_keys);
+    glutSpecialFunc(view_special_keys);
+    glutPositionFunc(view_moved);
+    glutCloseFunc(remember_view_geometry);
+    start_frame_ticks();
     glutMainLoop();
 }

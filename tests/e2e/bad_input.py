@@ -13,13 +13,12 @@ NOT_RECOGNISED = "Format do not reconized!\n"
 NO_OBJECT = "You dont loaded any object!"
 BLANK = "You have space in name\nchange this!"
 BAD_SIZE = "Cannot open window with this dimension!"
-PREFS_PLACE = (1000, 300)
 
 
 def scenario(s):
     s.objects("fixtures", s.files)
     notes = os.path.join(s.files, "notes.txt")
-    s.reference_boxes(NOT_RECOGNISED, NO_OBJECT, BLANK, BAD_SIZE, detailed=(NOT_RECOGNISED,))
+    s.reference_boxes(NOT_RECOGNISED, NO_OBJECT, BLANK, BAD_SIZE, detailed=(NOT_RECOGNISED, BLANK))
     s.write_config()
     s.read_layout()
     before = sorted(os.listdir(s.files))
@@ -42,7 +41,7 @@ def scenario(s):
     # A name with a blank, for the text and the C++ writer.
     s.press("l")
     s.file_requester("Load object", os.path.join(s.files, "pyramid.mobj"))
-    s.open_window("OB_PREFS", "Preferences", PREFS_PLACE)
+    s.open_window("OB_PREFS", "Preferences")
     s.fill("Preferences", "OB_SAVENAME", "my pyramid")
     s.press("i")
     s.message_box(BLANK, "blank-in-name")

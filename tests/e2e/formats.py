@@ -9,8 +9,6 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import polyskin_driver as d
 
-PREFS_PLACE = (1000, 300)
-
 
 def read(path):
     with open(path, "rb") as f:
@@ -35,7 +33,7 @@ def round_trip(s, fixture, fmt, name, box=None):
     s.message_box("File saved properly!")
 
     # The object name for the text and C++ writers comes from the Preferences window.
-    s.open_window("OB_PREFS", "Preferences", PREFS_PLACE)
+    s.open_window("OB_PREFS", "Preferences")
     s.fill("Preferences", "OB_SAVENAME", name)
     s.shot("save-name-" + name)
     s.press("i")

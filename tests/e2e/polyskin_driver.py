@@ -4,7 +4,12 @@ screenshots with ImageMagick's import. A message box is checked against a pictur
 program's own box showing the expected text, so that its exact text is what is compared.
 
 Each scenario runs on a copy of the program's directory in a temporary directory, so that the
-configuration file one run writes beside the program never reaches another run.
+configuration file one run writes beside the program never reaches another run; the windows'
+layout file goes to a configuration directory of the scenario's own.
+
+The scenarios run with and without a window manager (run_x11.sh: POLYSKIN_X11_WM=openbox). A
+window's x, y, width and height are its drawing area's; frame is the window with the window
+manager's decoration (the same rectangle without a window manager).
 
 Needs DISPLAY (the scenario runs under xvfb-run), and in the environment:
   POLYSKIN       the built executable; the start pictures lie beside it
@@ -41,25 +46,67 @@ def run(args, check=True, **kw):
 
 
 class Window:
-    def __init__(self, wid, title, x, y, width, height):
+    def __init__(self, wid, title, x, y, width, height, frame=None):
         self.id, self.title = wid, title
         self.x, self.y, self.width, self.height = x, y, width, height
+        self.frame = frame or (x, y, width, height)
 
     def __repr__(self):
-        return "%s %r %dx%d+%d+%d" % (self.id, self.title, self.width, self.height, self.x, self.y)
+        return "%s %r %dx%d+%d+%d frame %dx%d+%d+%d" % (
+            self.id, self.title, self.width, self.height, self.x, self.y,
+            self.frame[2], self.frame[3], self.frame[0], self.frame[1])
+
+
+TREE_LINE = re.compile(r'^(\s+)(0x[0-9a-f]+) (?:"(.*)"|\(has no name\)): .*?(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)')
 
 
 def mapped_windows():
-    """The top-level windows that are mapped, with their titles and geometry."""
+    """The windows with a title that are mapped, with their geometry on the screen and the
+    frame round them (the root's child that holds them)."""
     visible = set(run(["xdotool", "search", "--onlyvisible", "--name", ""], check=False).stdout.split())
-    tree = run(["xwininfo", "-root", "-children"]).stdout
+    tree = run(["xwininfo", "-root", "-tree"]).stdout
     found = []
-    for m in re.finditer(r'^\s+(0x[0-9a-f]+) "(.*)": .*?(\d+)x(\d+)\+(-?\d+)\+(-?\d+)', tree, re.M):
-        wid = str(int(m.group(1), 16))
-        if wid in visible:
-            found.append(Window(wid, m.group(2), int(m.group(5)), int(m.group(6)),
-                                int(m.group(3)), int(m.group(4))))
+    top_indent, frame = None, None
+    for line in tree.splitlines():
+        m = TREE_LINE.match(line)
+        if not m:
+            continue
+        indent = len(m.group(1))
+        width, height, x, y = (int(m.group(i)) for i in (4, 5, 6, 7))
+        if top_indent is None or indent <= top_indent:
+            top_indent, frame = indent, (x, y, width, height)
+        wid = str(int(m.group(2), 16))
+        if m.group(3) is not None and wid in visible:
+            found.append(Window(wid, m.group(3), x, y, width, height, frame))
     return found
+
+
+def popup_shown():
+    """Whether a pop-up (a shown window on the screen that the window manager may not touch,
+    unlike its own hidden ones) is up."""
+    tree = run(["xwininfo", "-root", "-children"]).stdout
+    for m in re.finditer(r'^\s+(0x[0-9a-f]+) .*?(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s', tree, re.M):
+        width, height, x, y = (int(m.group(i)) for i in range(2, 6))
+        if x + width <= 0 or y + height <= 0:
+            continue
+        info = run(["xwininfo", "-id", m.group(1)], check=False).stdout
+        if "Map State: IsViewable" in info and "Override Redirect State: yes" in info:
+            return True
+    return False
+
+
+def window_manager_runs():
+    return "window id" in run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False).stdout
+
+
+def screen_size():
+    info = run(["xwininfo", "-root"]).stdout
+    return (int(re.search(r"Width: (\d+)", info).group(1)), int(re.search(r"Height: (\d+)", info).group(1)))
+
+
+def overlapping(a, b):
+    """Whether two rectangles (x, y, width, height) share a pixel."""
+    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
 
 
 class Layout:
@@ -103,6 +150,8 @@ class Polyskin:
         runtime = os.path.join(self.work, "runtime")
         os.makedirs(runtime, mode=0o700)
         os.environ["XDG_RUNTIME_DIR"] = runtime
+        self.config_home = os.path.join(self.work, "config")
+        os.environ["XDG_CONFIG_HOME"] = self.config_home
         program = os.environ["POLYSKIN"]
         # A default.cfg left beside the build's program by a manual run is not copied: each
         # scenario starts from a first start or from the configuration it writes itself.
@@ -120,7 +169,11 @@ class Polyskin:
         # Xvfb resets when its last client leaves; one client that stays keeps the server as
         # it is between the helpers and the program.
         self.holder = subprocess.Popen(["xdotool", "sleep", "100000"])
-        self.log("work directory %s, screenshots in %s" % (self.work, self.out))
+        self.with_wm = window_manager_runs()
+        self.screen = screen_size()
+        self.log("work directory %s, screenshots in %s, screen %dx%d, %s" % (
+            self.work, self.out, self.screen[0], self.screen[1],
+            "under a window manager" if self.with_wm else "without a window manager"))
 
     # ---- Reporting ----
 
@@ -166,20 +219,30 @@ class Polyskin:
     def objects(self, *args):
         return run([self.objects_tool] + [str(a) for a in args]).stdout
 
-    def reference_boxes(self, *texts, detailed=()):
+    def reference_boxes(self, *texts, detailed=(), expanded=False):
         """Pictures of the program's message box with these texts, taken before the program
         starts (the boxes share their title with the program's). The texts in detailed come
-        with a detail (a failed load's or save's path and reason), folded under its button."""
+        with a detail (a failed load's or save's path and reason), folded under its button. A
+        text may also be a pair of the text and its detail; expanded, the picture is taken
+        with the detail shown."""
         self.references = getattr(self, "references", {})
+        self.detailed = getattr(self, "detailed", set()) | set(detailed)
         for text in texts:
-            helper = subprocess.Popen([self.x11_tool, "box", text] + (["detail"] if text in detailed else []))
+            if isinstance(text, tuple):
+                args = list(text)
+            else:
+                args = [text] + (["detail"] if text in detailed else [])
+            helper = subprocess.Popen([self.x11_tool, "box"] + args)
             box = self.find(TITLE_BOX)
             self.focus(box)
+            if expanded:
+                box = self.show_details(box)
             self.pointer_away()
             path = os.path.join(self.work, "box-%d.png" % len(self.references))
             self.window_shot(box, path)
-            self.references[text] = path
-            self.key(box, "Return")
+            self.references[(text, "expanded") if expanded else text] = path
+            # Once "Show Details..." has the focus, Return would press it again; Escape is OK.
+            self.key(box, "Escape" if expanded else "Return")
             helper.wait(DEFAULT_TIMEOUT)
             self.wait_gone(TITLE_BOX)
 
@@ -219,6 +282,20 @@ class Polyskin:
     def close_window(self, window):
         """Asks a window to close as the window manager's close button does."""
         run([self.x11_tool, "close", window.id])
+
+    def show_details(self, box):
+        """Presses a message box's "Show Details..." button (at its lower right) and waits
+        for the detail to show."""
+        self.click(box, box.width - 50, box.height - 22)
+        deadline = time.time() + DEFAULT_TIMEOUT
+        while True:
+            grown = self.find(TITLE_BOX)
+            if grown.height > box.height:
+                time.sleep(0.3)
+                return self.find(TITLE_BOX)
+            if time.time() > deadline:
+                self.fail("the message box's detail did not show")
+            time.sleep(0.1)
 
     def read_layout(self):
         """Builds the panel once in a helper on this server, before the program runs."""
@@ -293,15 +370,25 @@ class Polyskin:
         return self.find(TITLE_VIEW), self.find(TITLE_PANEL), self.find(TITLE_TEXWIN)
 
     def move(self, window, x, y):
-        """Drags a window to a free place of the screen."""
-        run(["xdotool", "windowmove", "--sync", window.id, str(x), str(y)])
-        return self.find(window.title)
+        """Drags a window's frame to a free place of the screen."""
+        run(["xdotool", "windowmove", window.id, str(x), str(y)])
+        deadline = time.time() + DEFAULT_TIMEOUT
+        while True:
+            moved = self.find(window.title)
+            if moved.frame[:2] == (x, y):
+                return moved
+            if time.time() > deadline:
+                self.fail("window %r did not move to %d,%d: %r" % (window.title, x, y, moved))
+            time.sleep(0.1)
 
     # ---- Hands ----
 
     def focus(self, window):
-        run(["xdotool", "windowraise", window.id])
-        run(["xdotool", "windowfocus", window.id])
+        if self.with_wm:
+            run(["xdotool", "windowactivate", "--sync", window.id])
+        else:
+            run(["xdotool", "windowraise", window.id])
+            run(["xdotool", "windowfocus", window.id])
         time.sleep(0.1)
 
     def key(self, window, *keys):
@@ -325,6 +412,8 @@ class Polyskin:
         run(["xdotool", "type", "--delay", "20", text])
 
     def click(self, window, x, y):
+        if self.with_wm:
+            run(["xdotool", "windowactivate", "--sync", window.id])
         run(["xdotool", "windowraise", window.id])
         run(["xdotool", "mousemove", "--window", window.id, str(x), str(y)])
         time.sleep(0.05)
@@ -332,7 +421,7 @@ class Polyskin:
 
     def pointer_away(self):
         """Puts the pointer in the screen's bottom right corner, where no window lies."""
-        run(["xdotool", "mousemove", "1279", "1023"])
+        run(["xdotool", "mousemove", str(self.screen[0] - 1), str(self.screen[1] - 1)])
         time.sleep(0.05)
 
     def click_gadget(self, title, name):
@@ -356,27 +445,44 @@ class Polyskin:
         self.type(dialog, path)
         self.key(dialog, "Return")
         self.wait_gone(title)
+        self.wait_no_popup()
 
-    def message_box(self, expected, label=None, close_with="Return"):
-        """Waits for the message box, checks its text and closes it with its one button."""
+    def wait_no_popup(self, timeout=DEFAULT_TIMEOUT):
+        """The requester's name completion pop-up holds the keyboard grab and goes a moment
+        after the requester: keys sent before then would reach it, not the focused window."""
+        deadline = time.time() + timeout
+        while popup_shown():
+            if time.time() > deadline:
+                self.fail("a pop-up stayed up after the requester closed")
+            time.sleep(0.1)
+
+    def message_box(self, expected, label=None, close_with="Return", expanded=False):
+        """Waits for the message box, checks its text (expanded: with its detail shown) and
+        closes it with its OK button."""
         box = self.find(TITLE_BOX)
         self.focus(box)
+        if expanded:
+            box = self.show_details(box)
         # A button under the pointer is drawn lit; the reference was taken without.
         self.pointer_away()
         if label:
             self.shot(label)
         seen = self.window_shot(box, os.path.join(self.out, "box-%02d.png" % self.shot_count))
-        reference = self.references[expected]
+        reference = self.references[(expected, "expanded") if expanded else expected]
         if not same_picture(seen, reference):
             shutil.copy(reference, os.path.join(self.out, "box-%02d-expected.png" % self.shot_count))
             self.fail("message box %s does not show %r (expected picture beside it)" % (seen, expected))
-        if close_with == "Return":
+        if expanded:
+            self.key(box, "Escape")
+        elif close_with == "Return":
             self.key(box, "Return")
         else:
-            # The OK button is the box's only button, at its lower right.
-            self.click(box, box.width - 50, box.height - 22)
+            # The OK button is the box's only button, at its lower right; a box with a detail has
+            # "Show Details..." to the right of it.
+            with_detail = isinstance(expected, tuple) or expected in getattr(self, "detailed", ())
+            self.click(box, box.width - (150 if with_detail else 50), box.height - 22)
         self.wait_gone(TITLE_BOX)
-        self.log("message box %r confirmed" % expected)
+        self.log("message box %r confirmed" % (expected,))
 
     def no_message_box(self, settle=0.5):
         time.sleep(settle)
@@ -404,11 +510,10 @@ class Polyskin:
         self.type(window, text)
 
     def open_window(self, button, title, place=None):
-        """Opens a panel window with its button and, given a place, drags it there (off the
-        main panel, which the About and Preferences windows open over)."""
+        """Opens a panel window with its button and, given a place, drags its frame there."""
         self.click_gadget(TITLE_PANEL, button)
         window = self.find(title)
-        if place and (window.x, window.y) != place:
+        if place and window.frame[:2] != place:
             window = self.move(window, *place)
         return window
 

@@ -9,7 +9,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import polyskin_driver as d
 
 NO_CONFIG = "Cannot find 'default.cfg' , i make my own config "
-PREFS_PLACE = (1000, 300)
 
 
 def config_lines(s):
@@ -37,7 +36,7 @@ def scenario(s):
     texwin = s.move(texwin, 10, 500)
 
     s.open_window("OB_SCALE", "Scale")
-    s.open_window("OB_PREFS", "Preferences", PREFS_PLACE)
+    s.open_window("OB_PREFS", "Preferences")
     s.fill("Preferences", "OB_WIDTHTEXWI", "300")
     s.fill("Preferences", "OB_HEIGHTTEXWI", "200")
     s.shot("size-typed")
@@ -47,8 +46,8 @@ def scenario(s):
     s.check((texwin.width, texwin.height) == (308, 225),
             "after Set: texture window %dx%d, expected 308x225" % (texwin.width, texwin.height))
     # Set opens the window again where the configuration put it, not where it was dragged.
-    s.check((texwin.x, texwin.y) == (10, 10),
-            "after Set: texture window at %d,%d, expected 10,10" % (texwin.x, texwin.y))
+    s.check(texwin.frame[:2] == (10, 10),
+            "after Set: texture window at %d,%d, expected 10,10" % texwin.frame[:2])
     s.shot("size-set")
     quit(s)
     lines = config_lines(s)

@@ -4,8 +4,9 @@
 //                       shows TEXT in the program's own message box, until it is confirmed: the
 //                       picture a scenario compares the program's boxes with; a box with a
 //                       DETAIL shows the button that unfolds it
-//   e2e_x11 layout      builds the control panel as the program does and prints, for every
-//                       gadget of every panel window, its rectangle in window coordinates
+//   e2e_x11 layout      builds the control panel as the program does (beside a texture window
+//                       at 10, 10 of 256 x 256) and prints, for every gadget of every panel
+//                       window, its rectangle in window coordinates
 //   e2e_x11 ask         shows the program's own "Save changes?" box and prints the answer
 //                       (Save, Discard or Cancel): the picture of that box
 //   e2e_x11 close ID    asks the window ID to close as a window manager does (the
@@ -25,11 +26,13 @@
 #include <cstring>
 #include <unistd.h>
 
-#include <X11/Xlib.h>
-
 #include "base/error.h"
 #include "panel/panel.h"
 #include "panel/slider.h"
+#include "texwin/texture_window.h"
+
+// Xlib's macros (None, Status) last, after every header that might use those words.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -49,7 +52,7 @@ void print_layout()
                window->height());
         for (QWidget* child : window->findChildren<QWidget*>()) {
             const QString name = child->objectName();
-            if (!name.startsWith(QLatin1String("OB_")) || !child->isVisible())
+            if ((!name.startsWith(QLatin1String("OB_")) && name != QLatin1String("STATUS_LINE")) || !child->isVisible())
                 continue;
             if (auto* slider = qobject_cast<Slider*>(child)) {
                 // Where the knob runs: a click there gives the slider the keyboard.
@@ -109,6 +112,12 @@ int main(int argc, char** argv)
         install_message_box();
         return argc == 4 ? Error(argv[2], argv[3]) : Error(argv[2]);
     }
+    // The texture window where the scenarios' configuration puts it, as the panel's windows
+    // are placed round it.
+    window_x = window_y = 10;
+    WWIDTH = WHEIGHT = 256;
+    if (alloc_backing_bitmap(WWIDTH, WHEIGHT))
+        Init_Window();
     // Every window that may open: the Scale and Camera windows by their flags, the About and
     // Preferences windows by hand.
     scale_window = 1;

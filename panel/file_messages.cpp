@@ -1,0 +1,85 @@
+#include "file_messages.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+#include "base/error.h"
+#include "base/stdout_tee.h"
+
+namespace {
+
+// "File: PATH", and on a second line why the file cannot be read at all, if it cannot.
+std::string file_detail(const char* path)
+{
+    std::string detail = std::string("File: ") + path;
+    struct stat st;
+    if (stat(path, &st) != 0)
+        return detail + "\n" + strerror(errno);
+    if (!S_ISREG(st.st_mode))
+        return detail + "\nThis is not a regular file.";
+    return detail;
+}
+
+void add_count(std::string& text, uint32_t count, const char* one, const char* many)
+{
+    if (count == 0)
+        return;
+    text += ", " + std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+}  // namespace
+
+std::string load_summary(const char* path, const LoadReport& report)
+{
+    std::string text = std::string("Loaded ") + path + ":";
+    if (report.format && *report.format)
+        text += std::string(" ") + report.format + ",";
+    text += " " + std::to_string(report.points) + (report.points == 1 ? " point, " : " points, ");
+    text += std::to_string(report.triangles) + (report.triangles == 1 ? " triangle" : " triangles");
+    add_count(text, report.polygons_split, "polygon split into triangles", "polygons split into triangles");
+    add_count(text, report.polygons_skipped, "polygon skipped", "polygons skipped");
+    add_count(text, report.uv_channels, "UV channel", "UV channels");
+    if (!report.detail.empty())
+        text += "; " + report.detail.substr(0, report.detail.find('\n'));
+    return text;
+}
+
+void report_loaded(const char* path, const LoadReport& report)
+{
+    show_status(load_summary(path, report));
+}
+
+int load_ascii_keeping_output(MeshObject& object, const char* path, std::string& said)
+{
+    StdoutTee tee;
+    const int result = load_ascii(object, path);
+    said = tee.text();
+    return result;
+}
+
+LoadReport ascii_load_report(const MeshObject& object)
+{
+    LoadReport report;
+    report.format = "ASCII";
+    report.points = object.point_count;
+    report.triangles = object.triangle_count;
+    return report;
+}
+
+void report_ascii_failure(const char* path, const std::string& said)
+{
+    // The reader's messages are the system's texts; one that said nothing gets the loader's.
+    Error(said.empty() ? "Format do not reconized!\n" : said.c_str(), file_detail(path));
+}
+
+void report_saved(const char* path)
+{
+    show_status(std::string("Saved ") + path);
+}
+
+std::string blank_in_name_detail(const char* name)
+{
+    return std::string("Save Object name: \"") + name +
+           "\"\nThe name goes into the saved file, where a blank would end it early.";
+}

@@ -1,0 +1,28 @@
+// What the file commands tell the user beside the system's texts: what a load brought (the
+// status line), why a text-format load failed, which file a save wrote.
+#pragma once
+
+#include <string>
+
+#include "mesh/mesh.h"
+
+// "Loaded PATH: FORMAT, N points, M triangles", with the report's other numbers where they are
+// not 0 and the first line of its detail.
+std::string load_summary(const char* path, const LoadReport& report);
+// Shows load_summary on the status line.
+void report_loaded(const char* path, const LoadReport& report);
+
+// Reads a text-format object with load_ascii, keeping a copy of what the reader printed in
+// said. Returns load_ascii's result.
+int load_ascii_keeping_output(MeshObject& object, const char* path, std::string& said);
+// What a text-format load brought, as a load report.
+LoadReport ascii_load_report(const MeshObject& object);
+// A failed text-format load: the reader's own messages in the message box, the file (and why
+// it could not be opened) as the detail.
+void report_ascii_failure(const char* path, const std::string& said);
+
+// Shows "Saved PATH" on the status line (after a save that wrote its file).
+void report_saved(const char* path);
+
+// The detail of "You have space in name\nchange this!": the name and why it is refused.
+std::string blank_in_name_detail(const char* name);

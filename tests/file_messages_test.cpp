@@ -1,0 +1,251 @@
+// What the file commands tell the user beside the system's texts: the message box's detail
+// (which file, and why) and the main panel's status line (what a load brought, which file a
+// save wrote), through the real panel with the requester scripted.
+#include "panel_support.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <cstdio>
+#include <fstream>
+#include <unistd.h>
+
+#include "panel/status_line.h"
+
+namespace {
+
+std::vector<std::pair<std::string, std::string>>& boxes()
+{
+    static std::vector<std::pair<std::string, std::string>> all;
+    return all;
+}
+
+void record_box(const char* text, const char* detail)
+{
+    boxes().emplace_back(text, detail);
+}
+
+// Standard output while f runs, caught at the descriptor (the program's own tee is not used).
+template <class F>
+std::string printed_by(F f)
+{
+    char name[] = "/tmp/file_messages_test.XXXXXX";
+    const int file = mkstemp(name);
+    fflush(stdout);
+    const int saved = dup(1);
+    dup2(file, 1);
+    f();
+    fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+    std::string text;
+    char buf[512];
+    lseek(file, 0, SEEK_SET);
+    for (ssize_t n; (n = read(file, buf, sizeof buf)) > 0;)
+        text.append(buf, static_cast<size_t>(n));
+    close(file);
+    unlink(name);
+    return text;
+}
+
+class FileMessages : public PanelTest {
+protected:
+    void SetUp() override
+    {
+        PanelTest::SetUp();
+        boxes().clear();
+        set_error_detail_sink(record_box);
+    }
+
+    static StatusLine* status_line()
+    {
+        return static_cast<QWidget*>(Left)->findChild<StatusLine*>(QStringLiteral("STATUS_LINE"));
+    }
+    static std::string status() { return status_line()->full_text().toStdString(); }
+
+    void click(Object* button) { QTest::mouseClick(static_cast<QPushButton*>(button), Qt::LeftButton); }
+
+    std::string write(const char* name, const std::string& content)
+    {
+        const std::string path = (dir / name).string();
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+};
+
+const char kTriangleText[] =
+    "ASCII\nName tri\nPoints 3\n0 0 0\n1 0 0\n0 1 0\nTriangles 1\n0 1 2\nNormals\n0 0 1\n\nTexture\n"
+    "0 0 1 0 0 1\n\nEnd\n";
+
+}  // namespace
+
+TEST_F(FileMessages, StatusLineSitsInTheMainPanelAndIsStatusSink)
+{
+    StatusLine* line = status_line();
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(static_cast<QWidget*>(Left)->isAncestorOf(line));
+    show_status("Loaded /a/very/long/path/that/does/not/fit/the/line/at/all/because/it/goes/on/and/on/sheet.lwo: "
+           "LWO2, 9 points, 8 triangles");
+    EXPECT_EQ(status(), last_status());
+    // A text too long for the line is shown shortened, never widening the panel; the tool tip
+    // has the whole of it.
+    EXPECT_LE(line->width(), static_cast<QWidget*>(Left)->width());
+    EXPECT_NE(line->text().toStdString(), last_status());
+    EXPECT_EQ(line->toolTip().toStdString(), last_status());
+}
+
+TEST_F(FileMessages, ObjectNoReaderTakesGetsTheFileAndWhatTheReadersSaid)
+{
+    const std::string junk = write("junk.lwo", "no object in here\n");
+    answers().push_back({1, dir.string(), "junk.lwo"});
+    const std::string said = printed_by([&] { click(OB_LOADOBJ); });
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].first, "Format do not reconized!\n");
+    // The file and why no reader took it, then what the readers printed about it.
+    ASSERT_FALSE(said.empty());
+    const std::string& detail = boxes()[0].second;
+    EXPECT_EQ(detail.rfind(junk + ": not an LWOB, LWO2 or MOBJ object; assimp: ", 0), 0u) << detail;
+    ASSERT_GE(detail.size(), said.size() + 1);
+    EXPECT_EQ(detail.substr(detail.size() - said.size() - 1), "\n" + said);
+
+    // A file that is not there: why it cannot be read.
+    boxes().clear();
+    answers().push_back({1, dir.string(), "gone.lwo"});
+    click(OB_LOADOBJ);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].second.rfind((dir / "gone.lwo").string() + ": No such file or directory", 0), 0u)
+        << boxes()[0].second;
+
+    // A drawer chosen as a file.
+    boxes().clear();
+    std::filesystem::create_directory(dir / "drawer");
+    answers().push_back({1, dir.string(), "drawer"});
+    click(OB_LOADOBJ);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].second.rfind((dir / "drawer").string() + ": not a regular file", 0), 0u)
+        << boxes()[0].second;
+}
+
+// An LWO2 file whose points chunk announces more than the file holds: what the readers said
+// about it, the LWO2 reader's complaint among it, ends the box's detail.
+TEST_F(FileMessages, LightWaveLoadProblemsReachTheUser)
+{
+    std::string lwo2("FORM\0\0\0\x18LWO2PNTS\0\0\0\xf0", 20);
+    lwo2.append(12, '\0');
+    const std::string path = write("cut.lwo", lwo2);
+    answers().push_back({1, dir.string(), "cut.lwo"});
+    const std::string said = printed_by([&] { click(OB_LOADOBJ); });
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].first, "Format do not reconized!\n");
+    const std::string& detail = boxes()[0].second;
+    EXPECT_EQ(detail.rfind(path + ": not an LWOB, LWO2 or MOBJ object; assimp: ", 0), 0u) << detail;
+    ASSERT_GE(detail.size(), said.size() + 1);
+    EXPECT_EQ(detail.substr(detail.size() - said.size() - 1), "\n" + said);
+    EXPECT_NE(said.find("PNTS"), std::string::npos) << said;
+}
+
+TEST_F(FileMessages, LoadsTellWhatTheyBroughtOnTheStatusLine)
+{
+    const std::string text = write("tri.ascii", kTriangleText);
+    answers().push_back({1, dir.string(), "tri.ascii"});
+    click(OB_LOADASC);
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(status(), "Loaded " + text + ": ASCII, 3 points, 1 triangle");
+
+    // Saved as MOBJ and loaded back with "_Load Object": its points and triangles.
+    const std::string mobj = (dir / "tri.mobj").string();
+    SaveMOBJObject(mobj.c_str(), ob);
+    answers().push_back({1, dir.string(), "tri.mobj"});
+    click(OB_LOADOBJ);
+    EXPECT_EQ(status(), "Loaded " + mobj + ": MOBJ, 3 points, 1 triangle");
+}
+
+TEST_F(FileMessages, FailedTextLoadShowsTheReadersOwnMessage)
+{
+    struct Case {
+        const char* name;
+        const char* content;  // null: no such file
+    };
+    const Case cases[] = {{"nothing.ascii", "no object in here\n"},
+                          {"count.ascii", "ASCII\nName tri\nPoints x\n"},
+                          {"gone.ascii", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes().clear();
+        messages().clear();
+        const std::string path = c.content ? write(c.name, c.content) : (dir / c.name).string();
+        answers().push_back({1, dir.string(), c.name});
+        const std::string said = printed_by([&] { click(OB_LOADASC); });
+        ASSERT_EQ(boxes().size(), 1u);
+        // The reader's words are the box's text, as it printed them; the file is the detail.
+        ASSERT_FALSE(said.empty());
+        EXPECT_EQ(boxes()[0].first, said);
+        EXPECT_EQ(boxes()[0].second, "File: " + path + (c.content ? "" : "\nNo such file or directory"));
+        EXPECT_EQ(ob.point_count, 0u);
+    }
+}
+
+TEST_F(FileMessages, TextAndCppSavesAreConfirmedOnTheStatusLine)
+{
+    make_object({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{{0, 1, 2}}});
+    for (Object* button : {OB_SAVECPP, OB_SAVEASC}) {
+        const char* name = button == OB_SAVECPP ? "tri.cpp" : "tri.ascii";
+        SCOPED_TRACE(name);
+        show_status("");
+        answers().push_back({1, dir.string(), name});
+        click(button);
+        EXPECT_TRUE(boxes().empty());
+        EXPECT_TRUE(messages().empty());
+        EXPECT_EQ(status(), "Saved " + (dir / name).string());
+        EXPECT_TRUE(std::filesystem::exists(dir / name));
+
+        // A save that fails says which file and why, and confirms nothing.
+        show_status("");
+        answers().push_back({1, (dir / "missing").string(), name});
+        click(button);
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0].first, "Cannot write file!");
+        EXPECT_EQ(boxes()[0].second, (dir / "missing" / name).string() + ": No such file or directory");
+        EXPECT_EQ(status(), "");
+        boxes().clear();
+    }
+}
+
+TEST_F(FileMessages, BlankInTheNameSaysWhichName)
+{
+    make_object({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{{0, 1, 2}}});
+    SetAttrs(OB_SAVENAME, MUIA_String_Contents, reinterpret_cast<ULONG>("my pyramid"));
+    for (Object* button : {OB_SAVECPP, OB_SAVEASC}) {
+        boxes().clear();
+        click(button);
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0].first, "You have space in name\nchange this!");
+        EXPECT_EQ(boxes()[0].second.rfind("Save Object name: \"my pyramid\"\n", 0), 0u) << boxes()[0].second;
+        EXPECT_TRUE(requester_calls().empty());
+    }
+}
+
+TEST_F(FileMessages, BadTexturesReachTheUserAndStillPrint)
+{
+    const std::string junk = write("junk.png", "not a picture\n");
+    answers().push_back({1, dir.string(), "junk.png"});
+    const std::string said = printed_by([&] { click(OB_LOADTXT); });
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].first, "Unknown texture format!");
+    // The system's line still goes to standard output; the readers' lines before it are the
+    // detail, after the file.
+    const std::string own = "Unknown texture format!\n";
+    ASSERT_GE(said.size(), own.size());
+    EXPECT_EQ(said.substr(said.size() - own.size()), own);
+    const std::string readers = said.substr(0, said.size() - own.size());
+    EXPECT_EQ(boxes()[0].second, "File: " + junk + "\n" + (readers.empty() ? "No picture reader takes the file." : readers));
+
+    boxes().clear();
+    const std::string gone = (dir / "gone.png").string();
+    answers().push_back({1, dir.string(), "gone.png"});
+    const std::string printed = printed_by([&] { click(OB_LOADTXT); });
+    EXPECT_EQ(printed, "Cannot open texture " + gone + "!\n");
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].first, "Cannot open texture " + gone + "!");
+    EXPECT_EQ(boxes()[0].second, "File: " + gone + "\nNo such file or directory");
+}
