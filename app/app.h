@@ -16,6 +16,9 @@ void closelibs();
 void poll_gui();
 // Lets input to the Qt windows ask the 3D view for frames (after openlibs).
 void watch_gui_input();
+// Shows the windows painted once (the panel, the texture window, one frame of the 3D view)
+// before the main loop runs.
+void show_first_frame();
 // Loads the object at path into ob with the one object loader and gives the triangle slider
 // its range. Returns 0 when a reader took the file, 1 otherwise.
 int load_start_object(const char* path);

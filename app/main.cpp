@@ -42,8 +42,11 @@ int main(int argc, char** argv)
         load_start_textures();
         set_gui_poll(poll_gui);
         watch_gui_input();
-        if (object_path)
+        if (object_path) {
+            // Paint the windows first, so that a long load at start shows them working.
+            show_first_frame();
             load_start_object(object_path);
+        }
         run_view();
         // The other windows are polled only between frames: what they got before the end
         // (a drawer typed just before Escape) still takes effect before it is recorded.

@@ -1,5 +1,7 @@
 // The steps of start-up that main runs one after the other: the command line, the GUI poll
 // of every frame and the object named on the command line.
+#include <GL/freeglut.h>
+
 #include <cstring>
 
 #include "app.h"
@@ -7,6 +9,7 @@
 #include "panel/file_messages.h"
 #include "panel/panel.h"
 #include "texwin/texture_window.h"
+#include "view/view.h"
 #include "view/view_fit.h"
 
 int scan_command_line(int argc, char** argv)
@@ -31,7 +34,11 @@ void poll_gui()
 int load_start_object(const char* path)
 {
     LoadReport report;
-    const int result = load_object(ob, path, &report);
+    int result;
+    {
+        LoadingSign sign(path);
+        result = load_object(ob, path, &report);
+    }
     object_changed();
     if (result != 0)
         return 1;
@@ -40,4 +47,12 @@ int load_start_object(const char* path)
         SetAttrs(OB_SL_TRIAN, MUIA_Numeric_Max, ob.triangle_count - 1);
     report_loaded(path, report);
     return 0;
+}
+
+void show_first_frame()
+{
+    poll_gui();
+    draw_frame();
+    glutSwapBuffers();
+    poll_gui();
 }

@@ -204,7 +204,12 @@ DEFINE_HOOK(LOADOBJ)
     }
     MeshObject loaded;
     LoadReport report;
-    if (load_object(loaded, nazwa, &report) != 0)
+    int result;
+    {
+        LoadingSign sign(nazwa);
+        result = load_object(loaded, nazwa, &report);
+    }
+    if (result != 0)
         return 0;
     take_loaded_object(loaded, false);
     report_loaded(nazwa, report);

@@ -1,11 +1,14 @@
 #include "file_messages.h"
 
+#include <QApplication>
+
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
 
 #include "base/error.h"
 #include "base/stdout_tee.h"
+#include "view/view.h"
 
 namespace {
 
@@ -82,4 +85,21 @@ std::string blank_in_name_detail(const char* name)
 {
     return std::string("Save Object name: \"") + name +
            "\"\nThe name goes into the saved file, where a blank would end it early.";
+}
+
+LoadingSign::LoadingSign(const char* path)
+{
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    set_view_busy(true);
+    show_status(std::string("Loading ") + (path ? path : "") + "...");
+    // Paint the status line and the cursor now: the load itself does not return to the loop.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+LoadingSign::~LoadingSign()
+{
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QApplication::restoreOverrideCursor();
+    set_view_busy(false);
 }

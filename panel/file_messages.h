@@ -26,3 +26,13 @@ void report_saved(const char* path);
 
 // The detail of "You have space in name\nchange this!": the name and why it is refused.
 std::string blank_in_name_detail(const char* name);
+
+// While it lives, a load shows that it is working: a busy cursor over the panel and the 3D
+// window, and "Loading PATH..." on the status line, painted before the load starts.
+class LoadingSign {
+public:
+    explicit LoadingSign(const char* path);
+    ~LoadingSign();
+    LoadingSign(const LoadingSign&) = delete;
+    LoadingSign& operator=(const LoadingSign&) = delete;
+};

@@ -13,6 +13,9 @@
 #include <sstream>
 
 #include "panel/slider.h"
+
+#include <QApplication>
+#include <QCursor>
 #include "shared_cases.h"
 
 TEST_F(PanelTest, RequesterJoinsDrawerAndFileAndMovesTheDrawer)
@@ -299,6 +302,33 @@ static std::string text_of(Object* gadget)
 static void make_sample()
 {
     make_object({{-1, 0, 0}, {2, 1, -0.5f}, {0, 3, 5}, {1, 1, 1}}, {{{0, 1, 2}}, {{0, 2, 3}}, {{1, 2, 3}}});
+}
+
+static std::vector<std::string> statuses;
+static bool busy_during_load = false;
+static void record_status(const char* text)
+{
+    statuses.emplace_back(text);
+    if (statuses.size() == 1)
+        busy_during_load = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+}
+
+TEST_F(PanelTest, LoadShowsThatItIsWorkingAndThenWhatArrived)
+{
+    make_sample();
+    const auto path = dir / "sample.mbj";
+    SaveMOBJObject(path.c_str(), ob);
+    CloseObj(ob);
+    statuses.clear();
+    set_status_sink(record_status);
+    answers().push_back({1, dir.string(), "sample.mbj"});
+    call_hook(LOADOBJ_hook);
+    set_status_sink(nullptr);
+    ASSERT_GE(statuses.size(), 2u);
+    EXPECT_EQ(statuses.front(), "Loading " + path.string() + "...");
+    EXPECT_TRUE(busy_during_load);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_NE(statuses.back().find("sample.mbj"), std::string::npos) << statuses.back();
 }
 
 TEST_F(PanelTest, LoadingAnObjectShowsItsTrianglesAndBounds)

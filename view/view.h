@@ -35,6 +35,9 @@ int open_view_window(int& argc, char** argv);
 void load_start_textures();
 // The GL state every frame relies on: smooth shading, modulated textures, alpha blending.
 void set_view_gl_state();
+// Shows the busy cursor over the 3D window while a long load runs, or the normal one again.
+// Does nothing before the window is open.
+void set_view_busy(bool busy);
 // Registers the callbacks and the frame ticks and runs the main loop until the window closes
 // or Escape.
 void run_view();

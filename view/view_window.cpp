@@ -95,3 +95,12 @@ void run_view()
     start_frame_ticks();
     glutMainLoop();
 }
+
+void set_view_busy(bool busy)
+{
+    if (!glutGet(GLUT_INIT_STATE) || glutGetWindow() == 0)
+        return;
+    glutSetCursor(busy ? GLUT_CURSOR_WAIT : GLUT_CURSOR_INHERIT);
+    // The cursor shows at once, not at the next event the loop takes.
+    glFlush();
+}

@@ -45,6 +45,17 @@ def run(args, check=True, **kw):
     return result
 
 
+def window_tree(*args):
+    """xwininfo's listing of the root's windows. A window that goes away while xwininfo walks
+    the tree makes it fail with BadWindow or BadDrawable; the walk is then made again."""
+    for attempt in range(20):
+        result = run(["xwininfo", "-root"] + list(args), check=False)
+        if result.returncode == 0:
+            return result.stdout
+        time.sleep(0.05)
+    return run(["xwininfo", "-root"] + list(args)).stdout
+
+
 class Window:
     def __init__(self, wid, title, x, y, width, height, frame=None):
         self.id, self.title = wid, title
@@ -64,7 +75,7 @@ def mapped_windows():
     """The windows with a title that are mapped, with their geometry on the screen and the
     frame round them (the root's child that holds them)."""
     visible = set(run(["xdotool", "search", "--onlyvisible", "--name", ""], check=False).stdout.split())
-    tree = run(["xwininfo", "-root", "-tree"]).stdout
+    tree = window_tree("-tree")
     found = []
     top_indent, frame = None, None
     for line in tree.splitlines():
@@ -84,7 +95,7 @@ def mapped_windows():
 def popup_shown():
     """Whether a pop-up (a shown window on the screen that the window manager may not touch,
     unlike its own hidden ones) is up."""
-    tree = run(["xwininfo", "-root", "-children"]).stdout
+    tree = window_tree("-children")
     for m in re.finditer(r'^\s+(0x[0-9a-f]+) .*?(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s', tree, re.M):
         width, height, x, y = (int(m.group(i)) for i in range(2, 6))
         if x + width <= 0 or y + height <= 0:
