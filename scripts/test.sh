@@ -24,7 +24,7 @@ run_ctest() {
 # that out-of-bounds reads, use after free, leaks and undefined arithmetic fail the run. Every
 # sanitizer report ends its test with a failure.
 if [ "${POLYSKIN_SKIP_SANITIZE:-0}" != "1" ]; then
-  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPOLYSKIN_SANITIZE=ON >/dev/null
+  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPOLYSKIN_SANITIZE=ON -DPOLYSKIN_BENCHMARKS=OFF >/dev/null
   cmake --build build-asan -j"$jobs"
   (cd build-asan &&
     ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
