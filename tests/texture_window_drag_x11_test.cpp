@@ -17,6 +17,7 @@
 #include "base/error.h"
 #include "editing/editing.h"
 #include "texture_window_fixtures.h"
+#include "texture_window_frames.h"
 #include "texwin/texture_window.h"
 #include "texwin/texture_window_widget.h"
 
@@ -43,20 +44,6 @@ bool run_frames_for(int ms)
         QTest::qWait(5);
     }
     return ticked;
-}
-
-bool run_frames_until(const std::function<bool()>& done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 10000) {
-        QCoreApplication::processEvents();
-        ReakcjaWin();
-        if (done())
-            return true;
-        QTest::qWait(10);
-    }
-    return false;
 }
 
 // openbox on this display for the life of the object.
@@ -108,7 +95,7 @@ bool drag(QPoint from, QPoint to, int steps)
         const QPoint p = win->mapToGlobal(at);
         EXPECT_TRUE(xdotool("mousemove --sync " + std::to_string(p.x()) + " " + std::to_string(p.y())));
         // Once the window has seen the pointer there, the next two frames put the corner there.
-        EXPECT_TRUE(run_frames_until([&] { return win->pointer() == at; })) << "step " << i;
+        EXPECT_TRUE(run_frames_until([&] { return win->pointer() == at; }, 10000)) << "step " << i;
         ReakcjaWin();
         ReakcjaWin();
         ticked |= clas == IDCMP_INTUITICKS;
@@ -149,7 +136,7 @@ TEST_P(TextureWindowDragX11, DragLeavesTheCornerAtTheEndPoint)
 
     const QPoint from(40, 60), to(210, 230);
     const bool ticked = drag(from, to, 12);
-    ASSERT_TRUE(run_frames_until([&] { return mark_of_corner(2).x == to.x() && mark_of_corner(2).y == to.y(); }))
+    ASSERT_TRUE(run_frames_until([&] { return mark_of_corner(2).x == to.x() && mark_of_corner(2).y == to.y(); }, 10000))
         << "the corner stopped at " << mark_of_corner(2).x << ", " << mark_of_corner(2).y;
     const UV expected = uv_from_pick(to.x(), to.y(), WWIDTH, WHEIGHT);
     EXPECT_FLOAT_EQ(ob.triangle_uvs[0].corner[2].u, expected.u);

@@ -17,27 +17,13 @@
 #include "texwin/texture_window_widget.h"
 #include "base/error.h"
 #include "texture_window_fixtures.h"
+#include "texture_window_frames.h"
 #include "panel/panel.h"
 #include "view/view.h"
 
 namespace {
 
 constexpr QRgb kRed = 0xffff0000, kBlue = 0xff0000ff;
-
-// Runs frames (Qt events, then the window's poll) until done() or a few seconds have passed.
-bool run_frames_until(const std::function<bool()>& done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 5000) {
-        QCoreApplication::processEvents();
-        ReakcjaWin();
-        if (done())
-            return true;
-        QTest::qWait(10);
-    }
-    return false;
-}
 
 // What the screen shows of the window's client area.
 QImage on_screen()
