@@ -19,3 +19,11 @@ void copy_text(char* dest, size_t size, const char* text)
     memcpy(dest, text, n);
     dest[n] = '\0';
 }
+
+std::string ascii_lowercase(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}

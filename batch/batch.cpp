@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "base/error.h"
+#include "base/text.h"
 #include "editing/editing.h"
 #include "editing/uv_projection.h"
 #include "images/images.h"
@@ -74,10 +75,7 @@ bool report_messages()
 
 std::string extension(const char* path)
 {
-    std::string e = std::filesystem::path(path).extension().string();
-    for (char& c : e)
-        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-    return e;
+    return ascii_lowercase(std::filesystem::path(path).extension().string());
 }
 
 bool is_text_name(const std::string& e)

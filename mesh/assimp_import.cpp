@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/text.h"
 #include "mesh/triangulate.h"
 
 namespace {
@@ -51,13 +52,6 @@ const char* interned(const std::string& name)
     return names.insert(name).first->c_str();
 }
 
-std::string lowercase(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 std::string uppercase(std::string s)
 {
     for (char& c : s)
@@ -70,7 +64,7 @@ std::string extension_of(const char* path)
 {
     const char* slash = strrchr(path, '/');
     const char* dot = strrchr(slash ? slash + 1 : path, '.');
-    return dot && dot[1] ? lowercase(dot + 1) : std::string();
+    return dot && dot[1] ? ascii_lowercase(dot + 1) : std::string();
 }
 
 // A short name of the importer that read the scene, such as "OBJ", "GLB" or "PLY": the file's
@@ -501,7 +495,7 @@ int load_assimp_memory(MeshObject& object, const void* data, size_t size, const 
     std::string fault = known_fault(static_cast<const unsigned char*>(data), size);
     if (!fault.empty())
         return refuse(object, report, std::move(fault));
-    const std::string extension = lowercase(hint ? hint : "");
+    const std::string extension = ascii_lowercase(hint ? hint : "");
     return run_import(object, report, extension, [&](Assimp::Importer& importer) {
         return importer.ReadFileFromMemory(data, size, 0, extension.c_str());
     });
@@ -525,7 +519,7 @@ std::vector<std::string> object_name_filters()
                 end = list.size();
             std::string pattern = list.substr(at, end - at);
             if (pattern.rfind("*.", 0) == 0 && pattern.size() > 2)
-                readable.insert(lowercase(pattern.substr(2)));
+                readable.insert(ascii_lowercase(pattern.substr(2)));
             at = end + 1;
         }
     } catch (...) {

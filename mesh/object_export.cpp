@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "base/safe_file.h"
+#include "base/text.h"
 
 namespace {
 
@@ -44,9 +45,7 @@ std::string extension_of(const char* path)
     std::string e = fs::path(path).extension().string();
     if (!e.empty())
         e.erase(0, 1);
-    for (char& c : e)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return e;
+    return ascii_lowercase(e);
 }
 
 bool fail(std::string* detail, std::string text)
