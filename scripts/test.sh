@@ -16,7 +16,11 @@ run_ctest() {
     ctest "$@"
   fi
 }
-(cd build && run_ctest --output-on-failure -j"$jobs" --timeout 600)
+# Both phases run whatever the first one's result, so that a failure in one hides nothing of
+# the other; the script fails at the end if either did.
+normal=0
+(cd build && run_ctest --output-on-failure -j"$jobs" --timeout 600) 2>&1 | tee build/ctest.log || normal=$?
+sanitized=skipped
 
 # The display-free tests and the Qt widget tests again (labels core and gui: mesh/, images/,
 # the editing arithmetic, the configuration file, the hostile-input cases, the panel and the
@@ -26,9 +30,27 @@ run_ctest() {
 if [ "${POLYSKIN_SKIP_SANITIZE:-0}" != "1" ]; then
   cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPOLYSKIN_SANITIZE=ON -DPOLYSKIN_BENCHMARKS=OFF >/dev/null
   cmake --build build-asan -j"$jobs"
+  sanitized=0
   (cd build-asan &&
     ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     LSAN_OPTIONS=suppressions=$PWD/../tests/lsan_gui.supp \
-    ctest --output-on-failure -j"$jobs" -L 'core|gui' --timeout 600)
+    ctest --output-on-failure -j"$jobs" -L 'core|gui' --timeout 600) 2>&1 | tee build-asan/ctest.log || sanitized=$?
 fi
+
+# ctest's summary line: "100% tests passed, 0 tests failed out of 450".
+counts() {
+  sed -n 's/.*tests passed, \([0-9]*\) tests\{0,1\} failed out of \([0-9]*\).*/\1 \2/p' "$1" | tail -1
+}
+passed=0 failed=0
+for log in build/ctest.log build-asan/ctest.log; do
+  [ "$log" = build-asan/ctest.log ] && [ "$sanitized" = skipped ] && continue
+  f= t=
+  read -r f t <<<"$(counts "$log")" || true
+  if [ -z "${t:-}" ]; then failed=$((failed + 1)); continue; fi
+  passed=$((passed + t - f)) failed=$((failed + f))
+done
+echo "test.sh: normal run $([ "$normal" = 0 ] && echo passed || echo "FAILED ($normal)")," \
+  "sanitizer run $(case "$sanitized" in 0) echo passed ;; skipped) echo skipped ;; *) echo "FAILED ($sanitized)" ;; esac)"
+echo "test.sh: $passed passed, $failed failed"
+[ "$normal" = 0 ] && { [ "$sanitized" = 0 ] || [ "$sanitized" = skipped ]; }

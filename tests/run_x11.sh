@@ -13,10 +13,15 @@ if [ -n "${RUN_X11_INNER:-}" ]; then
     openbox) ;;
     *) echo "run_x11.sh: unknown window manager $POLYSKIN_X11_WM" >&2; exit 2 ;;
   esac
-  # The package's own configuration, not a user's; no session manager.
+  # The package's own configuration, not a user's, with its animations off so that a window
+  # is where it stays once it is mapped; no session manager. Openbox's cache goes to a folder
+  # of the test's own, not the user's home.
+  scratch=$(mktemp -d)
+  export XDG_CACHE_HOME="$scratch/cache"
   config=/etc/xdg/openbox/rc.xml
   if [ -f "$config" ]; then
-    openbox --sm-disable --config-file "$config" >/dev/null 2>&1 &
+    sed 's|<animateIconify>yes</animateIconify>|<animateIconify>no</animateIconify>|' "$config" >"$scratch/rc.xml"
+    openbox --sm-disable --config-file "$scratch/rc.xml" >/dev/null 2>&1 &
   else
     openbox --sm-disable >/dev/null 2>&1 &
   fi
@@ -30,6 +35,7 @@ if [ -n "${RUN_X11_INNER:-}" ]; then
   status=$?
   kill "$wm" 2>/dev/null
   wait "$wm" 2>/dev/null
+  rm -rf "$scratch"
   exit "$status"
 fi
 

@@ -57,11 +57,21 @@ def hide_view(s):
 
 
 def show_view(s, view):
+    """Maps the 3D view again and returns it once its frame has come to rest: a window manager
+    may still be moving it (an un-minimise animation) when it is first seen mapped."""
     if s.with_wm:
         d.run(["xdotool", "windowactivate", view.id], check=False)
     else:
         d.run(["xdotool", "windowmap", view.id])
-    return s.find(d.TITLE_VIEW)
+    shown = s.find(d.TITLE_VIEW)
+    deadline = time.time() + d.DEFAULT_TIMEOUT
+    while time.time() < deadline:
+        time.sleep(0.2)
+        again = s.find(d.TITLE_VIEW)
+        if (again.frame, again.width, again.height) == (shown.frame, shown.width, shown.height):
+            return again
+        shown = again
+    s.fail("the 3D view's frame did not come to rest after it was shown: %r" % shown)
 
 
 def answers_without_view(s):
