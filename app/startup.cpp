@@ -45,6 +45,7 @@ int load_start_object(const char* path)
     frame_object();
     if (ob.triangle_count > 0)
         SetAttrs(OB_SL_TRIAN, MUIA_Numeric_Max, ob.triangle_count - 1);
+    remember_loaded_file(path);
     report_loaded(path, report);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -105,4 +106,89 @@ long FileLen(const char* path)
     const long length = length_of(file);
     fclose(file);
     return length < 0 ? 0 : length;
+}
+
+namespace {
+
+constexpr size_t kLargeBuffer = size_t(32) << 20;
+
+}  // namespace
+
+FileBytes::~FileBytes()
+{
+    release();
+}
+
+void FileBytes::release()
+{
+    if (mapped_)
+        munmap(data_, capacity_);
+    else
+        free(data_);
+    data_ = nullptr;
+    size_ = capacity_ = 0;
+    mapped_ = false;
+}
+
+bool FileBytes::allocate(size_t bytes)
+{
+    release();
+    if (bytes >= kLargeBuffer) {
+        void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            return false;
+        madvise(p, bytes, MADV_HUGEPAGE);
+        data_ = static_cast<unsigned char*>(p);
+        mapped_ = true;
+    } else {
+        data_ = static_cast<unsigned char*>(malloc(bytes ? bytes : 1));
+        if (!data_)
+            return false;
+    }
+    capacity_ = bytes;
+    return true;
+}
+
+bool FileBytes::read(const char* path, size_t limit)
+{
+    release();
+    file_size_ = 0;
+    path_ = path ? path : "";
+    FILE* file = open_regular_file(path);
+    if (!file)
+        return false;
+    const long length = length_of(file);
+    if (length < 0) {
+        fclose(file);
+        errno = EINVAL;
+        return false;
+    }
+    file_size_ = static_cast<uint64_t>(length);
+    const size_t want = file_size_ < limit ? static_cast<size_t>(file_size_) : limit;
+    if (!allocate(want)) {
+        fclose(file);
+        errno = ENOMEM;
+        return false;
+    }
+    // A file that shrinks meanwhile is taken as far as it goes.
+    size_ = want ? fread(data_, 1, want, file) : 0;
+    const bool failed = ferror(file) != 0;
+    const int error = errno;
+    fclose(file);
+    if (failed) {
+        release();
+        errno = error ? error : EIO;
+        return false;
+    }
+    if (size_ < want)
+        file_size_ = size_;
+    return true;
+}
+
+bool FileBytes::read_rest()
+{
+    if (size_ >= file_size_)
+        return true;
+    const std::string path = path_;
+    return read(path.c_str());
 }

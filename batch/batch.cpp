@@ -2,12 +2,14 @@
 // writers and projection.
 #include "batch.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "base/error.h"
@@ -15,8 +17,10 @@
 #include "editing/editing.h"
 #include "editing/uv_projection.h"
 #include "images/images.h"
+#include "base/stdout_tee.h"
+#include "base/whole_file.h"
+#include "mesh/formats.h"
 #include "mesh/mesh.h"
-#include "mesh/object_export.h"
 #include "texwin/uv_layout.h"
 
 #ifndef POLYSKIN_VERSION
@@ -37,63 +41,72 @@ const char usage[] =
     "                                     the UV layout as a PNG, N x N (512 to 8192, 2048),\n"
     "                                     transparent or over the texture\n"
     "  scale [--x P] [--y P] [--z P] IN OUT\n"
-    "                                     \"Perform scale\" by P per cent per axis (100)\n"
-    "Formats by extension: .lwo (LWO2), .mobj/.mbj (MOBJ), .ascii/.asc/.txt (text), .cpp (C++ export),\n"
-    ".obj, .gltf, .glb, .ply, .stl (through assimp; any format assimp reads is read).\n";
+    "                                     \"Perform scale\" by P per cent per axis (100)\n";
 
-// Every message of the readers and writers; a save succeeded when it said nothing else.
-std::vector<std::string> messages;
-
-void record(const char* text)
+// The usage text with the formats written by extension, as the table of formats has them.
+void print_usage(FILE* to)
 {
-    messages.emplace_back(text);
+    fputs(usage, to);
+    std::string line = "Written by extension:";
+    for (const ObjectFormat& f : object_formats()) {
+        if (!f.write || writer_for_path((std::string("x") + f.extensions.front()).c_str()) != &f)
+            continue;
+        std::string names;
+        for (const char* e : f.extensions)
+            names += (names.empty() ? "" : "/") + std::string(e);
+        line += " " + names + " (" + f.name + ")";
+    }
+    fprintf(to, "%s.\nRead: whatever \"Load Object\" reads, and the text format by its extensions.\n", line.c_str());
 }
 
-void record_with_detail(const char* text, const char* detail)
+// One line for a message and its detail: the detail's lines joined, in brackets.
+std::string one_line(const char* text, const std::string& detail)
 {
-    std::string m = text;
+    std::string m = text ? text : "";
     while (!m.empty() && m.back() == '\n')
         m.pop_back();
-    if (detail && *detail)
-        m += std::string(" (") + detail + ")";
-    messages.push_back(m);
+    std::string d = detail;
+    while (!d.empty() && d.back() == '\n')
+        d.pop_back();
+    for (size_t at; (at = d.find('\n')) != std::string::npos;)
+        d.replace(at, 1, "; ");
+    if (!d.empty())
+        m += " (" + d + ")";
+    return m;
 }
 
-// Prints what the readers and writers said, except the one text of a save that worked.
-bool report_messages()
+void print_line(const std::string& line)
 {
-    bool ok = true;
-    for (const std::string& m : messages) {
-        if (m == "File saved properly!")
-            continue;
-        ok = false;
-        fprintf(stderr, "polyskin-batch: %s%s", m.c_str(), !m.empty() && m.back() == '\n' ? "" : "\n");
-    }
-    messages.clear();
-    return ok;
+    fprintf(stderr, "polyskin-batch: %s\n", line.c_str());
 }
 
-std::string extension(const char* path)
+// The readers' and the loader's messages, each on one line of standard error.
+void print_message(const char* text)
 {
-    return ascii_lowercase(std::filesystem::path(path).extension().string());
+    print_line(one_line(text, ""));
 }
 
-bool is_text_name(const std::string& e)
+void print_message_with_detail(const char* text, const char* detail)
 {
-    return e == ".ascii" || e == ".asc" || e == ".txt";
+    print_line(one_line(text, detail ? detail : ""));
 }
 
-// Sends what the readers print on standard output to standard error while it lives, so
-// that standard output carries only the command's own lines.
-class StdoutToStderr {
+// Keeps what the readers print on standard output while it lives, away from standard output
+// (which carries only the command's own lines) and from standard error: a failed load names
+// it in its one message.
+class ReadersQuiet {
 public:
-    StdoutToStderr()
+    ReadersQuiet()
     {
         fflush(stdout);
         saved_ = dup(STDOUT_FILENO);
-        dup2(STDERR_FILENO, STDOUT_FILENO);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null >= 0) {
+            dup2(null, STDOUT_FILENO);
+            close(null);
+        }
     }
-    ~StdoutToStderr()
+    ~ReadersQuiet()
     {
         fflush(stdout);
         if (saved_ >= 0) {
@@ -101,32 +114,42 @@ public:
             close(saved_);
         }
     }
+    ReadersQuiet(const ReadersQuiet&) = delete;
+    ReadersQuiet& operator=(const ReadersQuiet&) = delete;
 
 private:
     int saved_ = -1;
 };
 
-// Loads path into ob: the text reader for text names, the object loader otherwise.
+// Loads path into ob: a format that "Load Object" leaves out by its own reader when the
+// extension names it (the text format), the object loader otherwise.
 bool load(const char* path, LoadReport& report)
 {
-    StdoutToStderr diagnostics;
     CloseObj(ob);
-    bool ok;
-    if (is_text_name(extension(path))) {
-        ok = load_ascii(ob, path) == 0;
-        if (ok) {
-            report.format = "ASCII";
-            report.points = ob.point_count;
-            report.triangles = ob.triangle_count;
-        } else {
-            // The text reader reports on standard output only; name the file here.
-            messages.push_back(std::string("Cannot read ") + path + " as a text object!");
+    if (const ObjectFormat* own = own_command_format_for(path)) {
+        std::string said;
+        bool ok = false;
+        {
+            ReadersQuiet quiet;
+            StdoutTee tee;
+            FileBytes file;
+            if (!file.read(path))
+                said = strerror(errno);
+            else
+                ok = own->parse(ob, file.data(), file.size(), &report);
+            said += tee.text();
         }
-    } else {
-        ok = load_object(ob, path, &report) == 0;
+        if (!ok) {
+            print_line(one_line((std::string("Cannot read ") + path + " as a text object!").c_str(), said));
+            return false;
+        }
+        report.format = own->name;
+        report.points = ob.point_count;
+        report.triangles = ob.triangle_count;
+        return true;
     }
-    report_messages();
-    return ok;
+    ReadersQuiet quiet;
+    return load_object(ob, path, &report) == 0;
 }
 
 // The object name the text and C++ formats carry: the file's stem.
@@ -137,24 +160,27 @@ std::string object_name(const char* path)
 
 bool save(const char* path)
 {
-    const std::string e = extension(path);
-    if (e == ".lwo")
-        SaveLW6Object(path, ob);
-    else if (e == ".mobj" || e == ".mbj")
-        SaveMOBJObject(path, ob);
-    else if (is_text_name(e))
-        save_ascii(path, object_name(path).c_str(), ob);
-    else if (e == ".cpp")
-        save_cpp(path, object_name(path).c_str(), ob);
-    else if (ExportFormat format; export_format_for(nullptr, path, format)) {
-        std::string detail;
-        if (export_object(path, ob, format, nullptr, &detail) != 0)
-            messages.push_back("Cannot write file! (" + detail + ")");
-    } else {
-        fprintf(stderr, "polyskin-batch: no writer for the extension of %s\n", path);
+    const ObjectFormat* format = writer_for_path(path);
+    if (!format) {
+        print_line(std::string("no writer for the extension of ") + path);
         return false;
     }
-    return report_messages();
+    const std::string name = object_name(path);
+    SaveOptions options;
+    options.name = name.c_str();
+    options.scale = {scalex, scaley, scalez};
+    const SaveResult result = format->write(path, ob, options);
+    if (!result.written)
+        print_line(one_line(result.message, result.detail));
+    return result.written;
+}
+
+// What the file says of texture coordinates: none, all at (0, 0), or a layout.
+const char* uvs_found(const LoadReport& report)
+{
+    if (!ob.triangle_uvs || !report.has_uvs)
+        return "no";
+    return uvs_all_zero(ob) ? "all zero" : "yes";
 }
 
 int print_info(const char* path)
@@ -176,12 +202,8 @@ int print_info(const char* path)
             printf("bounds %c: %f %f\n", axis[a], p_lo[a], p_hi[a]);
         }
     }
-    // The importer gives a file without texture coordinates (0, 0) corners; say what the file had.
-    const bool own_format = !strcmp(report.format, "LWOB") || !strcmp(report.format, "LWO2") ||
-                            !strcmp(report.format, "MOBJ") || !strcmp(report.format, "ASCII");
-    const bool has_uvs = ob.triangle_uvs && (own_format || report.uv_channels > 0);
-    printf("uvs: %s\n", has_uvs ? "yes" : "no");
-    if (!own_format && report.uv_channels > 1)
+    printf("uvs: %s\n", uvs_found(report));
+    if (report.uv_channels > 1)
         printf("uv channels: %u (the first is used)\n", report.uv_channels);
     if (report.polygons_split || report.polygons_skipped)
         printf("polygons split: %u\npolygons skipped: %u\n", report.polygons_split, report.polygons_skipped);
@@ -275,7 +297,7 @@ int run_layout(const Options& o)
     if (const char* picture = o.get("--texture")) {
         unsigned char* pixels = nullptr;
         {
-            StdoutToStderr diagnostics;
+            ReadersQuiet quiet;
             pixels = read_texture_picture(picture);
         }
         if (!pixels || (d != 3 && d != 4)) {
@@ -327,15 +349,15 @@ int run_scale(const Options& o)
 
 int run_batch(int argc, char** argv)
 {
-    set_error_sink(record);
-    set_error_detail_sink(record_with_detail);
+    set_error_sink(print_message);
+    set_error_detail_sink(print_message_with_detail);
     if (argc < 2) {
-        fputs(usage, stderr);
+        print_usage(stderr);
         return 2;
     }
     const std::string command = argv[1];
     if (command == "--help" || command == "help") {
-        fputs(usage, stdout);
+        print_usage(stdout);
         return 0;
     }
     if (command == "--version") {
@@ -356,7 +378,7 @@ int run_batch(int argc, char** argv)
     } else if (command == "scale" && read_options(argc, argv, 2, {"--x", "--y", "--z"}, o) && o.paths.size() == 2) {
         status = run_scale(o);
     } else {
-        fputs(usage, stderr);
+        print_usage(stderr);
     }
     CloseObj(ob);
     return status;

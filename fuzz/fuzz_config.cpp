@@ -9,8 +9,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const InputFile input(data, size);
-    FILE* f = fopen(input.path(), "r");
+    // The reader takes a stream: the bytes are one, without a file.
+    if (size == 0)
+        return 0;
+    FILE* f = fmemopen(const_cast<uint8_t*>(data), size, "r");
     if (!f)
         return 0;
     ConfigFile config;

@@ -261,39 +261,37 @@ bool read_sections(Reader& r)
     }
 }
 
-// The whole file in a new malloc'ed buffer with its length in size, or null. Only a regular
-// file is opened.
-char* read_image(const char* path, size_t& size)
+}  // namespace
+
+bool detect_ascii(const unsigned char* bytes, size_t size)
 {
-    FILE* f = open_regular_file(path);
-    if (!f)
-        return nullptr;
-    struct stat st;
-    char* image = nullptr;
-    if (fstat(fileno(f), &st) == 0) {
-        image = static_cast<char*>(malloc(st.st_size > 0 ? static_cast<size_t>(st.st_size) : 1));
-        // A file that shrinks meanwhile is read as far as it goes.
-        size = image ? fread(image, 1, static_cast<size_t>(st.st_size), f) : 0;
-    }
-    fclose(f);
-    return image;
+    // The reader's first word, as it reads it.
+    size_t i = 0;
+    while (i < size && is_text_space(static_cast<char>(bytes[i])))
+        ++i;
+    return size - i >= 5 && memcmp(bytes + i, "ASCII", 5) == 0 && (size - i == 5 || is_text_space(static_cast<char>(bytes[i + 5])));
 }
 
-}  // namespace
+bool parse_ascii(MeshObject& object, const unsigned char* bytes, size_t size, LoadReport* report,
+                 AsciiVariant variant)
+{
+    MeshObject loaded;
+    const char* text = reinterpret_cast<const char*>(bytes);
+    // No section can hold more entries than the file has bytes.
+    Reader r{text, text + size, variant, static_cast<long long>(size), loaded};
+    const bool ok = read_sections(r);
+    if (ok && report)
+        report->has_uvs = loaded.triangle_uvs != nullptr;
+    return finish_load(object, loaded, ok);
+}
 
 int load_ascii(MeshObject& object, const char* path, AsciiVariant variant)
 {
-    size_t size = 0;
-    char* image = read_image(path, size);
-    if (!image) {
+    FileBytes file;
+    if (!file.read(path)) {
         printf("Cannot open file %s!\n", path);
         CloseObj(object);
         return -1;
     }
-    MeshObject loaded;
-    // No section can hold more entries than the file has bytes.
-    Reader r{image, image + size, variant, static_cast<long long>(size), loaded};
-    const bool ok = read_sections(r);
-    free(image);
-    return finish_load(object, loaded, ok) ? 0 : -1;
+    return parse_ascii(object, file.data(), file.size(), nullptr, variant) ? 0 : -1;
 }

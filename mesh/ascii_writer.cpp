@@ -1,26 +1,22 @@
 // Writer of the text object format.
 #include "mesh.h"
 
-#include "base/error.h"
-#include "base/safe_file.h"
+#include "base/save.h"
 #include "mesh/text_numbers.h"
 
 namespace {
 
 // The name stands in the file as one word after "Name": an empty name would make the reader
 // take the next keyword for it, and white space would cut it into words.
-bool refuse_name(const char* name)
+// Why the name cannot stand in the file, or empty when it can.
+const char* name_fault(const char* name)
 {
-    if (!name || !*name) {
-        Error("Cannot write file!", "The object name is empty; type a name of one word in Preferences.");
-        return true;
-    }
+    if (!name || !*name)
+        return "The object name is empty; type a name of one word in Preferences.";
     for (const char* c = name; *c; ++c)
-        if (is_text_space(*c)) {
-            Error("Cannot write file!", "The object name has white space in it; type a name of one word in Preferences.");
-            return true;
-        }
-    return false;
+        if (is_text_space(*c))
+            return "The object name has white space in it; type a name of one word in Preferences.";
+    return "";
 }
 
 void write_object(FILE* f, const char* name, const MeshObject& object, Scale3 scale)
@@ -54,14 +50,15 @@ void write_object(FILE* f, const char* name, const MeshObject& object, Scale3 sc
 
 }  // namespace
 
+SaveResult write_text_object(const char* path, const char* name, const MeshObject& object, Scale3 scale)
+{
+    if (const char* fault = name_fault(name); *fault)
+        return save_refused(fault);
+    return save_file(path, [&](FILE* f) { write_object(f, name, object, scale); });
+}
+
 int write_ascii(const char* path, const char* name, const MeshObject& object, Scale3 scale)
 {
-    if (refuse_name(name))
-        return 0;
-    SafeFile out(path);
-    if (FILE* f = out.stream())
-        write_object(f, name, object, scale);
-    if (!out.commit())
-        Error("Cannot write file!", out.failure_detail());
+    report_save(write_text_object(path, name, object, scale), false);
     return 0;
 }

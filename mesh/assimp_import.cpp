@@ -299,6 +299,7 @@ bool scene_to_record(const aiScene& scene, const aiMatrix4x4& root, MeshObject& 
             if (!mesh_triangles(mesh, triangulator, j, found, detail))
                 return false;
             found.uv_channels = std::max(found.uv_channels, mesh.GetNumUVChannels());
+            found.has_uvs = found.uv_channels > 0;
         }
         points += j.first.size();
         triangles += j.triangles;

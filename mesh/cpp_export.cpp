@@ -4,8 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "base/error.h"
-#include "base/safe_file.h"
+#include "base/save.h"
 #include "mesh/text_numbers.h"
 
 namespace {
@@ -155,26 +154,19 @@ void write_source(FILE* f, const char* N, const MeshObject& object, Scale3 scale
 
 }  // namespace
 
-int write_cpp(const char* path, const char* name, const MeshObject& object, Scale3 scale)
+SaveResult write_cpp_source(const char* path, const char* name, const MeshObject& object, Scale3 scale)
 {
     const char* N = name ? name : "";
-    if (!names_arrays(N)) {
-        Error("Cannot write file!", std::string("The object name \"") + N +
-                                        "\" cannot name C++ arrays; use only letters, digits and _ in Preferences.");
-        return 0;
-    }
-    if (!indices_in_range(object)) {
-        Error("Cannot write file!", std::string(path) + ": a triangle names a point the object does not have.");
-        return 0;
-    }
-    SafeFile file(path);
-    FILE* f = file.stream();
-    if (!f) {
-        Error("Cannot write file!", file.failure_detail());
-        return 0;
-    }
-    write_source(f, N, object, scale);
-    if (!file.commit())
-        Error("Cannot write file!", file.failure_detail());
+    if (!names_arrays(N))
+        return save_refused(std::string("The object name \"") + N +
+                            "\" cannot name C++ arrays; use only letters, digits and _ in Preferences.");
+    if (!indices_in_range(object))
+        return save_refused(std::string(path) + ": a triangle names a point the object does not have.");
+    return save_file(path, [&](FILE* f) { write_source(f, N, object, scale); });
+}
+
+int write_cpp(const char* path, const char* name, const MeshObject& object, Scale3 scale)
+{
+    report_save(write_cpp_source(path, name, object, scale), false);
     return 0;
 }

@@ -4,201 +4,98 @@
 #include "base/whole_file.h"
 #include "mesh.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/mman.h>
-#include <sys/stat.h>
 
 namespace {
 
 // The FORM types of the object readers: a file of one of them is no other reader's.
 const char* const known_types[] = {"LWOB", "LWO2", "MOBJ"};
 
-// The FORM header of an open file: its size, and the 4 type bytes when the file has them.
-// Prints the reader's message and returns false when the file is not IFF or cut short.
-bool read_header(FILE* f, const FormMessages& messages, uint32_t& form_size, unsigned char (&type)[4], bool& has_type)
+bool known_type(const unsigned char* type)
 {
-    unsigned char header[8];
-    if (fread(header, 1, 4, f) != 4 || !tag_is(header, "FORM")) {
-        fputs(messages.not_iff, stdout);
-        return false;
-    }
-    if (fread(header + 4, 1, 4, f) != 4) {
-        fputs(messages.cannot_read, stdout);
-        return false;
-    }
-    form_size = GetLong(header + 4);
-    has_type = form_size >= 4 && fread(type, 1, 4, f) == 4;
-    return true;
-}
-
-// Allocates the contents' buffer after checking the FORM size against the file: a FORM that
-// claims more than the file holds cannot be read, and refusing it here keeps the allocation
-// bounded by the file's real size.
-unsigned char* form_buffer(FILE* f, const FormMessages& messages, uint32_t form_size)
-{
-    struct stat st;
-    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 8
-        || static_cast<uint64_t>(form_size) > static_cast<uint64_t>(st.st_size) - 8) {
-        fputs(messages.cannot_read, stdout);
-        return nullptr;
-    }
-    unsigned char* buf = form_size ? static_cast<unsigned char*>(malloc(form_size)) : nullptr;
-    if (!buf)
-        fputs(messages.no_memory, stdout);
-    return buf;
-}
-
-// The contents' buffer of load_form_object. Contents larger than malloc keeps in its heap
-// (32 MiB) go into memory of their own in huge pages where the system gives them: each such
-// buffer is fresh memory, which costs a page fault for every 4 KiB it is read into, and for
-// a file of tens of megabytes that takes longer than reading it.
-class ContentBuffer {
-public:
-    static constexpr size_t large = size_t(32) << 20;
-
-    ~ContentBuffer()
-    {
-        if (mapped_)
-            munmap(data_, size_);
-        else
-            free(data_);
-    }
-    // Allocates size bytes after checking the FORM size against the file, as form_buffer.
-    bool allocate(FILE* f, const FormMessages& messages, uint32_t size)
-    {
-        if (size < large) {
-            data_ = form_buffer(f, messages, size);
-            return data_ != nullptr;
-        }
-        struct stat st;
-        if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 8
-            || static_cast<uint64_t>(size) > static_cast<uint64_t>(st.st_size) - 8) {
-            fputs(messages.cannot_read, stdout);
-            return false;
-        }
-        void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED) {
-            fputs(messages.no_memory, stdout);
-            return false;
-        }
-        madvise(p, size, MADV_HUGEPAGE);
-        data_ = static_cast<unsigned char*>(p);
-        size_ = size;
-        mapped_ = true;
-        return true;
-    }
-    unsigned char* data() const { return data_; }
-
-private:
-    unsigned char* data_ = nullptr;
-    size_t size_ = 0;
-    bool mapped_ = false;
-};
-
-// Reads the contents from offset from to offset to into buf, the first 4 bytes (the type)
-// being there already when has_type.
-bool read_contents(FILE* f, unsigned char* buf, uint32_t from, uint32_t to)
-{
-    return to <= from || fread(buf + from, 1, to - from, f) == to - from;
+    for (const char* known : known_types)
+        if (tag_is(type, known))
+            return true;
+    return false;
 }
 
 }  // namespace
 
-unsigned char* read_form(const char* path, const FormMessages& messages, uint32_t& size)
+bool form_claims(const unsigned char* bytes, size_t size, const FormType& type)
 {
-    size = 0;
-    FILE* f = open_regular_file(path);  // a FIFO would keep the opening waiting
-    if (!f) {
-        fputs("Cannot open file!\n", stdout);
-        return nullptr;
-    }
-    uint32_t form_size = 0;
-    unsigned char type[4];
-    bool has_type = false;
-    unsigned char* buf = nullptr;
-    if (read_header(f, messages, form_size, type, has_type) && (buf = form_buffer(f, messages, form_size))) {
-        uint32_t have = 0;
-        if (has_type) {
-            std::memcpy(buf, type, 4);
-            have = 4;
-        }
-        if (read_contents(f, buf, have, form_size)) {
-            size = form_size;
-        } else {
-            fputs(messages.cannot_read, stdout);
-            free(buf);
-            buf = nullptr;
-        }
-    }
-    fclose(f);
-    return buf;
+    if (size < 12 || !tag_is(bytes, "FORM"))
+        return false;
+    const uint32_t form_size = GetLong(bytes + 4);
+    if (form_size < 4)
+        return false;
+    if (tag_is(bytes + 8, type.type))
+        return true;
+    if (known_type(bytes + 8))
+        return false;
+    // An unknown type: the reader's own test decides, on as few bytes as it needs.
+    uint64_t probe = std::min<uint64_t>(form_size, size - 8);
+    probe = std::min<uint64_t>(probe, type.search_bytes);
+    return type.signature(bytes + 8, static_cast<uint32_t>(probe));
 }
 
-int load_form_object(MeshObject& object, const char* path, const FormMessages& messages, const FormType& form_type,
-                     bool (*read)(MeshObject& object, const unsigned char* buf, uint32_t size, LoadReport* report),
-                     LoadReport* report)
+bool parse_form_object(MeshObject& object, const unsigned char* bytes, size_t size, const FormMessages& messages,
+                       const FormType& type, FormContentsReader read, LoadReport* report)
 {
-    FILE* f = open_regular_file(path);  // a FIFO would keep the opening waiting
-    if (!f) {
+    CloseObj(object);
+    if (size < 4 || !tag_is(bytes, "FORM")) {
+        fputs(messages.not_iff, stdout);
+        return false;
+    }
+    if (size < 8) {
+        fputs(messages.cannot_read, stdout);
+        return false;
+    }
+    const uint32_t form_size = GetLong(bytes + 4);
+    const bool has_type = form_size >= 4 && size >= 12;
+    // Another reader's file is left to it without reading on.
+    const bool own = has_type && tag_is(bytes + 8, type.type);
+    if (has_type && !own && known_type(bytes + 8))
+        return false;
+    // A FORM that claims more than the file holds cannot be read, and refusing it here keeps
+    // every allocation bounded by the file's real size.
+    if (static_cast<uint64_t>(form_size) > size - 8) {
+        fputs(messages.cannot_read, stdout);
+        return false;
+    }
+    if (form_size == 0) {
+        fputs(messages.no_memory, stdout);
+        return false;
+    }
+    const unsigned char* contents = bytes + 8;
+    if (!own) {
+        const uint32_t probe = std::min(form_size, type.search_bytes);
+        if (!type.is_type(contents, probe))
+            return false;
+    }
+    LoadReport found;
+    const bool ok = read(object, contents, form_size, &found);
+    if (!ok) {
+        CloseObj(object);
+        return false;
+    }
+    if (report)
+        *report = found;
+    return true;
+}
+
+int load_form_file(MeshObject& object, const char* path, const FormMessages& messages, const FormType& type,
+                   FormContentsReader read, LoadReport* report)
+{
+    FileBytes file;
+    if (!file.read(path)) {
+        CloseObj(object);
         fputs("Cannot open file!\n", stdout);
         return 1;
     }
-    uint32_t size = 0;
-    unsigned char type[4];
-    bool has_type = false;
-    if (!read_header(f, messages, size, type, has_type)) {
-        fclose(f);
-        return 1;
-    }
-    // Another reader's file is left to it without reading on.
-    const bool own = has_type && tag_is(type, form_type.type);
-    if (has_type && !own)
-        for (const char* known : known_types)
-            if (tag_is(type, known)) {
-                fclose(f);
-                return 1;
-            }
-    ContentBuffer contents;
-    if (!contents.allocate(f, messages, size)) {
-        fclose(f);
-        return 1;
-    }
-    unsigned char* buf = contents.data();
-    uint32_t have = 0;
-    if (has_type) {
-        std::memcpy(buf, type, 4);
-        have = 4;
-    }
-    bool ok = true;
-    if (!own) {
-        // An unknown type: the reader's own test decides, on as few bytes as it needs.
-        const uint32_t probe = size < form_type.search_bytes ? size : form_type.search_bytes;
-        if (!read_contents(f, buf, have, probe)) {
-            fputs(messages.cannot_read, stdout);
-            ok = false;
-        } else if (!form_type.is_type(buf, probe)) {
-            ok = false;
-        }
-        if (probe > have)
-            have = probe;
-    }
-    if (ok && !read_contents(f, buf, have, size)) {
-        fputs(messages.cannot_read, stdout);
-        ok = false;
-    }
-    fclose(f);
-    if (ok) {
-        LoadReport found;
-        ok = read(object, buf, size, &found);
-        if (ok && report)
-            *report = found;
-    }
-    if (!ok) {
-        CloseObj(object);
-        return 1;
-    }
-    return 0;
+    return parse_form_object(object, file.data(), file.size(), messages, type, read, report) ? 0 : 1;
 }
 
 bool walk_chunks(const unsigned char* buf, uint32_t size, uint32_t start, std::vector<uint32_t>& chunks)

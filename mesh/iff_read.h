@@ -1,6 +1,7 @@
 // Loading an IFF FORM into memory, and the steps the LightWave readers share.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -15,31 +16,40 @@ struct FormMessages {
     const char* cannot_read;
 };
 
-// Reads the contents of the FORM at the start of path (everything after its 8-byte header,
-// as many bytes as the FORM size says) into a new malloc'ed buffer and stores their number
-// in size. On failure prints "Cannot open file!\n" or the matching message and returns null.
-// A FORM size of 0 counts as a failed allocation; a size larger than the rest of the file
-// is refused as unreadable before anything is allocated. What is not a regular file (a FIFO
-// would keep the open waiting) is refused with "Cannot open file!\n" before it is opened.
-unsigned char* read_form(const char* path, const FormMessages& messages, uint32_t& size);
-
 // How a reader recognises its files.
 struct FormType {
     const char* type;       // the FORM type, the first 4 bytes of the contents
-    uint32_t search_bytes;  // how many bytes of the contents is_type needs
-    // For contents of no known FORM type: true when they are the reader's all the same.
+    uint32_t search_bytes;  // how many bytes of the contents is_type and signature need
+    // For contents of no known FORM type: true when they are the reader's all the same. May
+    // tell the user why not (the MOBJ reader does).
     bool (*is_type)(const unsigned char* buf, uint32_t size);
+    // The same test without a word to the user, for choosing the reader.
+    bool (*signature)(const unsigned char* buf, uint32_t size);
 };
 
-// Reads the object of one FORM type. A FORM of another known type (LWOB, LWO2, MOBJ) is left
-// silently to the next reader as soon as its header is read; a FORM of an unknown type is
-// left to it when is_type, run on the first search_bytes of the contents, says so. Otherwise
-// reads the whole contents and runs read on them; a failed read leaves the record empty.
-// Files that are not regular files are refused before they are opened. Returns 0 on success
-// and 1 on failure, as the readers do.
-int load_form_object(MeshObject& object, const char* path, const FormMessages& messages, const FormType& type,
-                     bool (*read)(MeshObject& object, const unsigned char* buf, uint32_t size, LoadReport* report),
-                     LoadReport* report);
+// Reads the contents of one FORM (its size bytes after the 8-byte header) into the empty
+// record; false after a message when they are not a good object.
+using FormContentsReader = bool (*)(MeshObject& object, const unsigned char* contents, uint32_t size,
+                                    LoadReport* report);
+
+// True when the file whose first size bytes are given is an IFF FORM of the reader's type,
+// or of a type no reader knows whose first search_bytes the reader's signature takes.
+bool form_claims(const unsigned char* bytes, size_t size, const FormType& type);
+
+// Reads the object of one FORM type from a whole file's bytes into the record. A FORM of
+// another known type (LWOB, LWO2, MOBJ) is left silently to its reader; a FORM of an unknown
+// type is left when is_type, run on the first search_bytes of the contents, says so. What is
+// not IFF, or is cut short, gets the reader's message on standard output. A FORM size larger
+// than the rest of the file is refused before anything is allocated, and a size of 0 counts as
+// a failed allocation. Returns true on success (report, when given, filled); a failed read
+// leaves the record empty.
+bool parse_form_object(MeshObject& object, const unsigned char* bytes, size_t size, const FormMessages& messages,
+                       const FormType& type, FormContentsReader read, LoadReport* report);
+
+// parse_form_object on the whole file at path, read through open_regular_file ("Cannot open
+// file!\n" when that fails). Returns 0 on success and 1 on failure, as the readers do.
+int load_form_file(MeshObject& object, const char* path, const FormMessages& messages, const FormType& type,
+                   FormContentsReader read, LoadReport* report);
 
 // Walks the chunks of FORM contents from offset start by their sizes (tag, size, data and a
 // pad byte after odd data) and stores where each chunk's tag stands. True when the walk ends

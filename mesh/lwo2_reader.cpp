@@ -171,7 +171,11 @@ private:
     bool read_points(uint32_t pos, bool append);
     bool read_polygons(uint32_t pos, bool replace);
     bool read_vmap(uint32_t pos);
-    void keep_vmad(uint32_t pos) { vmads_.push_back({pos, point_base_, polygon_base_}); }
+    void keep_vmad(uint32_t pos)
+    {
+        vmads_.push_back({pos, point_base_, polygon_base_});
+        has_map_ = true;
+    }
     void start_layer();
     bool finish_layer();
     void apply_vmad(const VmadChunk& vmad);
@@ -183,6 +187,7 @@ private:
     uint64_t walked_ = 0;  // bytes of polygon lists read so far
     uint32_t capacity_ = 0;  // triangles and normals allocated
     uint32_t split_ = 0, skipped_ = 0;
+    bool has_map_ = false;  // a TXUV VMAP or VMAD was read
     Triangulator triangulator_;
     std::vector<uint32_t> corners_, sorted_;
     std::vector<uint32_t> pieces_;  // corner triples of one polygon's triangles
@@ -231,6 +236,7 @@ bool Lwo2Reader::read(LoadReport& report)
     report.triangles = ob_.triangle_count;
     report.polygons_split = split_;
     report.polygons_skipped = skipped_;
+    report.has_uvs = has_map_;
     return true;
 }
 
@@ -525,6 +531,7 @@ bool Lwo2Reader::read_vmap(uint32_t pos)
     if (!fits(pos))
         return false;
     vmap_read_ = true;
+    has_map_ = true;
     trace("Debug: VMAP\n");
     trace("Debug: TXUV\n");
     // The map belongs to the points of its layer read so far.
@@ -707,19 +714,29 @@ bool is_lwo2(const unsigned char* buf, uint32_t size)
     return found;
 }
 
-const FormType lwo2_type = {"LWO2", UINT32_MAX, is_lwo2};
+const FormType lwo2_type = {"LWO2", UINT32_MAX, is_lwo2, is_lwo2};
+
+bool read_lwo2(MeshObject& o, const unsigned char* buf, uint32_t size, LoadReport* found)
+{
+    // The trace names the type wherever the test would have found it.
+    if (FDEBUG && tag_is(buf, "LWO2"))
+        is_lwo2(buf, size);
+    return Lwo2Reader(o, buf, size).read(*found);
+}
 
 }  // namespace
 
+bool detect_lwo2(const unsigned char* bytes, size_t size)
+{
+    return form_claims(bytes, size, lwo2_type);
+}
+
+bool parse_lwo2(MeshObject& object, const unsigned char* bytes, size_t size, LoadReport* report)
+{
+    return parse_form_object(object, bytes, size, lwo2_messages, lwo2_type, read_lwo2, report);
+}
+
 int LoadLW6Obj(MeshObject& object, const char* path, LoadReport* report)
 {
-    return load_form_object(
-        object, path, lwo2_messages, lwo2_type,
-        [](MeshObject& o, const unsigned char* buf, uint32_t size, LoadReport* found) {
-            // The trace names the type wherever the test would have found it.
-            if (FDEBUG && tag_is(buf, "LWO2"))
-                is_lwo2(buf, size);
-            return Lwo2Reader(o, buf, size).read(*found);
-        },
-        report);
+    return load_form_file(object, path, lwo2_messages, lwo2_type, read_lwo2, report);
 }

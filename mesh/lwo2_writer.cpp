@@ -3,8 +3,7 @@
 #include "mesh.h"
 
 #include "lwo2_index.h"
-#include "base/error.h"
-#include "base/safe_file.h"
+#include "base/save.h"
 
 namespace {
 
@@ -16,39 +15,10 @@ void write_tag(FILE* f, const char* tag)
 // Bytes of a LAYR chunk's data: layer number, flags, pivot and an empty name padded to two.
 constexpr uint32_t layer_size = 2 + 2 + 12 + 2;
 
-}  // namespace
-
-int SaveLW6Object(const char* path, const MeshObject& object)
+// The file's bytes after the checks: the FORM and its chunks, sizes worked out beforehand.
+void write_contents(FILE* f, const MeshObject& object, uint64_t form_size, uint64_t pols_size, uint64_t vmad_size)
 {
     const uint32_t np = object.point_count, nt = object.triangle_count;
-    // Point and triangle indices must fit the variable-length index form, the chunks the
-    // 32-bit sizes of IFF, and every triangle must name existing points.
-    uint64_t pols_size = 4, vmad_size = 8;
-    bool writable = np <= vx_max + 1 && nt <= vx_max + 1 && indices_in_range(object);
-    for (uint32_t t = 0; writable && t < nt; ++t) {
-        const MeshTriangle& tri = object.triangles[t];
-        pols_size += 2;
-        for (int k = 0; k < 3; ++k) {
-            const uint32_t v = static_cast<uint32_t>(tri.vertex[k]);
-            pols_size += vx_size(v);
-            vmad_size += vx_size(v) + vx_size(t) + 8;
-        }
-    }
-    const uint64_t form_size = 4 + (8 + 4) + (8 + layer_size) + (8 + 12 * uint64_t(np)) + (8 + pols_size)
-                               + (8 + vmad_size);
-    if (!writable || form_size > UINT32_MAX) {
-        const bool indices_ok = nt == 0 || indices_in_range(object);
-        Error("Cannot write file!", std::string(path) + (indices_ok ? ": the object is too large for an LWO2 file."
-                                                                    : ": a triangle names a point the object does not have."));
-        return 0;
-    }
-
-    SafeFile file(path);
-    FILE* f = file.stream();
-    if (!f) {
-        Error("Cannot write file!", file.failure_detail());
-        return 0;
-    }
     write_tag(f, "FORM");
     WriteLONG(f, static_cast<long>(form_size));
     write_tag(f, "LWO2");
@@ -97,10 +67,38 @@ int SaveLW6Object(const char* path, const MeshObject& object)
             // LightWave counts v from the picture's bottom row, the record from its top row.
             WriteFLOAT(f, 1.0f - uv.v);
         }
+}
 
-    if (file.commit())
-        Error("File saved properly!");
-    else
-        Error("Cannot write file!", file.failure_detail());
+}  // namespace
+
+SaveResult write_lwo2(const char* path, const MeshObject& object)
+{
+    const uint32_t np = object.point_count, nt = object.triangle_count;
+    // Point and triangle indices must fit the variable-length index form, the chunks the
+    // 32-bit sizes of IFF, and every triangle must name existing points.
+    uint64_t pols_size = 4, vmad_size = 8;
+    bool writable = np <= vx_max + 1 && nt <= vx_max + 1 && indices_in_range(object);
+    for (uint32_t t = 0; writable && t < nt; ++t) {
+        const MeshTriangle& tri = object.triangles[t];
+        pols_size += 2;
+        for (int k = 0; k < 3; ++k) {
+            const uint32_t v = static_cast<uint32_t>(tri.vertex[k]);
+            pols_size += vx_size(v);
+            vmad_size += vx_size(v) + vx_size(t) + 8;
+        }
+    }
+    const uint64_t form_size = 4 + (8 + 4) + (8 + layer_size) + (8 + 12 * uint64_t(np)) + (8 + pols_size)
+                               + (8 + vmad_size);
+    if (!writable || form_size > UINT32_MAX) {
+        const bool indices_ok = nt == 0 || indices_in_range(object);
+        return save_refused(std::string(path) + (indices_ok ? ": the object is too large for an LWO2 file."
+                                                            : ": a triangle names a point the object does not have."));
+    }
+    return save_file(path, [&](FILE* f) { write_contents(f, object, form_size, pols_size, vmad_size); });
+}
+
+int SaveLW6Object(const char* path, const MeshObject& object)
+{
+    report_save(write_lwo2(path, object), true);
     return 0;
 }

@@ -254,16 +254,26 @@ bool is_lwob(const unsigned char* buf, uint32_t size)
     return false;
 }
 
-const FormType lwob_type = {"LWOB", type_window_end + 4, is_lwob};
+const FormType lwob_type = {"LWOB", type_window_end + 4, is_lwob, is_lwob};
+
+bool read_lwob(MeshObject& o, const unsigned char* buf, uint32_t size, LoadReport* found)
+{
+    return LwobReader(o, buf, size).read(*found);
+}
 
 }  // namespace
 
+bool detect_lwob(const unsigned char* bytes, size_t size)
+{
+    return form_claims(bytes, size, lwob_type);
+}
+
+bool parse_lwob(MeshObject& object, const unsigned char* bytes, size_t size, LoadReport* report)
+{
+    return parse_form_object(object, bytes, size, lwob_messages, lwob_type, read_lwob, report);
+}
+
 int LoadLWObj(MeshObject& object, const char* path, LoadReport* report)
 {
-    return load_form_object(
-        object, path, lwob_messages, lwob_type,
-        [](MeshObject& o, const unsigned char* buf, uint32_t size, LoadReport* found) {
-            return LwobReader(o, buf, size).read(*found);
-        },
-        report);
+    return load_form_file(object, path, lwob_messages, lwob_type, read_lwob, report);
 }

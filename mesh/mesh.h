@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/big_endian.h"
+#include "base/save.h"
 
 struct Point3f {
     float x, y, z;
@@ -80,21 +81,37 @@ bool finish_load(MeshObject& object, MeshObject& loaded, bool ok);
 // computes no normals and keeps a 75-character name.
 enum class AsciiVariant { Polyskin, Viewer };
 
-// Reads a text-format object into the (empty) record. Returns 0 on success, -1 on failure;
-// a failed load leaves the record empty.
+// True when the bytes begin as a text-format object: the word "ASCII" first.
+bool detect_ascii(const unsigned char* bytes, size_t size);
+// Reads a text-format object from a whole file's bytes into the record; on success the record
+// is released and takes over what was read, and report (when given) tells whether the file had
+// texture coordinates. Returns false after a message on standard output, the record left empty.
+bool parse_ascii(MeshObject& object, const unsigned char* bytes, size_t size, LoadReport* report = nullptr,
+                 AsciiVariant variant = AsciiVariant::Polyskin);
+// Reads the text-format object at path into the (empty) record. Returns 0 on success, -1 on
+// failure; a failed load leaves the record empty.
 int load_ascii(MeshObject& object, const char* path, AsciiVariant variant = AsciiVariant::Polyskin);
 // Writes the object in the text format with the points multiplied by scale; a record
-// without texture coordinates gets (0, 0) at every corner. A failed save shows "Cannot write
-// file!" through Error and leaves the file it would have replaced as it was. Returns 0.
+// without texture coordinates gets (0, 0) at every corner. A failed save leaves the file it
+// would have replaced as it was; a name that is empty or holds white space is refused.
+SaveResult write_text_object(const char* path, const char* name, const MeshObject& object, Scale3 scale);
+// write_text_object, with "Cannot write file!" and its detail through Error when it fails.
+// Returns 0.
 int write_ascii(const char* path, const char* name, const MeshObject& object, Scale3 scale);
 
 // ---- MOBJ ----
 
+// True when the bytes begin as an MOBJ file: a FORM of type MOBJ, or of a type no reader knows
+// with the MOBJ signature in its first bytes.
+bool detect_mobj(const unsigned char* bytes, size_t size);
+// Reads an MOBJ object from a whole file's bytes; false after a message, the record empty.
+bool parse_mobj(MeshObject& object, const unsigned char* bytes, size_t size, LoadReport* report = nullptr);
 // Reads an MOBJ file. Returns 0 on success, 1 on failure (record left empty).
 int LoadMOBJObject(const char* path, MeshObject& object);
-// Writes an MOBJ file and reports the outcome through Error ("File saved properly!" or "Cannot
-// write file!", the old file then left as it was). Objects with more than 65536 points, whose
-// indices do not fit 16 bits, are refused and nothing is written. Returns 0.
+// Writes an MOBJ file; the old file is left as it was when that fails. Objects with more than
+// 65536 points, whose indices do not fit 16 bits, are refused and nothing is written.
+SaveResult write_mobj(const char* path, const MeshObject& object);
+// write_mobj, with its outcome through Error ("File saved properly!" or the refusal). Returns 0.
 int SaveMOBJObject(const char* path, const MeshObject& object);
 
 // ---- LightWave ----
@@ -102,20 +119,38 @@ int SaveMOBJObject(const char* path, const MeshObject& object);
 extern int16_t LW5PNTS, LW5POLS, LW5NORM;  // LWOB trace switches, 0
 extern int16_t FDEBUG;                     // LWO2 trace switch, 0
 
-// Reads a LightWave LWOB object; polygons of more than 3 corners are split into triangles.
-// Returns 0 on success (report, when given, filled), 1 on failure (record left empty).
+// True when the bytes begin as an LWOB object: a FORM of type LWOB, or of a type no reader
+// knows with "LWOB" among its first bytes.
+bool detect_lwob(const unsigned char* bytes, size_t size);
+// Reads a LightWave LWOB object from a whole file's bytes; polygons of more than 3 corners are
+// split into triangles. False after a message, the record empty.
+bool parse_lwob(MeshObject& object, const unsigned char* bytes, size_t size, LoadReport* report = nullptr);
+// parse_lwob on the file at path. Returns 0 on success (report, when given, filled), 1 on
+// failure (record left empty).
 int LoadLWObj(MeshObject& object, const char* path, LoadReport* report = nullptr);
-// Reads a LightWave LWO2 object: every layer, FACE and PTCH polygons split into triangles,
-// texture coordinates from TXUV VMAP and VMAD with v turned into 1 - v. Returns 0 on success
-// (report, when given, filled), 1 on failure (record left empty).
+// True when the bytes begin as an LWO2 object: a FORM of type LWO2, or of a type no reader
+// knows with "LWO2" in it.
+bool detect_lwo2(const unsigned char* bytes, size_t size);
+// Reads a LightWave LWO2 object from a whole file's bytes: every layer, FACE and PTCH polygons
+// split into triangles, texture coordinates from TXUV VMAP and VMAD with v turned into 1 - v.
+// False after a message, the record empty.
+bool parse_lwo2(MeshObject& object, const unsigned char* bytes, size_t size, LoadReport* report = nullptr);
+// parse_lwo2 on the file at path. Returns 0 on success (report, when given, filled), 1 on
+// failure (record left empty).
 int LoadLW6Obj(MeshObject& object, const char* path, LoadReport* report = nullptr);
 // Writes the object as LWO2 (points, triangles, per-corner TXUV VMAD with 1 - v, as LightWave
-// stores v). Returns 0.
+// stores v); the old file is left as it was when that fails.
+SaveResult write_lwo2(const char* path, const MeshObject& object);
+// write_lwo2, with its outcome through Error ("File saved properly!" or "Cannot write file!"
+// with the detail). Returns 0.
 int SaveLW6Object(const char* path, const MeshObject& object);
 
 // ---- C++ export ----
 
-// Writes the object as C++ source arrays named after name, the points multiplied by scale.
+// Writes the object as C++ source arrays named after name, the points multiplied by scale; a
+// name that cannot name arrays is refused.
+SaveResult write_cpp_source(const char* path, const char* name, const MeshObject& object, Scale3 scale);
+// write_cpp_source, with "Cannot write file!" and its detail through Error when it fails.
 // Returns 0.
 int write_cpp(const char* path, const char* name, const MeshObject& object, Scale3 scale);
 
@@ -128,6 +163,7 @@ struct LoadReport {
     uint32_t polygons_split = 0;    // polygons of more than 3 corners made into triangles
     uint32_t polygons_skipped = 0;  // polygons of 1 or 2 corners, and polygon types not read
     uint32_t uv_channels = 0;       // texture coordinate sets in the file, where it tells
+    bool has_uvs = false;           // the file gave the corners texture coordinates
     std::string detail;             // a reader's message, shown beside the system's text
 };
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/error.h"
-#include "base/safe_file.h"
+#include "base/save.h"
 #include "mesh/iff_read.h"
 
 namespace {
@@ -262,34 +262,47 @@ bool read_mobj(MeshObject& object, const unsigned char* buf, uint32_t size, Load
     return false;
 }
 
+bool signature_in(const unsigned char* buf, uint32_t size)
+{
+    return signature_found({buf, size});
+}
+
 // A FORM of another object format (LWOB, LWO2) is left at once; one of an unknown type is read
 // whole only when the signature test finds "MOBJ" in its first bytes.
-const FormType kMobjType = {"MOBJ", kHeadBytes, is_mobj};
+const FormType kMobjType = {"MOBJ", kHeadBytes, is_mobj, signature_in};
 
 }  // namespace
+
+bool detect_mobj(const unsigned char* bytes, size_t size)
+{
+    return form_claims(bytes, size, kMobjType);
+}
+
+bool parse_mobj(MeshObject& object, const unsigned char* bytes, size_t size, LoadReport* report)
+{
+    MeshObject loaded;
+    const bool ok = parse_form_object(loaded, bytes, size, kMessages, kMobjType, read_mobj, report);
+    if (ok && report)
+        report->has_uvs = loaded.triangle_uvs != nullptr;
+    return finish_load(object, loaded, ok);
+}
 
 int LoadMOBJObject(const char* path, MeshObject& object)
 {
     MeshObject loaded;
-    const bool ok = load_form_object(loaded, path, kMessages, kMobjType, read_mobj, nullptr) == 0;
+    const bool ok = load_form_file(loaded, path, kMessages, kMobjType, read_mobj, nullptr) == 0;
     return finish_load(object, loaded, ok) ? 0 : 1;
 }
 
-int SaveMOBJObject(const char* path, const MeshObject& object)
+SaveResult write_mobj(const char* path, const MeshObject& object)
 {
     const uint64_t np = object.point_count, nt = object.triangle_count;
-    if (np > kMaxPoints) {
-        Error("MOBJ stores at most 65536 points; this object has more!");
-        return 0;
-    }
+    if (np > kMaxPoints)
+        return save_refused("", "MOBJ stores at most 65536 points; this object has more!");
     const uint64_t form_size = 36 + 12 * np + 32 * nt;
-    if (form_size > UINT32_MAX) {
-        Error("This object is too big for the MOBJ format!");
-        return 0;
-    }
-    SafeFile out(path);
-    FILE* f = out.stream();
-    if (f) {
+    if (form_size > UINT32_MAX)
+        return save_refused("", "This object is too big for the MOBJ format!");
+    return save_file(path, [&](FILE* f) {
         WriteLONG(f, kForm);
         WriteLONG(f, static_cast<long>(form_size));
         WriteLONG(f, kMobj);
@@ -319,10 +332,11 @@ int SaveMOBJObject(const char* path, const MeshObject& object)
                 WriteFLOAT(f, uv.corner[k].v);
             }
         }
-    }
-    if (out.commit())
-        Error("File saved properly!");
-    else
-        Error("Cannot write file!", out.failure_detail());
+    });
+}
+
+int SaveMOBJObject(const char* path, const MeshObject& object)
+{
+    report_save(write_mobj(path, object), true);
     return 0;
 }

@@ -23,31 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<ExportType> kTypes = {
-    {ExportFormat::Obj, "Wavefront OBJ (*.obj)", "obj"},
-    {ExportFormat::Gltf, "glTF 2.0 (*.gltf)", "gltf"},
-    {ExportFormat::GltfSplit, "glTF 2.0 with a .bin file (*.gltf)", "gltf"},
-    {ExportFormat::Glb, "glTF 2.0 binary (*.glb)", "glb"},
-    {ExportFormat::Ply, "PLY (*.ply)", "ply"},
-    {ExportFormat::Stl, "STL (*.stl)", "stl"},
-};
-
-const ExportType* type_of(ExportFormat format)
-{
-    for (const ExportType& t : kTypes)
-        if (t.format == format)
-            return &t;
-    return nullptr;
-}
-
-std::string extension_of(const char* path)
-{
-    std::string e = fs::path(path).extension().string();
-    if (!e.empty())
-        e.erase(0, 1);
-    return ascii_lowercase(e);
-}
-
 bool fail(std::string* detail, std::string text)
 {
     if (detail)
@@ -452,49 +427,11 @@ bool export_gltf(const char* path, const MeshObject& o, ExportFormat format, con
 
 }  // namespace
 
-const std::vector<ExportType>& export_types()
-{
-    return kTypes;
-}
-
-std::vector<std::string> export_name_filters()
-{
-    std::vector<std::string> filters;
-    for (const ExportType& t : kTypes)
-        filters.emplace_back(t.filter);
-    return filters;
-}
-
-bool export_format_for(const char* filter, const char* path, ExportFormat& format)
-{
-    const ExportType* chosen = nullptr;
-    for (const ExportType& t : kTypes)
-        if (filter && strcmp(filter, t.filter) == 0)
-            chosen = &t;
-    const std::string extension = path ? extension_of(path) : std::string();
-    if (chosen && extension == chosen->extension) {
-        format = chosen->format;
-        return true;
-    }
-    for (const ExportType& t : kTypes)
-        if (extension == t.extension) {
-            format = t.format;
-            return true;
-        }
-    if (chosen) {
-        format = chosen->format;
-        return true;
-    }
-    return false;
-}
-
 int export_object(const char* path, const MeshObject& object, ExportFormat format, const char* texture,
                   std::string* detail)
 {
     if (!path || !*path)
         return fail(detail, "No file name"), 1;
-    if (!type_of(format))
-        return fail(detail, "Unknown format"), 1;
     bool ok = false;
     try {
         if (check_object(object, detail)) {

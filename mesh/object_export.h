@@ -1,6 +1,5 @@
-// "Export Object": the object in the formats other tools read, chosen by name filter or
-// extension: Wavefront OBJ, glTF 2.0 (.gltf, with the data inside or beside it, and .glb),
-// PLY and STL.
+// "Export Object": the object in the formats other tools read: Wavefront OBJ, glTF 2.0 (.gltf,
+// with the data inside or beside it, and .glb), PLY and STL. mesh/formats.h has their rows.
 #pragma once
 
 #include <string>
@@ -16,24 +15,6 @@ enum class ExportFormat {
     Ply,        // binary little-endian PLY with s, t per vertex
     Stl,        // binary STL
 };
-
-// One format the Export Object dialog offers: its name filter and the extension it writes.
-struct ExportType {
-    ExportFormat format;
-    const char* filter;
-    const char* extension;  // without the dot
-};
-
-// Every format, in the order the dialog offers them.
-const std::vector<ExportType>& export_types();
-
-// The name filters of the Export Object dialog, in the order of export_types().
-std::vector<std::string> export_name_filters();
-
-// The format in which to write path: the one its extension names; when that extension is
-// the chosen filter's too (.gltf has two), or names no format, the chosen filter's. False
-// when neither names one.
-bool export_format_for(const char* filter, const char* path, ExportFormat& format);
 
 // Writes the object to path in the given format. Points and triangles go as they are, each
 // corner with its (u, v) where the object has them, v turned so that every reader of the format

@@ -158,6 +158,10 @@ SaveChangesAnswer save_changes_box()
     box.setIcon(QMessageBox::NoIcon);
     box.setTextFormat(Qt::PlainText);
     box.setText(QStringLiteral("Save changes?"));
+    // Which file Save writes, before the user chooses it.
+    const std::string target = save_changes_target();
+    box.setDetailedText(target.empty() ? QStringLiteral("Save writes a new file: it asks for its name.")
+                                       : QStringLiteral("Save writes %1.").arg(QString::fromStdString(target)));
     QPushButton* save = box.addButton(QStringLiteral("&Save"), QMessageBox::AcceptRole);
     QPushButton* discard = box.addButton(QStringLiteral("&Discard"), QMessageBox::DestructiveRole);
     QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);

@@ -1,6 +1,8 @@
 // The file commands of the main panel and the Preferences window, and the file requester
 // they ask for paths with.
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QSignalBlocker>
 #include <QApplication>
 
 #include <cstring>
@@ -9,14 +11,14 @@
 #include <vector>
 
 #include "base/error.h"
-#include "base/safe_file.h"
+#include "base/save.h"
 #include "editing/editing.h"
 #include "editing/history.h"
 #include "editing/object_version.h"
 #include "images/images.h"
 #include "mesh/assimp_import.h"
 #include "mesh/mesh.h"
-#include "mesh/object_export.h"
+#include "mesh/formats.h"
 #include "panel/edit_commands.h"
 #include "panel/file_messages.h"
 #include "panel/panel.h"
@@ -58,6 +60,13 @@ static int run_file_dialog(const char* title, const char* initial_drawer, bool d
             filters << QString::fromStdString(f);
         dialog.setNameFilters(filters);
     }
+    // The offered name stands in the name field as if typed, so that what the user types
+    // over it is what is saved; a selection in the list would outweigh typed text.
+    if (!requester_file_name().empty())
+        if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+            const QSignalBlocker quiet(name);
+            name->setText(QString::fromStdString(requester_file_name()));
+        }
     dialog.resize(dialog.sizeHint().width(), 400);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return 0;
@@ -98,6 +107,7 @@ int qt_save_requester(const char* title, const char* initial_drawer, bool drawer
 
 static FileRequester file_requester = nullptr;
 static std::vector<std::string> next_filters;
+static std::string next_file_name;
 static std::string chosen_filter;
 
 void set_requester_filters(std::vector<std::string> filters)
@@ -108,6 +118,16 @@ void set_requester_filters(std::vector<std::string> filters)
 const std::vector<std::string>& requester_filters()
 {
     return next_filters;
+}
+
+void set_requester_file_name(std::string name)
+{
+    next_file_name = std::move(name);
+}
+
+const std::string& requester_file_name()
+{
+    return next_file_name;
 }
 
 std::string& requester_chosen_filter()
@@ -127,6 +147,7 @@ char* asl_req(const char* title, char* dest, char* drawer, int drawers_only, int
     chosen_filter = next_filters.empty() ? std::string() : next_filters.front();
     const int answer = run(title, drawer, drawers_only != 0, chosen_drawer, chosen_file);
     next_filters.clear();
+    next_file_name.clear();
     if (answer < 0) {
         Error("Nie udało sie otworzyc requestera!");
         return nullptr;
@@ -212,6 +233,7 @@ DEFINE_HOOK(LOADOBJ)
     if (result != 0)
         return 0;
     take_loaded_object(loaded, false);
+    remember_loaded_file(nazwa);
     report_loaded(nazwa, report);
     Redraw();
     return 0;
@@ -226,6 +248,7 @@ DEFINE_HOOK(LOADASC)
         std::string said;
         if (load_ascii_keeping_output(loaded, nazwa, said) == 0) {
             take_loaded_object(loaded, true);
+            remember_loaded_file(nazwa);
             report_loaded(nazwa, ascii_load_report(ob));
         } else {
             CloseObj(loaded);
@@ -277,56 +300,83 @@ static bool take_save_name()
     return true;
 }
 
-enum class SaveCommand { None, LW6, MBJ, CPP, ASC };
-
-// What saved the object last, and where; the last name an LWO2 save wrote.
-static SaveCommand last_save_command = SaveCommand::None;
-static std::string last_save_path, last_lw6_path;
+// What saved the object last, and where; the last name an LWO2 save wrote. They belong to the
+// object they were saved from: a load forgets them, and remembers the file it read instead.
+static const ObjectFormat* last_save_format = nullptr;
+static std::string last_save_path, last_lw6_path, loaded_from;
 
 void forget_last_saves()
 {
-    last_save_command = SaveCommand::None;
+    last_save_format = nullptr;
     last_save_path.clear();
     last_lw6_path.clear();
+    loaded_from.clear();
 }
 
-// Runs one save command's writer on path. Returns true when the writer wrote the file, which
-// the object then counts as saved in.
-static bool write_object(SaveCommand command, const std::string& path)
+void remember_loaded_file(const char* path)
 {
-    // The writers report to the user themselves and return 0 either way; whether the file
-    // was written is what their safe save recorded.
-    const unsigned long before = last_safe_save().sequence;
-    switch (command) {
-    case SaveCommand::LW6: SaveLW6Object(path.c_str(), ob); break;
-    case SaveCommand::MBJ: SaveMOBJObject(path.c_str(), ob); break;
-    case SaveCommand::CPP: save_cpp(path.c_str(), savename, ob); break;
-    case SaveCommand::ASC: save_ascii(path.c_str(), savename, ob); break;
-    case SaveCommand::None: return false;
-    }
-    const bool written = last_safe_save().sequence != before && last_safe_save().written;
+    forget_last_saves();
+    loaded_from = path ? path : "";
+}
+
+// Runs a save command's writer on path and tells the user what came of it: its box, or for
+// the formats whose saves do not confirm, the status line. Returns true when the file was
+// written, which the object then counts as saved in.
+static bool write_object(const ObjectFormat& format, const std::string& path)
+{
+    SaveOptions options;
+    options.name = savename;
+    options.scale = {scalex, scaley, scalez};
+    options.texture = object_texture.c_str();
+    const bool written = report_save(format.write(path.c_str(), ob, options), format.confirms_save);
     if (written) {
         edit_history.mark_saved();
-        last_save_command = command;
+        last_save_format = &format;
         last_save_path = path;
-        if (command == SaveCommand::LW6)
+        if (&format == &lwo2_format())
             last_lw6_path = path;
+        if (!format.confirms_save)
+            report_saved(path.c_str());
     }
     return written;
 }
 
-// Asks for the name to save to, in save mode; true and the name in nazwa when confirmed.
-static bool ask_save_name(int title)
+// Asks for the name to save to, in save mode, offering the file name offer (a path) in its
+// folder when given; true and the name in nazwa when confirmed. The chosen drawer becomes the
+// objects' drawer.
+static bool ask_save_name(int title, const std::string& offer = std::string())
 {
+    const std::filesystem::path offered(offer);
+    const std::string folder = offered.parent_path().string();
+    if (offer.empty() || folder.size() >= sizeof dir_object)
+        return asl_req(aslreq[title], nazwa, dir_object, 0, 1) != nullptr;
+    copy_text(dir_object, sizeof dir_object, folder.c_str());
+    set_requester_file_name(offered.filename().string());
     return asl_req(aslreq[title], nazwa, dir_object, 0, 1) != nullptr;
+}
+
+// The name an LWO2 save of a loaded object is offered: the loaded file's, in its folder, with
+// the LWO2 extension.
+static std::string lwo2_name_for_loaded()
+{
+    if (loaded_from.empty())
+        return {};
+    std::filesystem::path p(loaded_from);
+    p.replace_extension(lwo2_format().extensions.front());
+    return p.string();
+}
+
+// The LWO2 save that asks for its name.
+static bool save_lwo2_asking()
+{
+    return ask_save_name(ASL_SAVELW6, lwo2_name_for_loaded()) && write_object(lwo2_format(), nazwa);
 }
 
 DEFINE_HOOK(SAVELW6)
 {
     if (refuse_without_object())
         return 0;
-    if (ask_save_name(ASL_SAVELW6))
-        write_object(SaveCommand::LW6, nazwa);
+    save_lwo2_asking();
     return 0;
 }
 
@@ -335,7 +385,7 @@ DEFINE_HOOK(SAVEMBJ)
     if (refuse_without_object())
         return 0;
     if (ask_save_name(ASL_SAVEMBJ))
-        write_object(SaveCommand::MBJ, nazwa);
+        write_object(mobj_format(), nazwa);
     return 0;
 }
 
@@ -344,8 +394,8 @@ DEFINE_HOOK(SAVECPP)
     if (refuse_without_object() || !take_save_name())
         return 0;
     // The C++ and text saves have no box of their own when they succeed: the status line.
-    if (ask_save_name(ASL_SAVECPP) && write_object(SaveCommand::CPP, nazwa))
-        report_saved(nazwa);
+    if (ask_save_name(ASL_SAVECPP))
+        write_object(cpp_format(), nazwa);
     return 0;
 }
 
@@ -353,8 +403,8 @@ DEFINE_HOOK(SAVEASC)
 {
     if (refuse_without_object() || !take_save_name())
         return 0;
-    if (ask_save_name(ASL_SAVEASC) && write_object(SaveCommand::ASC, nazwa))
-        report_saved(nazwa);
+    if (ask_save_name(ASL_SAVEASC))
+        write_object(text_format(), nazwa);
     return 0;
 }
 
@@ -362,30 +412,30 @@ DEFINE_HOOK(SAVELW6LAST)
 {
     if (refuse_without_object())
         return 0;
-    // The name the user gave an LWO2 save before is taken again without asking; a loaded
-    // file's own name is not, since the LWO2 writer keeps only points, triangles and the map.
+    // The name the user gave this object's LWO2 save before is taken again without asking; a
+    // loaded file's own name is only offered, since the LWO2 writer keeps only points,
+    // triangles and the map.
     if (last_lw6_path.empty())
-        return call_hook(SAVELW6_hook);
-    write_object(SaveCommand::LW6, last_lw6_path);
+        save_lwo2_asking();
+    else
+        write_object(lwo2_format(), last_lw6_path);
     return 0;
+}
+
+std::string save_changes_target()
+{
+    return last_save_format ? last_save_path : std::string();
 }
 
 bool save_changes_again()
 {
     if (refuse_without_object())
         return false;
-    switch (last_save_command) {
-    case SaveCommand::None:
-        return ask_save_name(ASL_SAVELW6) && write_object(SaveCommand::LW6, nazwa);
-    case SaveCommand::CPP:
-    case SaveCommand::ASC:
-        if (!take_save_name())
-            return false;
-        break;
-    default:
-        break;
-    }
-    return write_object(last_save_command, last_save_path);
+    if (!last_save_format)
+        return save_lwo2_asking();
+    if (last_save_format->takes_name && !take_save_name())
+        return false;
+    return write_object(*last_save_format, last_save_path);
 }
 
 DEFINE_HOOK(EXPORTOBJ)
@@ -397,21 +447,16 @@ DEFINE_HOOK(EXPORTOBJ)
         return 0;
     // The name's extension chooses the format, else the chosen filter; a name without an
     // extension gets the format's own.
-    ExportFormat format = ExportFormat::Obj;
-    export_format_for(requester_chosen_filter().c_str(), nazwa, format);
+    const ObjectFormat* format = export_format_for(requester_chosen_filter().c_str(), nazwa);
+    if (!format)
+        format = export_formats().front();
     std::string path = nazwa;
     if (std::filesystem::path(path).extension().empty())
-        for (const ExportType& type : export_types())
-            if (type.format == format) {
-                path += std::string(".") + type.extension;
-                break;
-            }
+        path += format->extensions.front();
     copy_text(nazwa, sizeof nazwa, path.c_str());
-    std::string detail;
-    if (export_object(path.c_str(), ob, format, object_texture.c_str(), &detail) == 0)
-        Error("File saved properly!");
-    else
-        Error("Cannot write file!", detail);
+    SaveOptions options;
+    options.texture = object_texture.c_str();
+    report_save(format->write(path.c_str(), ob, options), true);
     return 0;
 }
 

@@ -24,6 +24,9 @@ void set_file_requester(FileRequester requester);
 // Name filters the next requester offers ("3D objects (*.lwo *.obj ...)", ...), the first one
 // chosen at first; asl_req forgets them once that requester has closed.
 void set_requester_filters(std::vector<std::string> filters);
+// The file name the next requester offers in its name field (one use, like the filters).
+void set_requester_file_name(std::string name);
+const std::string& requester_file_name();
 // The filters the running requester offers (none: every file shows), and the one chosen when
 // it was confirmed, which a scripted requester may set.
 const std::vector<std::string>& requester_filters();
@@ -55,5 +58,11 @@ DECLARE_HOOK(SAVELW6LAST);
 // Saves the object again with the save command and the name that saved it last, or, before
 // any save, as "S_ave LW6 Object" with its requester. Returns true when the file was written.
 bool save_changes_again();
-// Forgets the last save command and names (a new run, a test).
+// The file that save_changes_again writes without asking, or empty when it asks for a name.
+std::string save_changes_target();
+// Forgets the last save command and names, and the file the object was loaded from (a new
+// run, a test).
 void forget_last_saves();
+// The object now shown was loaded from path: the save names of the object before it are
+// forgotten, and an LWO2 save offers path's name in its folder.
+void remember_loaded_file(const char* path);

@@ -8,6 +8,7 @@
 
 #include "base/error.h"
 #include "base/stdout_tee.h"
+#include "mesh/formats.h"
 #include "view/view.h"
 
 namespace {
@@ -64,7 +65,7 @@ int load_ascii_keeping_output(MeshObject& object, const char* path, std::string&
 LoadReport ascii_load_report(const MeshObject& object)
 {
     LoadReport report;
-    report.format = "ASCII";
+    report.format = text_format().name;
     report.points = object.point_count;
     report.triangles = object.triangle_count;
     return report;

@@ -7,6 +7,8 @@
 #   scripts/fuzz.sh [seconds]     fuzz every target
 #   scripts/fuzz.sh corpus        write the seed corpus fuzz/corpus/ anew
 #
+# The object formats come from the table of formats: fuzz_object -formats lists those that
+# read bytes, and each runs as its own target, named after the format in lower case.
 # POLYSKIN_FUZZ_JOBS: targets run at once (default 6); POLYSKIN_FUZZ_TARGETS: the targets
 # to run (default all); POLYSKIN_FUZZ_RSS_MB: memory limit of a run (default 512), and
 # POLYSKIN_FUZZ_MALLOC_MB: limit of one allocation (default 64). Inputs are at most 16 KiB,
@@ -15,7 +17,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 arg=${1:-60}
 jobs=${POLYSKIN_FUZZ_JOBS:-6}
-targets=(${POLYSKIN_FUZZ_TARGETS:-ascii mobj lwob lwo2 sunraster jpeg config assimp})
 rss_mb=${POLYSKIN_FUZZ_RSS_MB:-512}
 malloc_mb=${POLYSKIN_FUZZ_MALLOC_MB:-64}
 out=build-fuzz
@@ -23,6 +24,12 @@ out=build-fuzz
 scripts/setup.sh
 CC=clang CXX=clang++ cmake -S . -B $out -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOLYSKIN_FUZZ=ON >/dev/null
 cmake --build $out -j"$jobs"
+formats=$($out/fuzz/fuzz_object -formats)
+declare -A format_of=()
+for f in $formats; do
+  format_of[$(echo "$f" | tr 'A-Z' 'a-z')]=$f
+done
+targets=(${POLYSKIN_FUZZ_TARGETS:-${!format_of[*]} sunraster jpeg config assimp})
 
 if [ "$arg" = corpus ]; then
   rm -rf fuzz/corpus
@@ -38,19 +45,22 @@ declare -A pid_of=()
 declare -A target_of=()
 
 start() {
-  local target=$1 corpus=$out/corpus/$1
+  local target=$1 corpus=$out/corpus/$1 binary=$out/fuzz/fuzz_$1 format=
+  if [ -n "${format_of[$target]:-}" ]; then
+    binary=$out/fuzz/fuzz_object format=${format_of[$target]}
+  fi
   mkdir -p "$corpus"
   # The working corpus grows in build-fuzz/corpus; the committed seeds are read, never written.
   # assimp keeps an allocation when an import fails; that is not ours to find.
-  LSAN_OPTIONS=suppressions=$PWD/tests/lsan_assimp.supp \
-  $out/fuzz/fuzz_$target "$corpus" fuzz/corpus/$target \
+  POLYSKIN_FUZZ_FORMAT=$format LSAN_OPTIONS=suppressions=$PWD/tests/lsan_assimp.supp \
+  $binary "$corpus" fuzz/corpus/$target \
     -max_total_time="$seconds" -max_len=16384 -timeout=10 \
     -rss_limit_mb="$rss_mb" -malloc_limit_mb="$malloc_mb" \
     -artifact_prefix="$out/artifacts/$target-" -print_final_stats=1 \
     > "$out/logs/$target.log" 2>&1 &
   pid_of[$target]=$!
   target_of[$!]=$target
-  echo "== fuzz_$target for ${seconds}s (pid $!)"
+  echo "== fuzz $target for ${seconds}s (pid $!)"
 }
 
 stop_all() {

@@ -23,6 +23,7 @@
 
 #include "editing/editing.h"
 #include "mesh/assimp_import.h"
+#include "mesh/formats.h"
 #include "mesh/object_export.h"
 #include "mesh_fixtures.h"
 
@@ -882,34 +883,34 @@ TEST(AssimpIo, ObjectsThatCannotBeExportedAreRefused)
 
 TEST(AssimpIo, ExportFormatFollowsTheExtensionThenTheFilter)
 {
+    // The formats by their rows' names: the glTF with its data inside, and with a .bin beside.
     const struct {
         const char* filter;
         const char* path;
-        bool known;
-        ExportFormat format;
+        const char* format;  // null: none
     } cases[] = {
-        {"Wavefront OBJ (*.obj)", "a.obj", true, ExportFormat::Obj},
-        {"Wavefront OBJ (*.obj)", "a.glb", true, ExportFormat::Glb},
-        {"glTF 2.0 (*.gltf)", "a.gltf", true, ExportFormat::Gltf},
-        {"glTF 2.0 with a .bin file (*.gltf)", "a.gltf", true, ExportFormat::GltfSplit},
-        {"glTF 2.0 with a .bin file (*.gltf)", "A.GLTF", true, ExportFormat::GltfSplit},
-        {"", "a.gltf", true, ExportFormat::Gltf},
-        {"", "dir.x/a.STL", true, ExportFormat::Stl},
-        {"PLY (*.ply)", "a", true, ExportFormat::Ply},
-        {"PLY (*.ply)", "a.txt", true, ExportFormat::Ply},
-        {"All files (*)", "a.ply", true, ExportFormat::Ply},
-        {"", "a.txt", false, ExportFormat::Obj},
-        {nullptr, "a", false, ExportFormat::Obj},
+        {"Wavefront OBJ (*.obj)", "a.obj", "OBJ"},
+        {"Wavefront OBJ (*.obj)", "a.glb", "GLB"},
+        {"glTF 2.0 (*.gltf)", "a.gltf", "glTF"},
+        {"glTF 2.0 with a .bin file (*.gltf)", "a.gltf", "glTF+bin"},
+        {"glTF 2.0 with a .bin file (*.gltf)", "A.GLTF", "glTF+bin"},
+        {"", "a.gltf", "glTF"},
+        {"", "dir.x/a.STL", "STL"},
+        {"PLY (*.ply)", "a", "PLY"},
+        {"PLY (*.ply)", "a.txt", "PLY"},
+        {"All files (*)", "a.ply", "PLY"},
+        {"", "a.txt", nullptr},
+        {nullptr, "a", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.filter ? c.filter : "(none)") + " " + c.path);
-        ExportFormat format = ExportFormat::Obj;
-        EXPECT_EQ(export_format_for(c.filter, c.path, format), c.known);
-        if (c.known) {
-            EXPECT_EQ(format, c.format);
+        const ObjectFormat* format = export_format_for(c.filter, c.path);
+        EXPECT_EQ(format != nullptr, c.format != nullptr);
+        if (format && c.format) {
+            EXPECT_STREQ(format->name, c.format);
         }
     }
-    EXPECT_EQ(export_name_filters().size(), export_types().size());
+    EXPECT_EQ(export_name_filters().size(), export_formats().size());
 }
 
 TEST(AssimpIo, LoadFiltersListEveryExtensionAssimpReads)
@@ -985,20 +986,20 @@ TEST(AssimpIo, LightWaveFixturesConvertedByAssimpLoadAsAssimpReadsThem)
             // but assimp's OBJ reader computes its numbers in float and may miss by a unit or two
             // in the last place.
             siatka(0, 100, o.o);
-            for (const ExportType& type : export_types()) {
-                if (type.format == ExportFormat::Stl)
+            for (const ObjectFormat* type : export_formats()) {
+                if (std::string(type->name) == "STL")
                     continue;
-                SCOPED_TRACE(type.filter);
-                const std::string again = dir.file(std::string("again.") + type.extension);
-                std::string detail;
+                SCOPED_TRACE(type->export_filter);
+                const std::string again = dir.file(std::string("again") + type->extensions.front());
+                const SaveResult saved = type->write(again.c_str(), o.o, SaveOptions());
                 if (o.o.triangle_count == 0) {
-                    EXPECT_EQ(export_object(again.c_str(), o.o, type.format, nullptr, &detail), 1);
+                    EXPECT_FALSE(saved.written);
                     continue;
                 }
-                ASSERT_EQ(export_object(again.c_str(), o.o, type.format, nullptr, &detail), 0) << detail;
+                ASSERT_TRUE(saved.written) << saved.detail;
                 Owned back;
                 ASSERT_EQ(load_assimp(back.o, again.c_str(), &report), 0) << report.detail;
-                expect_same_corners(o.o, back.o, 1e-7f, type.format == ExportFormat::Obj ? 4 : 0);
+                expect_same_corners(o.o, back.o, 1e-7f, std::string(type->name) == "OBJ" ? 4 : 0);
             }
         }
     }

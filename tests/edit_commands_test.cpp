@@ -465,7 +465,10 @@ TEST_F(EditCommandsTest, RealBoxAsksSaveDiscardOrCancel)
             for (QAbstractButton* b : box->buttons())
                 labels << b->text().remove('&');
             labels.sort();
+            // "Show Details..." opens the detail that names what Save writes.
+            labels.removeAll(QStringLiteral("Show Details..."));
             EXPECT_EQ(labels, (QStringList{"Cancel", "Discard", "Save"}));
+            EXPECT_EQ(box->detailedText(), "Save writes a new file: it asks for its name.");
             EXPECT_EQ(box->defaultButton()->text().remove('&'), "Save");
             QTest::mouseClick(box->findChild<QPushButton*>(c.button), Qt::LeftButton);
         };
@@ -520,7 +523,7 @@ TEST_F(EditCommandsTest, SaveOverAnExistingFileAsksAndRefusedLeavesItUntouched)
             // The dialog asks whether to replace the file, in a box of its own.
             when_shown<QMessageBox>([&, reply, dialog](QMessageBox* box) {
                 ++questions;
-                EXPECT_TRUE(box->text().contains("keep.lwo"));
+                EXPECT_TRUE(box->text().contains("keep.lwo")) << box->text().toStdString();
                 box->button(reply)->click();
                 if (reply == QMessageBox::No)
                     QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });

@@ -13,6 +13,7 @@
 #include "file_size_limit.h"
 
 #include "mesh/assimp_import.h"
+#include "mesh/formats.h"
 #include "mesh/object_export.h"
 
 namespace {

@@ -96,15 +96,28 @@ TEST_F(FileMessages, StatusLineSitsInTheMainPanelAndIsStatusSink)
 
 TEST_F(FileMessages, ObjectNoReaderTakesGetsTheFileAndWhatTheReadersSaid)
 {
+    // A file no own reader recognises: none of them speaks, and the detail says why no reader
+    // took it.
     const std::string junk = write("junk.lwo", "no object in here\n");
     answers().push_back({1, dir.string(), "junk.lwo"});
+    EXPECT_EQ(printed_by([&] { click(OB_LOADOBJ); }), "");
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].first, "Format do not reconized!\n");
+    EXPECT_EQ(boxes()[0].second.rfind(junk + ": not an LWOB, LWO2 or MOBJ object; assimp: ", 0), 0u)
+        << boxes()[0].second;
+    EXPECT_EQ(boxes()[0].second.find('\n'), std::string::npos) << boxes()[0].second;
+
+    // An LWO2 whose reader refuses it (a chunk that runs past the end): what that reader
+    // printed follows in the detail.
+    boxes().clear();
+    const std::string cut = write("cut.lwo", std::string("FORM\0\0\0\x10LWO2PNTS\0\0\0\x64\0\0\0\0", 24));
+    answers().push_back({1, dir.string(), "cut.lwo"});
     const std::string said = printed_by([&] { click(OB_LOADOBJ); });
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].first, "Format do not reconized!\n");
-    // The file and why no reader took it, then what the readers printed about it.
-    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said, "Chunk PNTS runs past the end of the file!\n");
     const std::string& detail = boxes()[0].second;
-    EXPECT_EQ(detail.rfind(junk + ": not an LWOB, LWO2 or MOBJ object; assimp: ", 0), 0u) << detail;
+    EXPECT_EQ(detail.rfind(cut + ": not an LWOB, LWO2 or MOBJ object; assimp: ", 0), 0u) << detail;
     ASSERT_GE(detail.size(), said.size() + 1);
     EXPECT_EQ(detail.substr(detail.size() - said.size() - 1), "\n" + said);
 

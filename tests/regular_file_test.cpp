@@ -105,13 +105,14 @@ const Reader kReaders[] = {
          return failed;
      },
      "Cannot open file!\n"},
-    // The command line's FILE and Load Object: every reader in turn, then the loader's message.
+    // The command line's FILE and Load Object: the file is opened once, for every reader, then
+    // the loader's message.
     {"load_object",
      [](const std::string& path) {
          MeshObject o;
          return load_object(o, path.c_str()) == 1;
      },
-     "Cannot open file!\nCannot open file!\nCannot open file!\n", {"Format do not reconized!\n"}},
+     "Cannot open file!\n", {"Format do not reconized!\n"}},
 };
 
 TEST(RegularFilesOnly, EveryReaderRefusesWhatIsNotARegularFile)
