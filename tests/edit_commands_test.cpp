@@ -440,6 +440,43 @@ TEST_F(EditCommandsTest, CtrlSSavesToTheLastLw6NameOrAsks)
     EXPECT_FALSE(edit_history.changed());
 }
 
+// The name a save wrote belongs to the object it saved: after another object is loaded,
+// neither Ctrl+S nor "Save changes?" -> Save writes that file; they ask, offering the loaded
+// file's name with the LWO2 extension in its folder.
+TEST_F(EditCommandsTest, ALoadForgetsTheSaveNamesOfTheObjectBefore)
+{
+    for (const bool by_quit_box : {false, true}) {
+        SCOPED_TRACE(by_quit_box ? "Save changes? -> Save" : "Ctrl+S");
+        load_strip("cube.lwo", 2);
+        SetAttrs(OB_SAVENAME, MUIA_String_Contents, reinterpret_cast<ULONG>("cube"));
+        // The LWO2 save by Ctrl+S, the text save before the quit box.
+        answers().push_back({1, dir.string(), by_quit_box ? "cube.ascii" : "s1.lwo"});
+        call_hook(by_quit_box ? SAVEASC_hook : SAVELW6_hook);
+        const auto saved = dir / (by_quit_box ? "cube.ascii" : "s1.lwo");
+        const std::string before = file_bytes(saved);
+        ASSERT_FALSE(before.empty());
+
+        std::filesystem::create_directory(dir / "other");
+        load_strip("other/spider.obj", 5);
+        static_cast<QComboBox*>(OB_SELECTTEXTURE)->setCurrentIndex(0);
+        QTest::mouseClick(static_cast<QPushButton*>(OB_TEXTURE), Qt::LeftButton);  // an edit
+        requester_calls().clear();
+        answers().push_back({0, "", ""});  // the requester is cancelled
+        if (by_quit_box) {
+            save_answers().push_back(SaveChangesAnswer::Save);
+            EXPECT_FALSE(may_lose_changes());
+        } else {
+            call_hook(SAVELW6LAST_hook);
+        }
+        ASSERT_EQ(requester_calls().size(), 1u);
+        EXPECT_EQ(requester_calls()[0].title, "Save LW6 Object");
+        EXPECT_EQ(requester_calls()[0].initial_drawer, (dir / "other").string());
+        EXPECT_EQ(requester_calls()[0].offered_name, "spider.lwo");
+        EXPECT_EQ(file_bytes(saved), before);
+        EXPECT_TRUE(messages().empty());
+    }
+}
+
 TEST_F(EditCommandsTest, RealBoxAsksSaveDiscardOrCancel)
 {
     set_save_changes_asker(nullptr);

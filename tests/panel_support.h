@@ -55,6 +55,7 @@ struct RequesterCall {
     std::string title;
     std::string initial_drawer;
     bool drawers_only;
+    std::string offered_name;  // the name the requester offers in its name field
 };
 
 inline std::deque<RequesterAnswer>& answers()
@@ -72,7 +73,7 @@ inline std::vector<RequesterCall>& requester_calls()
 inline int scripted_requester(const char* title, const char* initial_drawer, bool drawers_only,
                               std::string& chosen_drawer, std::string& chosen_file)
 {
-    requester_calls().push_back({title, initial_drawer, drawers_only});
+    requester_calls().push_back({title, initial_drawer, drawers_only, requester_file_name()});
     if (answers().empty())
         return 0;
     RequesterAnswer a = answers().front();
