@@ -4,6 +4,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -63,6 +64,54 @@ TEST(Batch, InfoSaysWhenAnImportedFileHasNoTextureCoordinates)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("triangles: 1\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("uvs: no\n"), std::string::npos) << r.out;
+}
+
+// What info says of texture coordinates follows the file: a layout, every corner at (0, 0), or
+// none; a file that loads prints nothing on standard error, and a failure prints one line that
+// names the file and the reason.
+TEST(Batch, InfoTellsWhatTheFileHasAndSpeaksOnlyOfFailures)
+{
+    TempDir dir("batch_test");
+    std::string zero = kSquare;
+    zero.replace(zero.find("0.1 0.2"), std::string("0.1 0.2 0.3 0.4 0.5 0.6\n0.7 0.8 0.9 1.0 0.25 0.75").size(),
+                 "0 0 0 0 0 0\n0 0 0 0 0 0");
+    const std::string obj = "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0.25 0.5\nvt 1 0\nvt 0 1\nf 1/1 2/2 3/3\n";
+    const std::string ply = "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+                            "property float z\nelement face 1\nproperty list uchar int vertex_indices\nend_header\n"
+                            "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n";
+    // One triangle, its three points as a base64 buffer (36 bytes of floats) and its indices.
+    const std::string gltf =
+        R"({"asset":{"version":"2.0"},"scenes":[{"nodes":[0]}],"nodes":[{"mesh":0}],)"
+        R"("meshes":[{"primitives":[{"attributes":{"POSITION":0}}]}],)"
+        R"("buffers":[{"byteLength":36,"uri":"data:application/octet-stream;base64,)"
+        R"(AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAA"}],)"
+        R"("bufferViews":[{"buffer":0,"byteLength":36}],)"
+        R"("accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3",)"
+        R"("min":[0,0,0],"max":[1,1,0]}]})";
+    const struct {
+        const char* name;
+        std::string content;
+        const char* uvs;
+    } files[] = {
+        {"layout.ascii", kSquare, "uvs: yes\n"},
+        {"zero.ascii", zero, "uvs: all zero\n"},
+        {"t.obj", obj, "uvs: yes\n"},
+        {"t.ply", ply, "uvs: no\n"},
+        {"t.gltf", gltf, "uvs: no\n"},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        const BatchRun r = run(dir, "info " + dir.write(f.name, f.content));
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find(f.uvs), std::string::npos) << r.out;
+        EXPECT_EQ(r.err, "");
+    }
+    const std::string missing = dir.file("missing.lwo");
+    const BatchRun r = run(dir, "info " + missing);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find(missing + ": No such file or directory"), std::string::npos) << r.err;
 }
 
 TEST(Batch, ConvertsThroughEveryFormatAndReadsBackTheSameCorners)
