@@ -16,8 +16,7 @@
 #include <map>
 #include <memory>
 
-#include "base/safe_file.h"
-#include "base/text.h"
+#include "base/save.h"
 
 namespace {
 
@@ -33,14 +32,8 @@ bool fail(std::string* detail, std::string text)
 // Writes bytes to path through a safe save.
 bool write_file(const std::string& path, const std::string& bytes, std::string* detail)
 {
-    SafeFile file(path.c_str());
-    if (!file.stream())
-        return fail(detail, path + ": " + (file.reason().empty() ? std::string(strerror(errno)) : file.reason()));
-    if (!bytes.empty())
-        fwrite(bytes.data(), 1, bytes.size(), file.stream());
-    if (!file.commit())
-        return fail(detail, path + ": " + (file.reason().empty() ? std::string("cannot write") : file.reason()));
-    return true;
+    const SaveResult saved = save_file(path.c_str(), [&](FILE* f) { fwrite(bytes.data(), 1, bytes.size(), f); });
+    return saved.written || fail(detail, saved.detail);
 }
 
 // The files of one export in memory, side files first, so that a failure before the last
