@@ -12,6 +12,8 @@ packages=(
   clang libclang-rt-14-dev
   libassimp-dev assimp-utils
   xvfb xauth xdotool x11-utils imagemagick openbox
+  # cpack's Debian package (dpkg-shlibdeps, file) and its check
+  dpkg-dev file lintian
 )
 
 missing=()
