@@ -16,6 +16,7 @@
 #include <set>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -420,18 +421,18 @@ std::string known_fault(const unsigned char* data, size_t size)
 {
     // assimp's PLY reader loops forever on a header that has no "end_header" line: a line
     // that begins with that word, followed by a blank or the end of the line (a NUL ends a line
-    // for it too).
+    // for it too). It takes the magic word and the header's words in any case.
     size_t at = 0;
     while (at < size && std::isspace(data[at]))
         ++at;
-    if (size - at >= 3 && memcmp(data + at, "ply", 3) == 0) {
+    if (size - at >= 3 && strncasecmp(reinterpret_cast<const char*>(data + at), "ply", 3) == 0) {
         static const char kEnd[] = "end_header";
         constexpr size_t kLength = sizeof kEnd - 1;
         bool ended = false;
         while (at < size && !ended) {
             const void* newline = memchr(data + at, '\n', size - at);
             const size_t end = newline ? static_cast<const unsigned char*>(newline) - data : size;
-            ended = end - at >= kLength && memcmp(data + at, kEnd, kLength) == 0 &&
+            ended = end - at >= kLength && strncasecmp(reinterpret_cast<const char*>(data + at), kEnd, kLength) == 0 &&
                     (at + kLength == size || strchr(" \t\r\n\f", data[at + kLength]));
             at = end + 1;
         }

@@ -6,13 +6,15 @@
 
 #include "base/text.h"
 #include "mesh/assimp_import.h"
+#include "mesh/import_child.h"
 #include "mesh/object_export.h"
 
 namespace {
 
+// assimp runs apart from the program: its crash or its hunger ends the load, not the program.
 bool load_with_assimp(MeshObject& object, const char* path, LoadReport* report)
 {
-    return load_assimp(object, path, report) == 0;
+    return load_assimp_isolated(object, path, report) == 0;
 }
 
 bool parse_text(MeshObject& object, const unsigned char* bytes, size_t size, LoadReport* report)

@@ -1,6 +1,8 @@
 #include "file_messages.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QProgressDialog>
 
 #include <cerrno>
 #include <cstring>
@@ -9,6 +11,7 @@
 #include "base/error.h"
 #include "base/stdout_tee.h"
 #include "mesh/formats.h"
+#include "mesh/import_child.h"
 #include "view/view.h"
 
 namespace {
@@ -88,8 +91,39 @@ std::string blank_in_name_detail(const char* name)
            "\"\nThe name goes into the saved file, where a blank would end it early.";
 }
 
+namespace {
+
+// The window that offers to cancel an import that takes a while; made after half a second.
+QProgressDialog* import_progress = nullptr;
+QElapsedTimer import_time;
+std::string import_path;
+
+// While an import runs apart, the windows are painted; once the progress window is up (modal,
+// so that no other command can start meanwhile) they answer too, and its Cancel ends the import.
+bool keep_windows_answering()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return true;
+    if (!import_progress && import_time.elapsed() > 500) {
+        import_progress = new QProgressDialog(QString::fromStdString("Loading " + import_path + "..."),
+                                              QStringLiteral("Cancel"), 0, 0);
+        import_progress->setObjectName(QStringLiteral("ImportProgress"));
+        import_progress->setWindowTitle(QStringLiteral("Polyskin"));
+        import_progress->setWindowModality(Qt::ApplicationModal);
+        import_progress->setMinimumDuration(0);
+        import_progress->show();
+    }
+    QCoreApplication::processEvents(import_progress ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    return !(import_progress && import_progress->wasCanceled());
+}
+
+}  // namespace
+
 LoadingSign::LoadingSign(const char* path)
 {
+    import_path = path ? path : "";
+    import_time.start();
+    set_import_wait(keep_windows_answering);
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
         QApplication::setOverrideCursor(Qt::WaitCursor);
     set_view_busy(true);
@@ -100,6 +134,9 @@ LoadingSign::LoadingSign(const char* path)
 
 LoadingSign::~LoadingSign()
 {
+    set_import_wait(nullptr);
+    delete import_progress;
+    import_progress = nullptr;
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
         QApplication::restoreOverrideCursor();
     set_view_busy(false);
