@@ -19,6 +19,7 @@
 #include "images/images.h"
 #include "base/stdout_tee.h"
 #include "base/whole_file.h"
+#include "mesh/assimp_import.h"
 #include "mesh/formats.h"
 #include "mesh/mesh.h"
 #include "texwin/uv_layout.h"
@@ -41,7 +42,9 @@ const char usage[] =
     "                                     the UV layout as a PNG, N x N (512 to 8192, 2048),\n"
     "                                     transparent or over the texture\n"
     "  scale [--x P] [--y P] [--z P] IN OUT\n"
-    "                                     \"Perform scale\" by P per cent per axis (100)\n";
+    "                                     \"Perform scale\" by P per cent per axis (100)\n"
+    "  --allow-outside-files              with any command: an imported object may read its side\n"
+    "                                     files (material library, buffers) outside its folder\n";
 
 // The usage text with the formats written by extension, as the table of formats has them.
 void print_usage(FILE* to)
@@ -351,6 +354,17 @@ int run_batch(int argc, char** argv)
 {
     set_error_sink(print_message);
     set_error_detail_sink(print_message_with_detail);
+    // --allow-outside-files, anywhere on the line, lets imports read side files anywhere.
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0 && strcmp(argv[i], "--allow-outside-files") == 0)
+            set_side_files_anywhere(true);
+        else
+            args.push_back(argv[i]);
+    }
+    argc = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    argv = args.data();
     if (argc < 2) {
         print_usage(stderr);
         return 2;

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <fcntl.h>
@@ -25,11 +26,17 @@
 
 namespace {
 
+bool side_files_anywhere = false;
+
 // Refuses to open anything but a regular file within the size limit. An import opens the
 // files its input names (material libraries, buffers, textures); a name such as /dev/stdin or
-// a FIFO would block it, and /dev/zero would feed it without end.
+// a FIFO would block it, and /dev/zero would feed it without end. Unless side files may lie
+// anywhere, a file is opened only inside the model's folder or below it: a glTF buffer named
+// /etc/passwd or ../../x must not be read into the object. The first refused name is kept,
+// since an importer may go on without the file.
 class CheckedIOSystem : public Assimp::DefaultIOSystem {
 public:
+    explicit CheckedIOSystem(std::string folder) : folder_(std::move(folder)) {}
     bool Exists(const char* file) const override { return openable(file); }
     Assimp::IOStream* Open(const char* file, const char* mode) override
     {
@@ -37,14 +44,37 @@ public:
             return nullptr;
         return DefaultIOSystem::Open(file, mode);
     }
+    const std::string& outside() const { return outside_; }
 
 private:
-    static bool openable(const char* file)
+    bool openable(const char* file) const
     {
         struct stat st;
-        return file && stat(file, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxAssimpFileBytes;
+        if (!file || stat(file, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxAssimpFileBytes)
+            return false;
+        if (folder_.empty() || side_files_anywhere)
+            return true;
+        std::error_code ec;
+        const std::filesystem::path real = std::filesystem::canonical(file, ec);
+        const std::string r = real.string();
+        const bool inside = !ec && r.size() > folder_.size() && r.compare(0, folder_.size(), folder_) == 0 &&
+                            (folder_.back() == '/' || r[folder_.size()] == '/');
+        if (!inside && outside_.empty())
+            outside_ = file;
+        return inside;
     }
+
+    std::string folder_;  // canonical; empty: any place (a file read from memory)
+    mutable std::string outside_;
 };
+
+// The canonical folder of the file at path, or empty when it cannot be found.
+std::string folder_of(const char* path)
+{
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(path, ec);
+    return ec ? std::string() : real.parent_path().string();
+}
 
 // A format name that lives as long as the program, as LoadReport::format must.
 const char* interned(const std::string& name)
@@ -386,7 +416,7 @@ bool take_scene(Assimp::Importer& importer, const aiScene* scene, const std::str
 
 // Runs one import with every exception caught and hands the result over as the readers do:
 // on failure the record ends empty.
-int run_import(MeshObject& object, LoadReport* report, const std::string& extension,
+int run_import(MeshObject& object, LoadReport* report, const std::string& extension, const std::string& folder,
                const std::function<const aiScene*(Assimp::Importer&)>& read)
 {
     MeshObject loaded;
@@ -395,8 +425,13 @@ int run_import(MeshObject& object, LoadReport* report, const std::string& extens
     bool ok = false;
     try {
         Assimp::Importer importer;
-        importer.SetIOHandler(new CheckedIOSystem);
+        auto* files = new CheckedIOSystem(folder);
+        importer.SetIOHandler(files);
         ok = take_scene(importer, read(importer), extension, loaded, found, detail);
+        if (!files->outside().empty()) {
+            ok = false;
+            detail = "the file names a side file outside its folder: " + files->outside();
+        }
     } catch (const std::exception& e) {
         detail = std::string("assimp failed: ") + e.what();
         ok = false;
@@ -484,7 +519,7 @@ int load_assimp(MeshObject& object, const char* path, LoadReport* report)
     std::string fault = known_fault(path, static_cast<size_t>(st.st_size));
     if (!fault.empty())
         return refuse(object, report, std::move(fault));
-    return run_import(object, report, extension_of(path),
+    return run_import(object, report, extension_of(path), folder_of(path),
                       [path](Assimp::Importer& importer) { return importer.ReadFile(path, 0); });
 }
 
@@ -498,9 +533,19 @@ int load_assimp_memory(MeshObject& object, const void* data, size_t size, const 
     if (!fault.empty())
         return refuse(object, report, std::move(fault));
     const std::string extension = ascii_lowercase(hint ? hint : "");
-    return run_import(object, report, extension, [&](Assimp::Importer& importer) {
+    return run_import(object, report, extension, std::string(), [&](Assimp::Importer& importer) {
         return importer.ReadFileFromMemory(data, size, 0, extension.c_str());
     });
+}
+
+void set_side_files_anywhere(bool anywhere)
+{
+    side_files_anywhere = anywhere;
+}
+
+bool side_files_may_lie_anywhere()
+{
+    return side_files_anywhere;
 }
 
 std::vector<std::string> object_name_filters()

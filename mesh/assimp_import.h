@@ -35,6 +35,12 @@ int load_assimp(MeshObject& object, const char* path, LoadReport* report = nullp
 int load_assimp_memory(MeshObject& object, const void* data, size_t size, const char* hint,
                        LoadReport* report = nullptr);
 
+// Whether an import may read side files (material libraries, buffers, images) outside the
+// model's folder; off by default, when such a name ends the load with "the file names a side
+// file outside its folder: PATH".
+void set_side_files_anywhere(bool anywhere);
+bool side_files_may_lie_anywhere();
+
 // The name filters of the Load Object dialog: "3D objects (*.lwo *.obj ...)" with the common
 // formats first and then every other extension assimp reads, and "All files (*)".
 std::vector<std::string> object_name_filters();

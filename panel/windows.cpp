@@ -11,9 +11,11 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QMenuBar>
+#include <QSettings>
 #include <QVBoxLayout>
 
 #include "editing/editing.h"
+#include "mesh/assimp_import.h"
 #include "panel/panel.h"
 #include "panel/panel_window.h"
 #include "panel/slider.h"
@@ -227,6 +229,25 @@ PanelWindow* build_about_window()
     return window;
 }
 
+// Whether an imported object may read side files outside its own folder: off unless the user
+// allows it, kept with the window layout (not in default.cfg's six lines).
+static QCheckBox* side_files_gadget()
+{
+    static const QString key = QStringLiteral("import/side_files_anywhere");
+    auto* allow = new QCheckBox(QStringLiteral("Allow side files outside the object's folder"));
+    allow->setObjectName(QStringLiteral("OB_SIDEFILESANYWHERE"));
+    allow->setToolTip(QStringLiteral("Let an imported object read its material library, buffers and pictures "
+                                     "from any folder, not only its own and those below it"));
+    const bool anywhere = QSettings(QStringLiteral("polyskin"), QStringLiteral("layout")).value(key, false).toBool();
+    set_side_files_anywhere(anywhere);
+    allow->setChecked(anywhere);
+    QObject::connect(allow, &QCheckBox::toggled, [](bool on) {
+        set_side_files_anywhere(on);
+        QSettings(QStringLiteral("polyskin"), QStringLiteral("layout")).setValue(key, on);
+    });
+    return allow;
+}
+
 PanelWindow* build_prefs_window()
 {
     auto* window = new PanelWindow("PRFS", "Preferences");
@@ -257,6 +278,7 @@ PanelWindow* build_prefs_window()
     top->addWidget(label(" "));
     top->addWidget(label(" Save Object name "));
     top->addWidget(string_gadget(OB_SAVENAME, "OB_SAVENAME", savename, sizeof savename - 1));
+    top->addWidget(side_files_gadget());
     {
         QHBoxLayout* r = row(top);
         r->addWidget(button(OB_PREFSSAVE, "OB_PREFSSAVE", "Save"));

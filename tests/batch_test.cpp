@@ -114,6 +114,21 @@ TEST(Batch, InfoTellsWhatTheFileHasAndSpeaksOnlyOfFailures)
     EXPECT_NE(r.err.find(missing + ": No such file or directory"), std::string::npos) << r.err;
 }
 
+// An OBJ's material library outside its folder ends the load, unless --allow-outside-files.
+TEST(Batch, SideFilesOutsideTheFolderOnlyWithTheirOption)
+{
+    TempDir dir("batch_test");
+    std::filesystem::create_directory(dir.path / "model");
+    dir.write("x.mtl", std::string("newmtl m\nKd 1 0 0\n"));
+    const std::string obj = dir.write("model/t.obj", std::string("mtllib ../x.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"));
+    const BatchRun refused = run(dir, "info " + obj);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("the file names a side file outside its folder: "), std::string::npos) << refused.err;
+    const BatchRun allowed = run(dir, "info --allow-outside-files " + obj);
+    EXPECT_EQ(allowed.status, 0) << allowed.err;
+    EXPECT_NE(allowed.out.find("triangles: 1\n"), std::string::npos) << allowed.out;
+}
+
 TEST(Batch, ConvertsThroughEveryFormatAndReadsBackTheSameCorners)
 {
     TempDir dir("batch_test");

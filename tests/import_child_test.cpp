@@ -162,4 +162,60 @@ TEST_F(ImportChild, FilesThatBringTheImporterDownLeaveTheObjectAsItWas)
     set_error_sink(nullptr);
 }
 
+// A side file (a glTF buffer, an OBJ material library) is read only from the model's folder or
+// below it, unless the user allows any place.
+TEST_F(ImportChild, SideFilesOutsideTheModelsFolderEndTheLoad)
+{
+    std::filesystem::create_directories(dir.path / "model" / "sub");
+    std::filesystem::create_directories(dir.path / "elsewhere");
+    // Three points of one triangle as 36 bytes of little-endian floats.
+    const float points[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    const std::string bytes(reinterpret_cast<const char*>(points), sizeof points);
+    dir.write("elsewhere/data.bin", bytes);
+    dir.write("model/sub/data.bin", bytes);
+    auto gltf = [&](const char* name, const std::string& uri) {
+        return dir.write(std::string("model/") + name,
+                         R"({"asset":{"version":"2.0"},"scenes":[{"nodes":[0]}],"nodes":[{"mesh":0}],)"
+                         R"("meshes":[{"primitives":[{"attributes":{"POSITION":0}}]}],)"
+                         R"("buffers":[{"byteLength":36,"uri":")" + uri + R"("}],)"
+                         R"("bufferViews":[{"buffer":0,"byteLength":36}],)"
+                         R"("accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3",)"
+                         R"("min":[0,0,0],"max":[1,1,0]}]})");
+    };
+    dir.write("elsewhere/x.mtl", std::string("newmtl m\nKd 1 0 0\n"));
+    const std::string outside_mtl = dir.write("model/mtl.obj", "mtllib ../elsewhere/x.mtl\n" + std::string(kTriangleObj));
+    // assimp puts the model's folder before an absolute buffer name: named from the working
+    // directory, the model's folder is empty and the name stays absolute.
+    gltf("absolute.gltf", dir.file("elsewhere/data.bin"));
+    const struct {
+        std::string path;
+        const char* outside;  // the side file named in the detail; null: the load works
+    } cases[] = {
+        {gltf("below.gltf", "sub/data.bin"), nullptr},
+        {gltf("up.gltf", "../elsewhere/data.bin"), "elsewhere/data.bin"},
+        {"absolute.gltf", "elsewhere/data.bin"},
+        {outside_mtl, "elsewhere/x.mtl"},
+    };
+    const std::filesystem::path was = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path / "model");
+    for (const bool anywhere : {false, true}) {
+        set_side_files_anywhere(anywhere);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.path + (anywhere ? " (anywhere)" : ""));
+            Record r;
+            LoadReport report;
+            const bool refused = c.outside && !anywhere;
+            ASSERT_EQ(load_assimp_isolated(r.o, c.path.c_str(), &report), refused ? 1 : 0) << report.detail;
+            if (refused) {
+                EXPECT_EQ(report.detail.rfind("the file names a side file outside its folder: ", 0), 0u) << report.detail;
+                EXPECT_NE(report.detail.find(c.outside), std::string::npos) << report.detail;
+            } else {
+                EXPECT_EQ(r.o.triangle_count, 1u);
+            }
+        }
+    }
+    set_side_files_anywhere(false);
+    std::filesystem::current_path(was);
+}
+
 }  // namespace
