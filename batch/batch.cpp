@@ -3,6 +3,7 @@
 #include "batch.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -191,20 +192,28 @@ int print_info(const char* path)
     LoadReport report;
     if (!load(path, report))
         return 1;
-    check_minmax(ob);
     printf("file: %s\n", path);
     printf("format: %s\n", report.format);
     printf("points: %u\n", ob.point_count);
     printf("triangles: %u\n", ob.triangle_count);
-    if (ob.point_count > 0) {
-        const uint32_t lo[3] = {minx, miny, minz}, hi[3] = {maxx, maxy, maxz};
-        const char* axis = "xyz";
+    // The bounds of the finite points; the others are counted apart, so that no bound is NaN.
+    float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    uint32_t finite = 0;
+    for (uint32_t i = 0; i < ob.point_count; ++i) {
+        const float p[3] = {ob.points[i].x, ob.points[i].y, ob.points[i].z};
+        if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
+            continue;
         for (int a = 0; a < 3; ++a) {
-            const float* p_lo = &ob.points[lo[a]].x;
-            const float* p_hi = &ob.points[hi[a]].x;
-            printf("bounds %c: %f %f\n", axis[a], p_lo[a], p_hi[a]);
+            lo[a] = finite == 0 || p[a] < lo[a] ? p[a] : lo[a];
+            hi[a] = finite == 0 || p[a] > hi[a] ? p[a] : hi[a];
         }
+        ++finite;
     }
+    if (finite > 0)
+        for (int a = 0; a < 3; ++a)
+            printf("bounds %c: %f %f\n", "xyz"[a], lo[a], hi[a]);
+    if (finite < ob.point_count)
+        printf("points not finite: %u\n", ob.point_count - finite);
     printf("uvs: %s\n", uvs_found(report));
     if (report.uv_channels > 1)
         printf("uv channels: %u (the first is used)\n", report.uv_channels);

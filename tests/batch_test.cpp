@@ -114,6 +114,20 @@ TEST(Batch, InfoTellsWhatTheFileHasAndSpeaksOnlyOfFailures)
     EXPECT_NE(r.err.find(missing + ": No such file or directory"), std::string::npos) << r.err;
 }
 
+// A point that is not finite stays out of the bounds and is counted.
+TEST(Batch, InfoLeavesPointsThatAreNotFiniteOutOfTheBounds)
+{
+    TempDir dir("batch_test");
+    std::string text = kSquare;
+    text.replace(text.find("1.000000 1.000000 0.500000"), 26, "nan 1.000000 inf");
+    const BatchRun r = run(dir, "info " + dir.write("nan.ascii", text));
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const char* line : {"bounds x: 0.000000 1.000000\n", "bounds y: 0.000000 1.000000\n",
+                             "bounds z: 0.500000 0.500000\n", "points not finite: 1\n"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << " in\n" << r.out;
+    EXPECT_EQ(r.out.find("nan"), r.out.find("nan.ascii")) << r.out;
+}
+
 // An OBJ's material library outside its folder ends the load, unless --allow-outside-files.
 TEST(Batch, SideFilesOutsideTheFolderOnlyWithTheirOption)
 {
