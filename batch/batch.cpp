@@ -258,9 +258,9 @@ int run_project(const Options& o)
     if (!load(o.paths[0], report))
         return 1;
     if (variant >= 0)
-        siatka(static_cast<unsigned>(variant), static_cast<int>(grid), ob);
+        siatka(static_cast<unsigned>(variant), static_cast<int>(grid), ob, Scale3{});
     else
-        project_entry(static_cast<unsigned>(other), ob, {1.0f, 1.0f, 1.0f});
+        project_entry(static_cast<unsigned>(other), ob, Scale3{});
     return save(o.paths[1]) ? 0 : 1;
 }
 
@@ -318,8 +318,8 @@ int run_scale(const Options& o)
     if (!load(o.paths[0], report))
         return 1;
     // The Scale window's sliders give the factors as whole per cents.
-    perform_scale(ob, static_cast<float>(percent[0]) / 100.0f, static_cast<float>(percent[1]) / 100.0f,
-                  static_cast<float>(percent[2]) / 100.0f);
+    perform_scale(ob, {static_cast<float>(percent[0]) / 100.0f, static_cast<float>(percent[1]) / 100.0f,
+                       static_cast<float>(percent[2]) / 100.0f});
     return save(o.paths[1]) ? 0 : 1;
 }
 

@@ -6,7 +6,7 @@ const char* const uv_projection_entries[8] = {
     "spherical about Y",   "spherical about Z",   "box (six sides)",     nullptr,
 };
 
-uint32_t project_entry(unsigned entry, MeshObject& object, const AxisScale& scale)
+uint32_t project_entry(unsigned entry, MeshObject& object, const Scale3& scale)
 {
     switch (entry) {
     case 0: case 1: case 2: return project_cylindrical(object, static_cast<int>(entry), scale);

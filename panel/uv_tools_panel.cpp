@@ -101,9 +101,9 @@ void put_coords(unsigned entry)
 {
     uv_edit("Put coords", [entry] {
         if (entry < 6)
-            siatka(entry, 100, ob);
+            siatka(entry, 100, ob, scale_factors());
         else
-            project_entry(entry - 6, ob, {scalex, scaley, scalez});
+            project_entry(entry - 6, ob, scale_factors());
     });
 }
 

@@ -132,7 +132,7 @@ TEST(Batch, ProjectIsPutCoordsWithTheLabelledVariant)
         ASSERT_EQ(r.status, 0) << r.err;
         MeshObject batch = load_text(out);
         MeshObject panel = load_text(square);
-        siatka(static_cast<unsigned>(variant), 10, panel);
+        siatka(static_cast<unsigned>(variant), 10, panel, Scale3{});
         ASSERT_EQ(batch.triangle_count, panel.triangle_count);
         for (uint32_t t = 0; t < panel.triangle_count; ++t)
             for (int k = 0; k < 3; ++k) {

@@ -209,7 +209,7 @@ void expect_wrapped(const Built& b, const WrappedShape& w)
 struct WrapCase {
     const char* name;
     int axis;
-    AxisScale scale;
+    Scale3 scale;
     double rb, rc;  // the cross-section's radii along b and c, before the scale
 };
 
@@ -545,18 +545,18 @@ TEST(BoxProjectionCorners, BadInputChangesOnlyWhatCannotBeProjected)
 TEST(ProjectionEntries, EachEntryRunsTheProjectionItNames)
 {
     const WrappedShape w = sphere(kAxisY, 12, 8, 2.0, {0.5f, -1.0f, 2.0f});
-    const AxisScale scale = {1.0f, 2.0f, 0.5f};
+    const Scale3 scale = {1.0f, 2.0f, 0.5f};
     struct Case {
         const char* label;
-        uint32_t (*project)(MeshObject&, const AxisScale&);
+        uint32_t (*project)(MeshObject&, const Scale3&);
     } cases[] = {
-        {"cylindrical about X", [](MeshObject& o, const AxisScale& s) { return project_cylindrical(o, kAxisX, s); }},
-        {"cylindrical about Y", [](MeshObject& o, const AxisScale& s) { return project_cylindrical(o, kAxisY, s); }},
-        {"cylindrical about Z", [](MeshObject& o, const AxisScale& s) { return project_cylindrical(o, kAxisZ, s); }},
-        {"spherical about X", [](MeshObject& o, const AxisScale& s) { return project_spherical(o, kAxisX, s); }},
-        {"spherical about Y", [](MeshObject& o, const AxisScale& s) { return project_spherical(o, kAxisY, s); }},
-        {"spherical about Z", [](MeshObject& o, const AxisScale& s) { return project_spherical(o, kAxisZ, s); }},
-        {"box (six sides)", [](MeshObject& o, const AxisScale& s) { return project_box(o, s); }},
+        {"cylindrical about X", [](MeshObject& o, const Scale3& s) { return project_cylindrical(o, kAxisX, s); }},
+        {"cylindrical about Y", [](MeshObject& o, const Scale3& s) { return project_cylindrical(o, kAxisY, s); }},
+        {"cylindrical about Z", [](MeshObject& o, const Scale3& s) { return project_cylindrical(o, kAxisZ, s); }},
+        {"spherical about X", [](MeshObject& o, const Scale3& s) { return project_spherical(o, kAxisX, s); }},
+        {"spherical about Y", [](MeshObject& o, const Scale3& s) { return project_spherical(o, kAxisY, s); }},
+        {"spherical about Z", [](MeshObject& o, const Scale3& s) { return project_spherical(o, kAxisZ, s); }},
+        {"box (six sides)", [](MeshObject& o, const Scale3& s) { return project_box(o, s); }},
     };
     for (unsigned i = 0; i < 7; ++i) {
         ASSERT_STREQ(uv_projection_entries[i], cases[i].label);
