@@ -34,7 +34,8 @@ extern Mark wybrany_trojkat[3];      // where the corners are drawn in the textu
 extern int32_t window_x, window_y;  // outer top-left corner on the screen
 extern int32_t WWIDTH, WHEIGHT;     // inner size: the drawing area
 
-// The labels of the projection variants, in the order of their numbers, ended by null.
+// The labels of the projection variants, in the order of their numbers, ended by null (the
+// first rows of the entries in editing/uv_entries.h).
 extern const char* const textur[7];
 
 // Gives every corner that falls into a cell of the divisions x divisions grid over the

@@ -18,9 +18,6 @@
 
 #include "editing.h"
 
-const char* const textur[7] = {"by X up->down", "by X down->up", "by Y up->down", "by Y down->up",
-                               "by Z up->down", "by Z down->up", nullptr};
-
 namespace {
 
 // The two axes of the variant's plane, the first-row v and the direction of v.

@@ -39,10 +39,3 @@ uint32_t project_box(MeshObject& object, const Scale3& scale);
 // finite coordinates are equal they are only clamped into 0..1. Non-finite coordinates stay as
 // they are. Returns 0, or -1 when there was no finite coordinate (nothing changed).
 int fit_uvs(TriangleUV* uvs, uint32_t triangle_count);
-
-// The entries of "put coords of texture by" that follow its six grid entries, in order, ended
-// by a null.
-extern const char* const uv_projection_entries[8];
-// Runs the projection of entry `entry` of uv_projection_entries on the object. Returns the
-// number of triangles given coordinates; an entry past the table changes nothing (0).
-uint32_t project_entry(unsigned entry, MeshObject& object, const Scale3& scale);
