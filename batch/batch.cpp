@@ -2,6 +2,7 @@
 // writers and projection.
 #include "batch.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -16,7 +17,7 @@
 #include "base/error.h"
 #include "base/text.h"
 #include "editing/editing.h"
-#include "editing/uv_projection.h"
+#include "editing/uv_entries.h"
 #include "images/images.h"
 #include "base/stdout_tee.h"
 #include "base/whole_file.h"
@@ -263,38 +264,86 @@ bool number(const char* text, long lo, long hi, long& value)
     return end != text && *end == '\0' && value >= lo && value <= hi;
 }
 
+// The flags of the entries' options, every one once: what project takes besides --by.
+std::vector<std::string> option_flags()
+{
+    std::vector<std::string> flags;
+    for (const UvEntry& entry : uv_entries)
+        for (const UvOption& option : entry.options)
+            if (std::find(flags.begin(), flags.end(), option.flag) == flags.end())
+                flags.emplace_back(option.flag);
+    return flags;
+}
+
+// The first option in the table named flag, or null.
+const UvOption* first_option(const std::string& flag)
+{
+    for (const UvEntry& entry : uv_entries)
+        for (const UvOption& option : entry.options)
+            if (flag == option.flag)
+                return &option;
+    return nullptr;
+}
+
+// A value of option from text; false, with the option's range on standard error, otherwise.
+bool option_value(const UvOption& option, const char* text, double& value)
+{
+    bool ok;
+    if (option.whole) {
+        long whole = 0;
+        ok = number(text, static_cast<long>(option.min), static_cast<long>(option.max), whole);
+        value = static_cast<double>(whole);
+    } else {
+        char* end = nullptr;
+        value = strtod(text, &end);
+        ok = end != text && *end == '\0' && value >= option.min && value <= option.max;
+    }
+    if (!ok)
+        fprintf(stderr, option.whole ? "polyskin-batch: %s takes %.0f to %.0f\n" : "polyskin-batch: %s takes %g to %g\n",
+                option.flag, option.min, option.max);
+    return ok;
+}
+
+bool read_project_options(int argc, char** argv, Options& out)
+{
+    std::vector<std::string> known = option_flags();
+    known.insert(known.begin(), "--by");
+    return read_options(argc, argv, 2, known, out);
+}
+
 int run_project(const Options& o)
 {
-    // The grid entries first, then the other projections, as the panel's list has them.
-    const char* label = o.get("--by");
-    int variant = -1, other = -1;
-    for (int i = 0; label && textur[i]; ++i)
-        if (strcmp(textur[i], label) == 0)
-            variant = i;
-    for (int i = 0; label && uv_projection_entries[i]; ++i)
-        if (strcmp(uv_projection_entries[i], label) == 0)
-            other = i;
-    if (variant < 0 && other < 0) {
+    // The entries of the panel's list, grid entries first.
+    const UvEntry* entry = find_uv_entry(o.get("--by"));
+    if (!entry) {
         fprintf(stderr, "polyskin-batch: --by takes one of:");
-        for (int i = 0; textur[i]; ++i)
-            fprintf(stderr, " \"%s\"", textur[i]);
-        for (int i = 0; uv_projection_entries[i]; ++i)
-            fprintf(stderr, " \"%s\"", uv_projection_entries[i]);
+        for (const UvEntry& e : uv_entries)
+            fprintf(stderr, " \"%s\"", e.label);
         fprintf(stderr, "\n");
         return 2;
     }
-    long grid = 100;
-    if (const char* g = o.get("--grid"); g && !number(g, 1, kMaxGridDivisions, grid)) {
-        fprintf(stderr, "polyskin-batch: --grid takes 1 to %d\n", kMaxGridDivisions);
-        return 2;
+    // The scale of a fresh panel: the points as they are. An option the entry does not take
+    // (--grid with a projection) is checked as the entry that takes it checks it, then unused.
+    UvEntryInput input = standard_input(*entry, Scale3{});
+    for (const std::string& flag : option_flags()) {
+        const char* text = o.get(flag.c_str());
+        if (!text)
+            continue;
+        size_t own = 0;
+        while (own < entry->options.size() && flag != entry->options[own].flag)
+            ++own;
+        const bool takes = own < entry->options.size();
+        const UvOption* option = takes ? &entry->options[own] : first_option(flag);
+        double value = 0;
+        if (!option || !option_value(*option, text, value))
+            return 2;
+        if (takes)
+            input.option[own] = value;
     }
     LoadReport report;
     if (!load(o.paths[0], report))
         return 1;
-    if (variant >= 0)
-        siatka(static_cast<unsigned>(variant), static_cast<int>(grid), ob);
-    else
-        project_entry(static_cast<unsigned>(other), ob, {1.0f, 1.0f, 1.0f});
+    entry->run(entry->variant, ob, input);
     return save(o.paths[1]) ? 0 : 1;
 }
 
@@ -352,8 +401,8 @@ int run_scale(const Options& o)
     if (!load(o.paths[0], report))
         return 1;
     // The Scale window's sliders give the factors as whole per cents.
-    perform_scale(ob, static_cast<float>(percent[0]) / 100.0f, static_cast<float>(percent[1]) / 100.0f,
-                  static_cast<float>(percent[2]) / 100.0f);
+    perform_scale(ob, {static_cast<float>(percent[0]) / 100.0f, static_cast<float>(percent[1]) / 100.0f,
+                       static_cast<float>(percent[2]) / 100.0f});
     return save(o.paths[1]) ? 0 : 1;
 }
 
@@ -394,7 +443,7 @@ int run_batch(int argc, char** argv)
     } else if (command == "convert" && argc == 4) {
         LoadReport report;
         status = !load(argv[2], report) ? 1 : save(argv[3]) ? 0 : 1;
-    } else if (command == "project" && read_options(argc, argv, 2, {"--by", "--grid"}, o) && o.paths.size() == 2) {
+    } else if (command == "project" && read_project_options(argc, argv, o) && o.paths.size() == 2) {
         status = run_project(o);
     } else if (command == "layout" && read_options(argc, argv, 2, {"--size", "--texture"}, o) && o.paths.size() == 2) {
         status = run_layout(o);

@@ -64,11 +64,11 @@ MeshObject& surface(uint32_t triangles)
     return *slot;
 }
 
-void run(benchmark::State& state, int (*projection)(unsigned, int, MeshObject&))
+void run(benchmark::State& state, int (*projection)(unsigned, int, MeshObject&, const Scale3&))
 {
     MeshObject& ob = surface(static_cast<uint32_t>(state.range(0)));
     for (auto _ : state) {
-        projection(0, 100, ob);
+        projection(0, 100, ob, Scale3{});
         benchmark::DoNotOptimize(ob.triangle_uvs);
         benchmark::ClobberMemory();
     }
@@ -85,7 +85,7 @@ void BM_GridScan(benchmark::State& state)
     std::unique_ptr<char[]> scanned(new char[bytes]);
     std::memcpy(scanned.get(), ob.triangle_uvs, bytes);
     std::memset(ob.triangle_uvs, 0, bytes);
-    siatka(0, 100, ob);
+    siatka(0, 100, ob, Scale3{});
     if (std::memcmp(scanned.get(), ob.triangle_uvs, bytes) != 0)
         state.SkipWithError("the boundary lookup differs from the scan");
 }
@@ -134,13 +134,13 @@ void BM_GridLookupMatchesScan(benchmark::State& state)
                 slice.triangle_count = std::min(per, ob.triangle_count - first);
                 slice.triangles = ob.triangles + first;
                 slice.triangle_uvs = ob.triangle_uvs + first;
-                siatka_scan(0, 100, slice);
+                siatka_scan(0, 100, slice, Scale3{});
             });
         for (std::thread& w : workers)
             w.join();
         std::memcpy(scanned.data(), ob.triangle_uvs, bytes);
         std::memset(ob.triangle_uvs, 0, bytes);
-        siatka(0, 100, ob);
+        siatka(0, 100, ob, Scale3{});
         std::memcpy(looked_up.data(), ob.triangle_uvs, bytes);
         differ = 0;
         for (uint32_t t = 0; t < ob.triangle_count; ++t)

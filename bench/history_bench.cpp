@@ -37,7 +37,7 @@ MeshObject& strip()
 void put_coords(EditHistory& h, MeshObject& ob, unsigned variant)
 {
     h.begin_coords(ob, {});
-    siatka(variant, 100, ob);
+    siatka(variant, 100, ob, Scale3{});
     h.end_edit(ob, {});
 }
 
@@ -93,7 +93,7 @@ void BM_RecordPutCoords(benchmark::State& state)
         state.ResumeTiming();
         h.begin_coords(ob, {});
         state.PauseTiming();
-        siatka(variant, 100, ob);
+        siatka(variant, 100, ob, Scale3{});
         state.ResumeTiming();
         h.end_edit(ob, {});
     }

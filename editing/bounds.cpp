@@ -56,13 +56,13 @@ void bounds_text(char* buf, size_t size, const MeshObject& object, int axis, flo
         std::snprintf(buf, size, "%4.5f/%4.5f/%4.5f", lo, hi, size_of);
 }
 
-void perform_scale(MeshObject& object, float sx, float sy, float sz)
+void perform_scale(MeshObject& object, const Scale3& scale)
 {
     if (!object.points)
         return;
     for (uint32_t j = 0; j < object.point_count; ++j) {
-        object.points[j].x *= sx;
-        object.points[j].y *= sy;
-        object.points[j].z *= sz;
+        object.points[j].x *= scale.x;
+        object.points[j].y *= scale.y;
+        object.points[j].z *= scale.z;
     }
 }

@@ -13,11 +13,13 @@ extern MeshObject ob;  // the program's one object
 extern int32_t rotx, roty, rotz;  // degrees, the object's turn in the 3D view
 extern int32_t ROTATE;            // 1 while the view spins the object about y by itself
 extern float scalex, scaley, scalez;  // 0.01 .. 4.0, 1.0 at start
+// The three factors as one, as the panel and the writers hand them on.
+inline Scale3 scale_factors() { return {scalex, scaley, scalez}; }
 extern uint32_t minx, maxx, miny, maxy, minz, maxz;  // extreme-point indices
 
-// Writes the text format with the points multiplied by scalex, scaley and scalez (write_ascii).
+// Writes the text format with the points multiplied by the view's scale (write_ascii).
 int save_ascii(const char* path, const char* name, const MeshObject& object);
-// Writes the C++ export with the points multiplied by scalex, scaley and scalez (write_cpp).
+// Writes the C++ export with the points multiplied by the view's scale (write_cpp).
 int save_cpp(const char* path, const char* name, const MeshObject& object);
 
 // ---- Selection ----
@@ -32,20 +34,21 @@ extern Mark wybrany_trojkat[3];      // where the corners are drawn in the textu
 extern int32_t window_x, window_y;  // outer top-left corner on the screen
 extern int32_t WWIDTH, WHEIGHT;     // inner size: the drawing area
 
-// The labels of the projection variants, in the order of their numbers, ended by null.
+// The labels of the projection variants, in the order of their numbers, ended by null (the
+// first rows of the entries in editing/uv_entries.h).
 extern const char* const textur[7];
 
 // Gives every corner that falls into a cell of the divisions x divisions grid over the
 // object's scaled extent in the variant's plane that cell's coordinates. Returns 0.
 // Cell boundaries and coordinates accumulate by repeated single-precision addition; the
-// points are scaled by scalex, scaley and scalez. Nothing changes for an object without
-// points or triangle_uvs, a variant above 5 or divisions outside 1..kMaxGridDivisions.
-// Corners whose vertex index is out of range and NaN coordinates are left alone.
-int siatka(unsigned variant, int divisions, MeshObject& object);
+// points are multiplied by scale first. Nothing changes for an object without points or
+// triangle_uvs, a variant above 5 or divisions outside 1..kMaxGridDivisions. Corners whose
+// vertex index is out of range and NaN coordinates are left alone.
+int siatka(unsigned variant, int divisions, MeshObject& object, const Scale3& scale);
 
 // The same projection done by testing every corner against every cell in turn, as slow as
 // that is (cells times corners). The reference that siatka must match bit for bit.
-int siatka_scan(unsigned variant, int divisions, MeshObject& object);
+int siatka_scan(unsigned variant, int divisions, MeshObject& object, const Scale3& scale);
 
 // Largest number of divisions siatka and siatka_scan accept.
 constexpr int kMaxGridDivisions = 1 << 16;
@@ -61,7 +64,7 @@ void bounds_text(char* buf, size_t size, const MeshObject& object, int axis, flo
 
 // Multiplies every point by the factors, in single precision ("Perform scale"). The caller
 // resets the factors.
-void perform_scale(MeshObject& object, float sx, float sy, float sz);
+void perform_scale(MeshObject& object, const Scale3& scale);
 
 // ---- Marks and picks in the texture window ----
 

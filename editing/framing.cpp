@@ -63,7 +63,7 @@ Matrix operator*(const Matrix& a, const Matrix& b)
 
 }  // namespace
 
-BoundingSphere bounding_sphere(const MeshObject& object, float sx, float sy, float sz)
+BoundingSphere bounding_sphere(const MeshObject& object, const Scale3& scale)
 {
     BoundingSphere sphere;
     if (!object.points || object.point_count == 0)
@@ -72,9 +72,9 @@ BoundingSphere bounding_sphere(const MeshObject& object, float sx, float sy, flo
     auto counts = [&](uint32_t i) { return (used.empty() || used[i]) && finite(object.points[i]); };
     auto scaled = [&](uint32_t i, double out[3]) {
         const Point3f& p = object.points[i];
-        out[0] = static_cast<double>(p.x) * sx;
-        out[1] = static_cast<double>(p.y) * sy;
-        out[2] = static_cast<double>(p.z) * sz;
+        out[0] = static_cast<double>(p.x) * scale.x;
+        out[1] = static_cast<double>(p.y) * scale.y;
+        out[2] = static_cast<double>(p.z) * scale.z;
     };
 
     double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};

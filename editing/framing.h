@@ -9,7 +9,7 @@
 
 // The sphere around the points that the object's triangles use (all points when no triangle
 // names only points the object has): centre the middle of the box around them, radius the
-// largest distance from it. Points are multiplied by (sx, sy, sz) first, as the view scales the
+// largest distance from it. Points are multiplied by scale first, as the view scales the
 // object. Points with a coordinate that is not finite are left out; valid is false when no point
 // is left.
 struct BoundingSphere {
@@ -17,7 +17,7 @@ struct BoundingSphere {
     float radius = 0;
     bool valid = false;
 };
-BoundingSphere bounding_sphere(const MeshObject& object, float sx = 1, float sy = 1, float sz = 1);
+BoundingSphere bounding_sphere(const MeshObject& object, const Scale3& scale = {});
 
 // The start view: the camera 4 units in front of the scene's origin, near plane 1, far plane
 // 100, keys stepping 0.1; and the radius of the sphere around the sample cube (side 2.2) that it

@@ -18,9 +18,6 @@
 
 #include "editing.h"
 
-const char* const textur[7] = {"by X up->down", "by X down->up", "by Y up->down", "by Y down->up",
-                               "by Z up->down", "by Z down->up", nullptr};
-
 namespace {
 
 // The two axes of the variant's plane, the first-row v and the direction of v.
@@ -43,39 +40,31 @@ bool plane_of(unsigned variant, Plane& plane)
     return true;
 }
 
-float scaled(const Point3f& p, int axis)
-{
-    switch (axis) {
-    case 0: return p.x * scalex;
-    case 1: return p.y * scaley;
-    default: return p.z * scalez;
-    }
-}
-
 // One axis's coordinate and scale factor, chosen once rather than per point.
 struct Axis {
     float Point3f::*coordinate;
     float factor;
 };
 
-Axis axis(int a)
+Axis axis(int a, const Scale3& scale)
 {
     switch (a) {
-    case 0: return {&Point3f::x, scalex};
-    case 1: return {&Point3f::y, scaley};
-    default: return {&Point3f::z, scalez};
+    case 0: return {&Point3f::x, scale.x};
+    case 1: return {&Point3f::y, scale.y};
+    default: return {&Point3f::z, scale.z};
     }
 }
 
 // Everything both methods need before the walk.
 struct Grid {
     Plane plane;
+    Axis first, second;
     float min1, max1, min2, max2;
     float step1, step2;
     float k;
 };
 
-bool grid_setup(unsigned variant, int divisions, const MeshObject& object, Grid& g)
+bool grid_setup(unsigned variant, int divisions, const MeshObject& object, const Scale3& scale, Grid& g)
 {
     if (!plane_of(variant, g.plane))
         return false;
@@ -84,8 +73,11 @@ bool grid_setup(unsigned variant, int divisions, const MeshObject& object, Grid&
     if (object.point_count == 0 || !object.points || !object.triangle_uvs || !object.triangles)
         return false;
 
+    g.first = axis(g.plane.a1, scale);
+    g.second = axis(g.plane.a2, scale);
+
     // NaN coordinates take no part in the extent (every comparison with them is false).
-    const Axis first = axis(g.plane.a1), second = axis(g.plane.a2);
+    const Axis first = g.first, second = g.second;
     float lo1 = INFINITY, hi1 = -INFINITY, lo2 = INFINITY, hi2 = -INFINITY;
     const Point3f* points = object.points;
     for (uint32_t j = 0, n = object.point_count; j < n; ++j) {
@@ -274,10 +266,10 @@ void project_points(const Point3f* points, uint32_t count, Axis first, Axis seco
 
 }  // namespace
 
-int siatka_scan(unsigned variant, int divisions, MeshObject& object)
+int siatka_scan(unsigned variant, int divisions, MeshObject& object, const Scale3& scale)
 {
     Grid g;
-    if (!grid_setup(variant, divisions, object, g))
+    if (!grid_setup(variant, divisions, object, scale, g))
         return 0;
     const Plane& pl = g.plane;
 
@@ -297,8 +289,9 @@ int siatka_scan(unsigned variant, int divisions, MeshObject& object)
                         int32_t index = object.triangles[t].vertex[k];
                         if (!index_valid(object, index))
                             continue;
-                        float s1 = scaled(object.points[index], pl.a1);
-                        float s2 = scaled(object.points[index], pl.a2);
+                        const Point3f& p = object.points[index];
+                        float s1 = p.*g.first.coordinate * g.first.factor;
+                        float s2 = p.*g.second.coordinate * g.second.factor;
                         if (c <= s1 && s1 < c_next && r <= s2 && s2 < r_next) {
                             object.triangle_uvs[t].corner[k].u = u;
                             object.triangle_uvs[t].corner[k].v = v;
@@ -321,10 +314,10 @@ int siatka_scan(unsigned variant, int divisions, MeshObject& object)
     return 0;
 }
 
-int siatka(unsigned variant, int divisions, MeshObject& object)
+int siatka(unsigned variant, int divisions, MeshObject& object, const Scale3& scale)
 {
     Grid g;
-    if (!grid_setup(variant, divisions, object, g))
+    if (!grid_setup(variant, divisions, object, scale, g))
         return 0;
     const Plane& pl = g.plane;
 
@@ -338,7 +331,7 @@ int siatka(unsigned variant, int divisions, MeshObject& object)
     // the coordinates of its cell.
     const uint32_t point_count = object.point_count;
     std::unique_ptr<UV[]> point_uv(new UV[point_count + size_t{1}]);
-    project_points(object.points, point_count, axis(pl.a1), axis(pl.a2), cols, rows, point_uv.get());
+    project_points(object.points, point_count, g.first, g.second, cols, rows, point_uv.get());
     point_uv[point_count] = kNoCell;
 
     // Each corner takes its point's entry as one 64-bit word; a point in no cell, like a vertex

@@ -121,7 +121,7 @@ bool EditHistory::unchanged(const Step& s, const MeshObject& object) const
     case EditKind::Points:
         return object.points && object.point_count == s.count &&
                std::memcmp(s.data, object.points, sizeof(Point3f) * size_t{s.count}) == 0 &&
-               std::memcmp(s.scale_before, s.scale_after, sizeof s.scale_before) == 0;
+               s.scale_before == s.scale_after;
     case EditKind::Load:
         return false;
     }
@@ -192,8 +192,8 @@ void EditHistory::begin_coords(const MeshObject& object, EditSelection selection
     push(std::move(s));
 }
 
-void EditHistory::begin_points(const MeshObject& object, EditSelection selection, const float scale_before[3],
-                               const float scale_after[3])
+void EditHistory::begin_points(const MeshObject& object, EditSelection selection, const Scale3& scale_before,
+                               const Scale3& scale_after)
 {
     if (open_)
         close_open();
@@ -204,8 +204,8 @@ void EditHistory::begin_points(const MeshObject& object, EditSelection selection
     s.kind = EditKind::Points;
     s.before = s.after = selection;
     s.count = object.point_count;
-    std::memcpy(s.scale_before, scale_before, sizeof s.scale_before);
-    std::memcpy(s.scale_after, scale_after, sizeof s.scale_after);
+    s.scale_before = scale_before;
+    s.scale_after = scale_after;
     s.data = keep_copy(object.points, sizeof(Point3f), s.count);
     if (!s.data) {
         refuse_edit();
@@ -322,7 +322,7 @@ bool EditHistory::undo(MeshObject& object, EditRestore& restore)
     --pos_;
     restore.kind = s.kind;
     restore.selection = s.before;
-    std::memcpy(restore.scale, s.scale_before, sizeof restore.scale);
+    restore.scale = s.scale_before;
     restore.tag = s.tag_before;
     fit_cap();
     return true;
@@ -342,7 +342,7 @@ bool EditHistory::redo(MeshObject& object, EditRestore& restore)
     ++pos_;
     restore.kind = s.kind;
     restore.selection = s.after;
-    std::memcpy(restore.scale, s.scale_after, sizeof restore.scale);
+    restore.scale = s.scale_after;
     restore.tag = s.tag_after;
     fit_cap();
     return true;

@@ -27,8 +27,8 @@ enum class EditKind {
 struct EditRestore {
     EditKind kind = EditKind::Pick;
     EditSelection selection;
-    float scale[3] = {1.0f, 1.0f, 1.0f};  // Points: the factors that go with the points now
-    int32_t tag = 0;                      // Load: the caller's word for the record now in place
+    Scale3 scale;     // Points: the factors that go with the points now
+    int32_t tag = 0;  // Load: the caller's word for the record now in place
 };
 
 // The history of edits of one object record. Each step keeps only what its edit replaced and
@@ -66,8 +66,8 @@ public:
 
     // Before an edit of every point ("Perform scale"): keeps a copy of them and the factors
     // before and after the edit.
-    void begin_points(const MeshObject& object, EditSelection selection, const float scale_before[3],
-                      const float scale_after[3]);
+    void begin_points(const MeshObject& object, EditSelection selection, const Scale3& scale_before,
+                      const Scale3& scale_after);
 
     // A load: moves the object's record into the step and the loaded record into the object;
     // loaded is empty afterwards. The tags are the caller's words for the two records, given
@@ -110,7 +110,7 @@ private:
         TriangleUV corners{};   // Pick
         void* data = nullptr;   // Coords: TriangleUV[count]; Points: Point3f[count]
         uint32_t count = 0;
-        float scale_before[3] = {1, 1, 1}, scale_after[3] = {1, 1, 1};  // Points
+        Scale3 scale_before, scale_after;  // Points
         MeshObject record;      // Load
         int32_t tag_before = 0, tag_after = 0;  // Load
         size_t bytes = 0;

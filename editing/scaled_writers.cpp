@@ -3,10 +3,10 @@
 
 int save_ascii(const char* path, const char* name, const MeshObject& object)
 {
-    return write_ascii(path, name, object, {scalex, scaley, scalez});
+    return write_ascii(path, name, object, scale_factors());
 }
 
 int save_cpp(const char* path, const char* name, const MeshObject& object)
 {
-    return write_cpp(path, name, object, {scalex, scaley, scalez});
+    return write_cpp(path, name, object, scale_factors());
 }

@@ -52,7 +52,7 @@ int side_of(const Corners& c)
 
 }  // namespace
 
-uint32_t project_box(MeshObject& object, const AxisScale& scale)
+uint32_t project_box(MeshObject& object, const Scale3& scale)
 {
     if (!object.triangle_uvs || !object.points || !object.triangles)
         return 0;

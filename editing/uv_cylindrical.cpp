@@ -4,7 +4,7 @@
 #include "uv_projection.h"
 #include "uv_wrap.h"
 
-uint32_t project_cylindrical(MeshObject& object, int axis, const AxisScale& scale)
+uint32_t project_cylindrical(MeshObject& object, int axis, const Scale3& scale)
 {
     return uv_wrap::wrap(object, axis, scale, [](float h, float b, float c, const uv_wrap::Frame& frame) {
         const float v = frame.height > 0.0f ? std::clamp(0.5f - h / frame.height, 0.0f, 1.0f) : 0.5f;

@@ -1,15 +1,11 @@
 // Texture coordinates from the object's shape: cylindrical, spherical and box projection, and
-// "Fit UVs". No GUI here; every input is a parameter.
+// "Fit UVs". No GUI here; every input is a parameter, and the points are multiplied by scale
+// (the view's scale) before they are projected.
 #pragma once
 
 #include <cstdint>
 
 #include "mesh/mesh.h"
-
-// The factors the points are multiplied by before they are projected (the view's scale).
-struct AxisScale {
-    float x = 1.0f, y = 1.0f, z = 1.0f;
-};
 
 // The axis a cylinder or a sphere is wrapped about.
 enum ProjectionAxis : int { kAxisX = 0, kAxisY = 1, kAxisZ = 2 };
@@ -23,11 +19,11 @@ enum ProjectionAxis : int { kAxisX = 0, kAxisY = 1, kAxisZ = 2 };
 // of its triangle's other corners. Returns the number of triangles given coordinates; triangles
 // with a vertex index out of range or a non-finite point keep theirs, and an object without
 // triangle_uvs or an axis outside 0..2 is left as it is (0).
-uint32_t project_cylindrical(MeshObject& object, int axis, const AxisScale& scale);
+uint32_t project_cylindrical(MeshObject& object, int axis, const Scale3& scale);
 
 // Like project_cylindrical, but v from the latitude seen from the centre of the scaled bounds:
 // 0 at the pole the axis points to, 0.5 at the equator, 1 at the other pole.
-uint32_t project_spherical(MeshObject& object, int axis, const AxisScale& scale);
+uint32_t project_spherical(MeshObject& object, int axis, const Scale3& scale);
 
 // Projects every triangle onto the bounding box's side its normal faces most, and lays the six
 // sides out in a 3 x 2 grid of the picture: top row +X, +Y, +Z, bottom row -X, -Y, -Z (each
@@ -36,17 +32,10 @@ uint32_t project_spherical(MeshObject& object, int axis, const AxisScale& scale)
 // which every side of the bounds fits its cell, and each is centred in its cell. A triangle
 // whose normal is zero goes to +X; among equal components X wins over Y over Z. Returns and
 // leaves alone as project_cylindrical does.
-uint32_t project_box(MeshObject& object, const AxisScale& scale);
+uint32_t project_box(MeshObject& object, const Scale3& scale);
 
 // "Fit UVs": scales and moves all finite coordinates of the triangle_count entries of uvs so that
 // their bounding box starts at (0, 0) and its longer side is 1, keeping their aspect. When all
 // finite coordinates are equal they are only clamped into 0..1. Non-finite coordinates stay as
 // they are. Returns 0, or -1 when there was no finite coordinate (nothing changed).
 int fit_uvs(TriangleUV* uvs, uint32_t triangle_count);
-
-// The entries of "put coords of texture by" that follow its six grid entries, in order, ended
-// by a null.
-extern const char* const uv_projection_entries[8];
-// Runs the projection of entry `entry` of uv_projection_entries on the object. Returns the
-// number of triangles given coordinates; an entry past the table changes nothing (0).
-uint32_t project_entry(unsigned entry, MeshObject& object, const AxisScale& scale);

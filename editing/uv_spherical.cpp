@@ -5,7 +5,7 @@
 #include "uv_projection.h"
 #include "uv_wrap.h"
 
-uint32_t project_spherical(MeshObject& object, int axis, const AxisScale& scale)
+uint32_t project_spherical(MeshObject& object, int axis, const Scale3& scale)
 {
     return uv_wrap::wrap(object, axis, scale, [](float h, float b, float c, const uv_wrap::Frame& frame) {
         const float radius = std::sqrt(b * b + c * c);

@@ -6,7 +6,7 @@
 
 namespace uv_wrap {
 
-Bounds scaled_bounds(const MeshObject& object, const AxisScale& scale)
+Bounds scaled_bounds(const MeshObject& object, const Scale3& scale)
 {
     // Locals, so that the extremes stay in registers.
     const float inf = std::numeric_limits<float>::infinity();

@@ -17,10 +17,10 @@ struct Bounds {
     float lo[3], hi[3];
     bool empty = true;
 };
-Bounds scaled_bounds(const MeshObject& object, const AxisScale& scale);
+Bounds scaled_bounds(const MeshObject& object, const Scale3& scale);
 
 // A point's scaled coordinates, x, y and z.
-inline void scaled_point(const Point3f& p, const AxisScale& scale, float out[3])
+inline void scaled_point(const Point3f& p, const Scale3& scale, float out[3])
 {
     out[0] = p.x * scale.x;
     out[1] = p.y * scale.y;
@@ -69,7 +69,7 @@ struct Frame {
 // the two axes after it; then gives every triangle its corners, unwrapped across the seam, and
 // moves the layout into 0..1. Returns the triangles written.
 template <typename PointFn>
-uint32_t wrap(MeshObject& object, int axis, const AxisScale& scale, PointFn point_uv);
+uint32_t wrap(MeshObject& object, int axis, const Scale3& scale, PointFn point_uv);
 
 // Gives the triangles their coordinates from the points' places (see wrap).
 uint32_t assign_wrapped(MeshObject& object, const std::vector<PointPlace>& places);
@@ -77,7 +77,7 @@ uint32_t assign_wrapped(MeshObject& object, const std::vector<PointPlace>& place
 // The places of all points for the wrapping axis H (a constant, so that the coordinates are
 // picked without indexing).
 template <int H, typename PointFn>
-void place_points(const MeshObject& object, const AxisScale& scale, const Bounds& bounds, PointFn point_uv,
+void place_points(const MeshObject& object, const Scale3& scale, const Bounds& bounds, PointFn point_uv,
                   PointPlace* places)
 {
     constexpr int B = (H + 1) % 3, C = (H + 2) % 3;
@@ -105,7 +105,7 @@ void place_points(const MeshObject& object, const AxisScale& scale, const Bounds
 }
 
 template <typename PointFn>
-uint32_t wrap(MeshObject& object, int axis, const AxisScale& scale, PointFn point_uv)
+uint32_t wrap(MeshObject& object, int axis, const Scale3& scale, PointFn point_uv)
 {
     if (!object.triangle_uvs || !object.points || !object.triangles || axis < 0 || axis > 2)
         return 0;

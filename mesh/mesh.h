@@ -25,9 +25,12 @@ struct TriangleUV {
     UV corner[3];
 };
 
-// Factors the writers of scaled points multiply x, y and z by.
+// Factors that x, y and z are multiplied by: the view's scale, as the writers of scaled points,
+// the projections and "Perform scale" take it.
 struct Scale3 {
     float x = 1.0f, y = 1.0f, z = 1.0f;
+
+    bool operator==(const Scale3&) const = default;
 };
 
 // What a load brought (declared with the object loader below).

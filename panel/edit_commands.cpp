@@ -102,11 +102,12 @@ static void show_restored(const EditRestore& r)
         // The sliders' actions set the factors from the values; the factors as they were are
         // set after them.
         Object* sliders[3] = {OB_SL_SCALEX, OB_SL_SCALEY, OB_SL_SCALEZ};
+        const float factors[3] = {r.scale.x, r.scale.y, r.scale.z};
         for (int a = 0; a < 3; ++a)
-            SetAttrs(sliders[a], MUIA_Numeric_Value, static_cast<ULONG>(std::lround(r.scale[a] * 100.0f)));
-        scalex = r.scale[0];
-        scaley = r.scale[1];
-        scalez = r.scale[2];
+            SetAttrs(sliders[a], MUIA_Numeric_Value, static_cast<ULONG>(std::lround(factors[a] * 100.0f)));
+        scalex = r.scale.x;
+        scaley = r.scale.y;
+        scalez = r.scale.z;
     }
     for (int axis = 0; axis < 3; ++axis)
         show_bounds(axis, bounds_two_values);

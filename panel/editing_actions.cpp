@@ -47,9 +47,9 @@ DEFINE_HOOK(MAKESCALE)
 {
     if (ob.point_count == 0)
         return 0;
-    const float before[3] = {scalex, scaley, scalez}, after[3] = {1.0f, 1.0f, 1.0f};
-    edit_history.begin_points(ob, current_selection(), before, after);
-    perform_scale(ob, scalex, scaley, scalez);
+    const Scale3 before = scale_factors();
+    edit_history.begin_points(ob, current_selection(), before, Scale3{});
+    perform_scale(ob, before);
     edit_history.end_edit(ob, current_selection());
     object_changed();
     scalex = scaley = scalez = 1.0f;

@@ -42,8 +42,8 @@ extern char nazwa[1000];
 extern char dir_object[300], dir_texture[300], dir_preview[300];
 extern int32_t scale_window, camera_window;
 
-// Static tables: requester titles and texture view list entries (the projection entries,
-// textur, belong to the grid projection).
+// Static tables: requester titles and texture view list entries (the projection list's
+// entries, textur among them, are editing's uv_entries).
 extern const char* const aslreq[8];
 extern const char* const text_sh[4];
 

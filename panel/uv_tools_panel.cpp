@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -21,6 +20,7 @@
 #include "editing/editing.h"
 #include "editing/history.h"
 #include "editing/object_version.h"
+#include "editing/uv_entries.h"
 #include "editing/uv_projection.h"
 #include "panel/panel.h"
 #include "panel/widgets.h"
@@ -65,10 +65,6 @@ UvLayoutChooser layout_chooser = nullptr;
 
 void add_uv_tool_gadgets(QBoxLayout* texture_coords)
 {
-    if (auto* cycle = qobject_cast<QComboBox*>(OB_SELECTTEXTURE))
-        for (int i = 0; uv_projection_entries[i]; ++i)
-            cycle->addItem(QString::fromLatin1(uv_projection_entries[i]));
-
     Object* fit = nullptr;
     texture_coords->addWidget(button(fit, "OB_FITUVS", "Fit UVs", "Scale and move all coordinates into the picture"));
     keep(OB_FITUVS, fit);
@@ -99,12 +95,7 @@ void register_uv_tool_notifications()
 
 void put_coords(unsigned entry)
 {
-    uv_edit("Put coords", [entry] {
-        if (entry < 6)
-            siatka(entry, 100, ob);
-        else
-            project_entry(entry - 6, ob, {scalex, scaley, scalez});
-    });
+    uv_edit("Put coords", [entry] { run_uv_entry(entry, ob, scale_factors()); });
 }
 
 DEFINE_HOOK(FITUVS)

@@ -1,5 +1,5 @@
-// The UV tools of the main panel: the projections after the grid entries of "put coords of
-// texture by", "Fit UVs", "Save UV Layout..." and "Show all UVs".
+// The UV tools of the main panel: "Put coords" with any entry of "put coords of texture by",
+// "Fit UVs", "Save UV Layout..." and "Show all UVs".
 #pragma once
 
 #include "base/hook.h"
@@ -10,16 +10,15 @@ class QBoxLayout;
 // The UV tools' gadgets (null until built, and again once the panel is gone).
 extern Object *OB_FITUVS, *OB_SAVEUVLAYOUT, *OB_SHOWALLUVS;
 
-// Adds the projections to the projection list (after its six grid entries) and the tools'
-// gadgets to the "Texture Coords" group, under "Put coords". "Show all UVs" starts as the
-// window-layout settings keep it (on the first time).
+// Adds the tools' gadgets to the "Texture Coords" group, under "Put coords". "Show all UVs"
+// starts as the window-layout settings keep it (on the first time).
 void add_uv_tool_gadgets(QBoxLayout* texture_coords);
 // Connects the tools' gadgets to their actions.
 void register_uv_tool_notifications();
 
-// "Put coords" with entry `entry` of the projection list: a grid entry (0 .. 5) by siatka at
-// 100 divisions, a later one by its projection, both on the scaled points; any other entry
-// changes nothing. The texture window's outline and faint edges follow.
+// "Put coords" with entry `entry` of the projection list (uv_entries): its options at their
+// standard values (the grid at 100 divisions), the points multiplied by the view's scale; an
+// entry past the table changes nothing. The texture window's outline and faint edges follow.
 void put_coords(unsigned entry);
 
 // What "Save UV Layout..." asks before the file name: the picture's side and whether the

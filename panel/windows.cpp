@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "editing/editing.h"
+#include "editing/uv_entries.h"
 #include "mesh/assimp_import.h"
 #include "panel/panel.h"
 #include "panel/panel_window.h"
@@ -126,8 +127,8 @@ PanelWindow* build_main_panel()
     coords->addWidget(label("  put coords of texture by  "));
     auto* cycle = new QComboBox;
     cycle->setObjectName(QStringLiteral("OB_SELECTTEXTURE"));
-    for (int i = 0; textur[i]; ++i)
-        cycle->addItem(QString::fromLatin1(textur[i]));
+    for (const UvEntry& entry : uv_entries)
+        cycle->addItem(QString::fromLatin1(entry.label));
     OB_SELECTTEXTURE = cycle;
     coords->addWidget(cycle);
     coords->addWidget(button(OB_TEXTURE, "OB_TEXTURE", "Put coords"));

@@ -985,7 +985,7 @@ TEST(AssimpIo, LightWaveFixturesConvertedByAssimpLoadAsAssimpReadsThem)
             // the rounding of turning it twice. The OBJ is written with every digit a float needs,
             // but assimp's OBJ reader computes its numbers in float and may miss by a unit or two
             // in the last place.
-            siatka(0, 100, o.o);
+            siatka(0, 100, o.o, Scale3{});
             for (const ObjectFormat* type : export_formats()) {
                 if (std::string(type->name) == "STL")
                     continue;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/wait.h>
 
@@ -42,6 +43,23 @@ MeshObject load_text(const std::string& path)
     MeshObject o;
     EXPECT_EQ(load_ascii(o, path.c_str()), 0) << path;
     return o;
+}
+
+// The coordinates the batch tool wrote to out are those siatka gives the object in square.
+void expect_grid_projection(const std::string& out, const std::string& square, unsigned variant, int divisions)
+{
+    MeshObject batch = load_text(out);
+    MeshObject panel = load_text(square);
+    siatka(variant, divisions, panel, Scale3{});
+    EXPECT_EQ(batch.triangle_count, panel.triangle_count);
+    for (uint32_t t = 0; t < panel.triangle_count && t < batch.triangle_count; ++t)
+        for (int k = 0; k < 3; ++k) {
+            // The text format keeps six decimals.
+            EXPECT_NEAR(batch.triangle_uvs[t].corner[k].u, panel.triangle_uvs[t].corner[k].u, 1e-6);
+            EXPECT_NEAR(batch.triangle_uvs[t].corner[k].v, panel.triangle_uvs[t].corner[k].v, 1e-6);
+        }
+    CloseObj(batch);
+    CloseObj(panel);
 }
 
 TEST(Batch, InfoPrintsOneKeyValueLineEach)
@@ -208,18 +226,7 @@ TEST(Batch, ProjectIsPutCoordsWithTheLabelledVariant)
         const std::string out = dir.file("p" + std::to_string(variant) + ".ascii");
         const BatchRun r = run(dir, "project --by \"" + std::string(textur[variant]) + "\" --grid 10 " + square + " " + out);
         ASSERT_EQ(r.status, 0) << r.err;
-        MeshObject batch = load_text(out);
-        MeshObject panel = load_text(square);
-        siatka(static_cast<unsigned>(variant), 10, panel);
-        ASSERT_EQ(batch.triangle_count, panel.triangle_count);
-        for (uint32_t t = 0; t < panel.triangle_count; ++t)
-            for (int k = 0; k < 3; ++k) {
-                // The text format keeps six decimals.
-                EXPECT_NEAR(batch.triangle_uvs[t].corner[k].u, panel.triangle_uvs[t].corner[k].u, 1e-6);
-                EXPECT_NEAR(batch.triangle_uvs[t].corner[k].v, panel.triangle_uvs[t].corner[k].v, 1e-6);
-            }
-        CloseObj(batch);
-        CloseObj(panel);
+        expect_grid_projection(out, square, static_cast<unsigned>(variant), 10);
     }
     EXPECT_EQ(run(dir, "project --by \"by W\" " + square + " " + dir.file("x.ascii")).status, 2);
 }
@@ -240,6 +247,32 @@ TEST(Batch, ProjectTakesTheOtherProjectionsByTheirLabels)
             EXPECT_LE(uv.v, 1.0f);
         }
     CloseObj(c);
+}
+
+// --grid is checked whatever the entry, and used only by the grid entries: the panel's 100 without
+// it, and a projection gives the same with it as without.
+TEST(Batch, ProjectGridOptionIsCheckedForEveryEntryAndUsedByTheGrid)
+{
+    TempDir dir("batch_test");
+    const std::string square = dir.write("square.ascii", std::string(kSquare));
+    const std::string range = "--grid takes 1 to " + std::to_string(kMaxGridDivisions) + "\n";
+    for (const char* by : {"by X down->up", "spherical about Z"})
+        for (const char* grid : {"0", "65537", "1.5", "ten"}) {
+            SCOPED_TRACE(std::string(by) + " --grid " + grid);
+            const std::string out = dir.file("refused.ascii");
+            const BatchRun r = run(dir, "project --by \"" + std::string(by) + "\" --grid " + grid + " " + square + " " + out);
+            EXPECT_EQ(r.status, 2);
+            EXPECT_NE(r.err.find(range), std::string::npos) << r.err;
+            EXPECT_FALSE(std::filesystem::exists(out));
+        }
+
+    ASSERT_EQ(run(dir, "project --by \"by X down->up\" " + square + " " + dir.file("g.ascii")).status, 0);
+    ASSERT_EQ(run(dir, "project --by \"spherical about Z\" " + square + " " + dir.file("s.ascii")).status, 0);
+    ASSERT_EQ(run(dir, "project --by \"spherical about Z\" --grid 7 " + square + " " + dir.file("s7.ascii")).status, 0);
+    const std::string s = read_file(dir.file("s.ascii")), s7 = read_file(dir.file("s7.ascii"));
+    ASSERT_NE(s.find("Texture"), std::string::npos);
+    EXPECT_EQ(s.substr(s.find("Texture")), s7.substr(s7.find("Texture")));
+    expect_grid_projection(dir.file("g.ascii"), square, 1, 100);
 }
 
 TEST(Batch, LayoutDrawsTheEdgesIntoAPng)

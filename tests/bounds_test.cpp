@@ -107,7 +107,7 @@ TEST(PerformScale, MakesTheViewScalePermanent)
     std::string before = text(o.ob, 0, 1.5f);
     EXPECT_EQ(before, "-1.50000/1.50000/3.00000");
 
-    perform_scale(o.ob, 1.5f, 0.5f, 2.0f);
+    perform_scale(o.ob, {1.5f, 0.5f, 2.0f});
     const Point3f expected[] = {{-1.5f, 1, 1}, {1.5f, -2, 6}, {0.375f, 0.5f, -4}};
     for (int j = 0; j < 3; ++j) {
         EXPECT_EQ(o.ob.points[j].x, expected[j].x);
@@ -119,7 +119,7 @@ TEST(PerformScale, MakesTheViewScalePermanent)
     EXPECT_EQ(text(o.ob, 1, 1.0f), "-2.00000/1.00000/3.00000");
 
     MeshObject none;
-    perform_scale(none, 2, 2, 2);
+    perform_scale(none, {2, 2, 2});
     EXPECT_EQ(none.points, nullptr);
 }
 

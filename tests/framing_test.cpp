@@ -69,7 +69,7 @@ TEST(BoundingSphere, CentreOfTheBoxRadiusToTheFarthestUsedPoint)
     };
     for (const Case& c : cases) {
         Object o(c.points, c.triangles);
-        const BoundingSphere s = bounding_sphere(o.record, c.sx, c.sy, c.sz);
+        const BoundingSphere s = bounding_sphere(o.record, {c.sx, c.sy, c.sz});
         EXPECT_EQ(s.valid, c.valid) << c.what;
         if (!c.valid)
             continue;

@@ -49,17 +49,13 @@ struct TestObject {
     }
 };
 
-struct ScaleGuard {
-    ScaleGuard(float x = 1.0f, float y = 1.0f, float z = 1.0f) { scalex = x, scaley = y, scalez = z; }
-    ~ScaleGuard() { scalex = scaley = scalez = 1.0f; }
-};
-
 // Both ways of projecting, run on copies of the same object; true when they agree bit for bit.
-::testing::AssertionResult fast_matches_scan(const TestObject& object, unsigned variant, int divisions)
+::testing::AssertionResult fast_matches_scan(const TestObject& object, unsigned variant, int divisions,
+                                             const Scale3& scale = {})
 {
     TestObject fast(object), scan(object);
-    siatka(variant, divisions, fast.ob);
-    siatka_scan(variant, divisions, scan.ob);
+    siatka(variant, divisions, fast.ob, scale);
+    siatka_scan(variant, divisions, scan.ob, scale);
     for (uint32_t t = 0; t < object.ob.triangle_count; ++t)
         for (int k = 0; k < 3; ++k) {
             UV a = fast.uv(t, k), b = scan.uv(t, k);
@@ -80,7 +76,7 @@ void expect_uv(const TestObject& o, uint32_t t, int k, float u, float v)
     EXPECT_EQ(o.uv(t, k).v, v) << "triangle " << t << " corner " << k;
 }
 
-using Projection = int (*)(unsigned, int, MeshObject&);
+using Projection = int (*)(unsigned, int, MeshObject&, const Scale3&);
 
 class GridProjection : public ::testing::TestWithParam<Projection> {};
 
@@ -90,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(FastAndScan, GridProjection, ::testing::Values(&siatka,
 TEST_P(GridProjection, UnitSquareTopDownReachesMaximumThroughExtraColumn)
 {
     TestObject o(kUnitSquare, kSquareTriangles);
-    EXPECT_EQ(GetParam()(0, 100, o.ob), 0);
+    EXPECT_EQ(GetParam()(0, 100, o.ob, Scale3{}), 0);
     // x 1 and y 1 fall into the extra column and row after the 100th accumulated boundary.
     const float top = 0.99999934f;
     expect_uv(o, 0, 0, 0.0f, 0.0f);
@@ -104,7 +100,7 @@ TEST_P(GridProjection, UnitSquareTopDownReachesMaximumThroughExtraColumn)
 TEST_P(GridProjection, UnitSquareBottomUpCountsVDown)
 {
     TestObject o(kUnitSquare, kSquareTriangles);
-    GetParam()(1, 100, o.ob);
+    GetParam()(1, 100, o.ob, Scale3{});
     const float top = 0.99999934f, bottom = 6.70552254e-07f;
     expect_uv(o, 0, 0, 0.0f, 1.0f);
     expect_uv(o, 0, 1, top, 1.0f);
@@ -115,7 +111,7 @@ TEST_P(GridProjection, UnitSquareBottomUpCountsVDown)
 TEST_P(GridProjection, BoundaryAccumulatedPastCornerPutsItInCellBefore)
 {
     TestObject o({{0, 0, 0}, {0.5f, 0.25f, 0}, {1, 1, 0}}, {{{0, 1, 2}}});
-    GetParam()(0, 100, o.ob);
+    GetParam()(0, 100, o.ob, Scale3{});
     // Column 50; row 24, because the accumulated 25th boundary is 0.25000003.
     expect_uv(o, 0, 1, 0.49999979f, 0.24000004f);
     expect_uv(o, 0, 0, 0.0f, 0.0f);
@@ -147,7 +143,7 @@ TEST_P(GridProjection, PlaneAxesFollowVariant)
     };
     for (const Case& c : cases) {
         TestObject o(base);
-        GetParam()(c.variant, 8, o.ob);
+        GetParam()(c.variant, 8, o.ob, Scale3{});
         SCOPED_TRACE(c.variant);
         const float v0 = c.variant % 2 ? 1.0f : 0.0f;
         expect_uv(o, 0, 0, 0.0f, v0);
@@ -174,16 +170,16 @@ TEST_P(GridProjection, LeavesObjectAloneWhenThereIsNoGrid)
     };
     for (const Case& c : cases) {
         TestObject o(flat);
-        EXPECT_EQ(GetParam()(c.variant, c.divisions, o.ob), 0);
+        EXPECT_EQ(GetParam()(c.variant, c.divisions, o.ob, Scale3{}), 0);
         EXPECT_TRUE(o.same_uvs(flat)) << c.what;
     }
 
     TestObject no_uvs(kUnitSquare, kSquareTriangles, false);
-    EXPECT_EQ(GetParam()(0, 100, no_uvs.ob), 0);
+    EXPECT_EQ(GetParam()(0, 100, no_uvs.ob, Scale3{}), 0);
     EXPECT_EQ(no_uvs.ob.triangle_uvs, nullptr);
 
     MeshObject empty;
-    EXPECT_EQ(GetParam()(0, 100, empty), 0);
+    EXPECT_EQ(GetParam()(0, 100, empty, Scale3{}), 0);
 }
 
 TEST_P(GridProjection, CornerAtExactlyReachedMaximumKeepsItsCoordinates)
@@ -191,7 +187,7 @@ TEST_P(GridProjection, CornerAtExactlyReachedMaximumKeepsItsCoordinates)
     // 0..4 in steps of 1 (4 divisions): the 4th boundary is exactly 4, so x 4 is in no column.
     TestObject o({{0, 0, 0}, {4, 1, 0}, {2, 0.5f, 0}}, {{{0, 1, 2}}});
     TestObject before(o);
-    GetParam()(0, 4, o.ob);
+    GetParam()(0, 4, o.ob, Scale3{});
     expect_uv(o, 0, 0, 0.0f, 0.0f);
     expect_uv(o, 0, 1, before.uv(0, 1).u, before.uv(0, 1).v);
     expect_uv(o, 0, 2, 0.5f, 0.5f);
@@ -204,7 +200,7 @@ TEST_P(GridProjection, UnusableCornersAreSkipped)
     // outside the points.
     TestObject o({{0, 0, 0}, {1, 1, 0}, {0.5f, 0.5f, 0}, {nan, 0.5f, 0}}, {{{0, 1, 3}}, {{-1, 2, 4}}});
     TestObject before(o);
-    GetParam()(0, 10, o.ob);
+    GetParam()(0, 10, o.ob, Scale3{});
     expect_uv(o, 0, 0, 0.0f, 0.0f);
     expect_uv(o, 0, 2, before.uv(0, 2).u, before.uv(0, 2).v);
     expect_uv(o, 1, 0, before.uv(1, 0).u, before.uv(1, 0).v);
@@ -220,7 +216,7 @@ TEST_P(GridProjection, StepBelowCoordinateResolutionEndsTheWalk)
     TestObject rows({{0, 1e7f, 0}, {1, 1e7f + 1.0f, 0}}, {{{0, 1, 1}}});
     for (TestObject* o : {&cols, &rows}) {
         TestObject before(*o);
-        GetParam()(0, 100, o->ob);
+        GetParam()(0, 100, o->ob, Scale3{});
         EXPECT_TRUE(o->same_uvs(before));
     }
 }
@@ -237,11 +233,8 @@ TEST(GridProjectionScale, DoubleScaleGivesSameCoordinatesUpToRounding)
         triangles.push_back({{3 * t, 3 * t + 1, 3 * t + 2}});
     for (unsigned variant = 0; variant < 6; ++variant) {
         TestObject once(points, triangles), twice(points, triangles);
-        siatka(variant, 100, once.ob);
-        {
-            ScaleGuard scale(2.0f, 2.0f, 2.0f);
-            siatka(variant, 100, twice.ob);
-        }
+        siatka(variant, 100, once.ob, Scale3{});
+        siatka(variant, 100, twice.ob, {2.0f, 2.0f, 2.0f});
         for (uint32_t t = 0; t < 20; ++t)
             for (int k = 0; k < 3; ++k) {
                 // Doubling is exact, but the boundaries accumulate from a doubled minimum with a
@@ -250,6 +243,30 @@ TEST(GridProjectionScale, DoubleScaleGivesSameCoordinatesUpToRounding)
                 EXPECT_NEAR(once.uv(t, k).v, twice.uv(t, k).v, 0.0101f);
             }
     }
+}
+
+// The factors come from the caller: the view's scalex, scaley and scalez are not read. With x
+// at 52 % the 100 accumulated steps reach the maximum exactly, so the corners at x 1 are in no
+// cell; unscaled they lie in the extra column.
+TEST(GridProjectionScale, ScaleIsTheParameterNotTheView)
+{
+    const float factor = 52.0f / 100.0f;
+    float boundary = 0.0f;
+    for (int i = 0; i < 100; ++i)
+        boundary += factor / 100.0f;
+    ASSERT_EQ(boundary, factor);
+
+    TestObject plain(kUnitSquare, kSquareTriangles), stretched(kUnitSquare, kSquareTriangles);
+    scalex = factor;
+    siatka(0, 100, plain.ob, Scale3{});
+    scalex = 1.0f;
+    siatka(0, 100, stretched.ob, {factor, 1.0f, 1.0f});
+    const float top = 0.99999934f;
+    expect_uv(plain, 0, 1, top, 0.0f);
+    expect_uv(plain, 1, 1, top, top);
+    expect_uv(stretched, 0, 1, -7.0f, -10.0f);
+    expect_uv(stretched, 1, 1, -8.0f, -10.0f);
+    expect_uv(stretched, 1, 2, 0.0f, top);
 }
 
 // ---- The fast lookup against the scan ----
@@ -334,12 +351,12 @@ TEST(GridProjectionFast, MatchesScanOnRandomObjects)
         static const int divisions_choice[] = {1, 2, 3, 4, 7, 10, 16, 33, 100};
         int divisions = gen.pick(10) == 0 ? 1 + gen.pick(40) : divisions_choice[gen.pick(9)];
         TestObject o = gen.object(divisions);
-        ScaleGuard scale(gen.scale(), gen.scale(), gen.scale());
+        const Scale3 scale = {gen.scale(), gen.scale(), gen.scale()};
         unsigned variant = static_cast<unsigned>(gen.pick(7));
-        ASSERT_TRUE(fast_matches_scan(o, variant, divisions)) << "seed " << seed;
+        ASSERT_TRUE(fast_matches_scan(o, variant, divisions, scale)) << "seed " << seed;
 
         TestObject after(o);
-        siatka(variant, divisions, after.ob);
+        siatka(variant, divisions, after.ob, scale);
         for (uint32_t t = 0; t < o.ob.triangle_count; ++t)
             for (int k = 0; k < 3; ++k)
                 (std::memcmp(&after.ob.triangle_uvs[t].corner[k], &o.ob.triangle_uvs[t].corner[k], sizeof(UV)) ? written : kept)++;

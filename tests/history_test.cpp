@@ -90,7 +90,7 @@ struct Case {
     EditKind kind;
     // Makes the edit on the record, recording it; the record was loaded and saved before.
     std::function<void(EditHistory&, MeshObject&)> edit;
-    float scale_before[3] = {1, 1, 1}, scale_after[3] = {1, 1, 1};
+    Scale3 scale_before = {}, scale_after = {};
 };
 
 std::vector<Case> edit_cases()
@@ -111,16 +111,16 @@ std::vector<Case> edit_cases()
         cases.push_back({"Put coords " + std::to_string(variant), EditKind::Coords,
                          [variant](EditHistory& h, MeshObject& ob) {
                              h.begin_coords(ob, kBefore);
-                             siatka(variant, 100, ob);
+                             siatka(variant, 100, ob, Scale3{});
                              h.end_edit(ob, kAfter);
                          }});
     Case scale{"Perform scale", EditKind::Points, [](EditHistory& h, MeshObject& ob) {
-                   const float before[3] = {1.5f, 0.25f, 3.0f}, after[3] = {1, 1, 1};
+                   const Scale3 before = {1.5f, 0.25f, 3.0f}, after = {1, 1, 1};
                    h.begin_points(ob, kBefore, before, after);
-                   perform_scale(ob, before[0], before[1], before[2]);
+                   perform_scale(ob, before);
                    h.end_edit(ob, kAfter);
                }};
-    scale.scale_before[0] = 1.5f, scale.scale_before[1] = 0.25f, scale.scale_before[2] = 3.0f;
+    scale.scale_before = {1.5f, 0.25f, 3.0f};
     cases.push_back(scale);
     cases.push_back({"load", EditKind::Load, [](EditHistory& h, MeshObject& ob) {
                          MeshObject loaded = make_box(4.0f);
@@ -161,8 +161,9 @@ TEST(EditHistory, UndoAndRedoGiveBackEachSideBitForBit)
         EXPECT_FALSE(h.changed()) << "back at the saved state";
         EXPECT_FALSE(h.can_undo());
         if (c.kind == EditKind::Points) {
-            for (int a = 0; a < 3; ++a)
-                EXPECT_EQ(r.scale[a], c.scale_before[a]);
+            EXPECT_EQ(r.scale.x, c.scale_before.x);
+            EXPECT_EQ(r.scale.y, c.scale_before.y);
+            EXPECT_EQ(r.scale.z, c.scale_before.z);
         }
         if (c.kind == EditKind::Load) {
             EXPECT_EQ(r.tag, 11);
@@ -175,8 +176,9 @@ TEST(EditHistory, UndoAndRedoGiveBackEachSideBitForBit)
         EXPECT_TRUE(h.changed());
         EXPECT_FALSE(h.can_redo());
         if (c.kind == EditKind::Points) {
-            for (int a = 0; a < 3; ++a)
-                EXPECT_EQ(r.scale[a], c.scale_after[a]);
+            EXPECT_EQ(r.scale.x, c.scale_after.x);
+            EXPECT_EQ(r.scale.y, c.scale_after.y);
+            EXPECT_EQ(r.scale.z, c.scale_after.z);
         }
         if (c.kind == EditKind::Load) {
             EXPECT_EQ(r.tag, 22);
@@ -289,10 +291,10 @@ TEST(EditHistory, NewEditDropsWhatCouldBeRedone)
     ObjectGuard o(make_box());
     EditHistory h;
     h.begin_coords(o.ob, {});
-    siatka(0, 100, o.ob);
+    siatka(0, 100, o.ob, Scale3{});
     h.end_edit(o.ob, {});
     h.begin_coords(o.ob, {});
-    siatka(2, 100, o.ob);
+    siatka(2, 100, o.ob, Scale3{});
     h.end_edit(o.ob, {});
     EditRestore r;
     ASSERT_TRUE(h.undo(o.ob, r));
@@ -312,15 +314,15 @@ TEST(EditHistory, EditThatChangesNothingLeavesNoStep)
     EditHistory h;
     h.mark_saved();
     h.begin_coords(o.ob, {});
-    siatka(0, 100, o.ob);
+    siatka(0, 100, o.ob, Scale3{});
     h.end_edit(o.ob, {});
     h.begin_coords(o.ob, {});
-    siatka(0, 100, o.ob);  // the same projection again
+    siatka(0, 100, o.ob, Scale3{});  // the same projection again
     h.end_edit(o.ob, {});
     EXPECT_EQ(h.steps(), 1u);
-    const float ones[3] = {1, 1, 1};
+    const Scale3 ones = {1, 1, 1};
     h.begin_points(o.ob, {}, ones, ones);
-    perform_scale(o.ob, 1, 1, 1);
+    perform_scale(o.ob, ones);
     h.end_edit(o.ob, {});
     EXPECT_EQ(h.steps(), 1u);
 
@@ -331,7 +333,7 @@ TEST(EditHistory, EditThatChangesNothingLeavesNoStep)
     EditHistory h2;
     h2.mark_saved();
     h2.begin_coords(bare.ob, {});
-    siatka(0, 100, bare.ob);
+    siatka(0, 100, bare.ob, Scale3{});
     h2.end_edit(bare.ob, {});
     EXPECT_EQ(h2.steps(), 0u);
     EXPECT_FALSE(h2.changed());
@@ -344,7 +346,7 @@ TEST(EditHistory, ChangedSinceLoadOrSave)
     EXPECT_FALSE(h.changed()) << "nothing loaded, nothing changed";
     auto put = [&](unsigned variant) {
         h.begin_coords(o.ob, {});
-        siatka(variant, 100, o.ob);
+        siatka(variant, 100, o.ob, Scale3{});
         h.end_edit(o.ob, {});
     };
     EditRestore r;
@@ -412,7 +414,7 @@ TEST(EditHistory, UndoOfALoadBringsBackThePreviousObjectAndItsSize)
     h.begin_load(o.ob, loaded, {5, 0}, 1, 2);
     h.end_edit(o.ob, {0, 0});
     h.begin_coords(o.ob, {0, 0});
-    siatka(1, 100, o.ob);
+    siatka(1, 100, o.ob, Scale3{});
     h.end_edit(o.ob, {0, 0});
     EditRestore r;
     ASSERT_TRUE(h.undo(o.ob, r));
@@ -435,7 +437,7 @@ TEST(EditHistory, RecordChangedBehindItsBackClearsTheHistory)
     ObjectGuard o(make_box());
     EditHistory h;
     h.begin_coords(o.ob, {});
-    siatka(0, 100, o.ob);
+    siatka(0, 100, o.ob, Scale3{});
     h.end_edit(o.ob, {});
     // Another record of another size takes the place of the one the step was made on.
     ObjectGuard other(make_box());
@@ -458,7 +460,7 @@ TEST(EditHistory, StepLargerThanTheCapIsNotKept)
     pick(h, o.ob, 0, 0, {0.5f, 0.5f});
     h.end_edit(o.ob, {});
     h.begin_coords(o.ob, {});
-    siatka(0, 100, o.ob);
+    siatka(0, 100, o.ob, Scale3{});
     h.end_edit(o.ob, {});
     EXPECT_EQ(h.steps(), 0u) << "an edit that cannot be undone leaves nothing to undo before it";
     EXPECT_LE(h.bytes(), h.cap());
@@ -521,7 +523,7 @@ TEST(EditHistory, CapDropsTheOldestStepsAndTheirMemory)
     const unsigned variants[] = {0, 2, 4, 1, 3, 5};
     for (int i = 0; i < 20; ++i) {
         h.begin_coords(o.ob, {static_cast<uint32_t>(i), 0});
-        siatka(variants[i % 6], 100, o.ob);
+        siatka(variants[i % 6], 100, o.ob, Scale3{});
         h.end_edit(o.ob, {static_cast<uint32_t>(i), 0});
         state_hash.push_back(coords_hash(o.ob));
         ASSERT_NE(state_hash[i + 1], state_hash[i]) << "each Put coords must change the coordinates";

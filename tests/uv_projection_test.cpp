@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "editing/editing.h"
+#include "editing/uv_entries.h"
 #include "editing/uv_projection.h"
 #include "editing/uv_wrap.h"
 
@@ -209,7 +211,7 @@ void expect_wrapped(const Built& b, const WrappedShape& w)
 struct WrapCase {
     const char* name;
     int axis;
-    AxisScale scale;
+    Scale3 scale;
     double rb, rc;  // the cross-section's radii along b and c, before the scale
 };
 
@@ -545,30 +547,79 @@ TEST(BoxProjectionCorners, BadInputChangesOnlyWhatCannotBeProjected)
 TEST(ProjectionEntries, EachEntryRunsTheProjectionItNames)
 {
     const WrappedShape w = sphere(kAxisY, 12, 8, 2.0, {0.5f, -1.0f, 2.0f});
-    const AxisScale scale = {1.0f, 2.0f, 0.5f};
+    const Scale3 scale = {1.0f, 2.0f, 0.5f};
     struct Case {
         const char* label;
-        uint32_t (*project)(MeshObject&, const AxisScale&);
+        uint32_t (*project)(MeshObject&, const Scale3&);
     } cases[] = {
-        {"cylindrical about X", [](MeshObject& o, const AxisScale& s) { return project_cylindrical(o, kAxisX, s); }},
-        {"cylindrical about Y", [](MeshObject& o, const AxisScale& s) { return project_cylindrical(o, kAxisY, s); }},
-        {"cylindrical about Z", [](MeshObject& o, const AxisScale& s) { return project_cylindrical(o, kAxisZ, s); }},
-        {"spherical about X", [](MeshObject& o, const AxisScale& s) { return project_spherical(o, kAxisX, s); }},
-        {"spherical about Y", [](MeshObject& o, const AxisScale& s) { return project_spherical(o, kAxisY, s); }},
-        {"spherical about Z", [](MeshObject& o, const AxisScale& s) { return project_spherical(o, kAxisZ, s); }},
-        {"box (six sides)", [](MeshObject& o, const AxisScale& s) { return project_box(o, s); }},
+        {"cylindrical about X", [](MeshObject& o, const Scale3& s) { return project_cylindrical(o, kAxisX, s); }},
+        {"cylindrical about Y", [](MeshObject& o, const Scale3& s) { return project_cylindrical(o, kAxisY, s); }},
+        {"cylindrical about Z", [](MeshObject& o, const Scale3& s) { return project_cylindrical(o, kAxisZ, s); }},
+        {"spherical about X", [](MeshObject& o, const Scale3& s) { return project_spherical(o, kAxisX, s); }},
+        {"spherical about Y", [](MeshObject& o, const Scale3& s) { return project_spherical(o, kAxisY, s); }},
+        {"spherical about Z", [](MeshObject& o, const Scale3& s) { return project_spherical(o, kAxisZ, s); }},
+        {"box (six sides)", [](MeshObject& o, const Scale3& s) { return project_box(o, s); }},
     };
+    // The projections follow the six grid entries.
     for (unsigned i = 0; i < 7; ++i) {
-        ASSERT_STREQ(uv_projection_entries[i], cases[i].label);
+        ASSERT_STREQ(uv_entries[6 + i].label, cases[i].label);
         Built by_entry(w.shape), direct(w.shape);
-        EXPECT_EQ(project_entry(i, by_entry.ob, scale), cases[i].project(direct.ob, scale));
+        EXPECT_EQ(run_uv_entry(6 + i, by_entry.ob, scale), cases[i].project(direct.ob, scale));
         EXPECT_EQ(std::memcmp(by_entry.ob.triangle_uvs, direct.ob.triangle_uvs, sizeof(TriangleUV) * w.shape.triangles.size()), 0)
             << cases[i].label;
     }
-    EXPECT_EQ(uv_projection_entries[7], nullptr);
+    EXPECT_EQ(uv_entries.size(), 13u);
     Built untouched(w.shape);
-    EXPECT_EQ(project_entry(7, untouched.ob, scale), 0u);
+    EXPECT_EQ(run_uv_entry(13, untouched.ob, scale), 0u);
     EXPECT_EQ(untouched.uv(0, 0).u, kNoUV);
+}
+
+// The six grid entries: textur's labels, one option (the batch tool's --grid, the panel's
+// 100), and siatka of their variant at that many divisions with the scale given.
+TEST(ProjectionEntries, GridEntriesRunSiatkaAtTheirDivisions)
+{
+    const WrappedShape w = sphere(kAxisZ, 10, 6, 1.5, {0.25f, 0.5f, -1.0f});
+    const Scale3 scale = {1.5f, 1.0f, 2.0f};
+    for (unsigned variant = 0; variant < 6; ++variant) {
+        SCOPED_TRACE(variant);
+        const UvEntry& entry = uv_entries[variant];
+        ASSERT_STREQ(entry.label, textur[variant]);
+        ASSERT_EQ(entry.options.size(), 1u);
+        const UvOption& grid = entry.options[0];
+        EXPECT_STREQ(grid.flag, "--grid");
+        EXPECT_EQ(grid.label, nullptr) << "the panel shows no divisions";
+        EXPECT_EQ(grid.min, 1.0);
+        EXPECT_EQ(grid.max, kMaxGridDivisions);
+        EXPECT_EQ(grid.standard, 100.0);
+        EXPECT_TRUE(grid.whole);
+
+        for (int divisions : {100, 7}) {
+            Built by_entry(w.shape), direct(w.shape);
+            UvEntryInput input = standard_input(entry, scale);
+            input.option[0] = divisions;
+            if (divisions == 100)
+                run_uv_entry(variant, by_entry.ob, scale);
+            else
+                entry.run(entry.variant, by_entry.ob, input);
+            siatka(variant, divisions, direct.ob, scale);
+            EXPECT_EQ(std::memcmp(by_entry.ob.triangle_uvs, direct.ob.triangle_uvs,
+                                  sizeof(TriangleUV) * w.shape.triangles.size()),
+                      0)
+                << divisions << " divisions";
+        }
+    }
+}
+
+// Labels name one entry each, which find_uv_entry finds; anything else finds none.
+TEST(ProjectionEntries, EveryLabelFindsItsOwnEntry)
+{
+    for (const UvEntry& entry : uv_entries) {
+        EXPECT_EQ(find_uv_entry(entry.label), &entry) << entry.label;
+        EXPECT_LE(entry.options.size(), static_cast<size_t>(kMaxUvOptions));
+    }
+    for (const char* other : {"by W", "by X", "box", "", "cylindrical about X "})
+        EXPECT_EQ(find_uv_entry(other), nullptr) << other;
+    EXPECT_EQ(find_uv_entry(nullptr), nullptr);
 }
 
 // ---- Fit UVs ----

@@ -175,9 +175,13 @@ TEST_F(UvToolsTest, GridEntriesGiveWhatSiatkaGivesAndProjectionsWhatTheirFunctio
         MeshObject copy = ob;
         copy.triangle_uvs = expected.data();
         if (entry < 6)
-            siatka(static_cast<unsigned>(entry), 100, copy);
+            siatka(static_cast<unsigned>(entry), 100, copy, {1.5f, 1.0f, 1.0f});
+        else if (entry < 9)
+            project_cylindrical(copy, entry % 3, {1.5f, 1.0f, 1.0f});
+        else if (entry < 12)
+            project_spherical(copy, entry % 3, {1.5f, 1.0f, 1.0f});
         else
-            project_entry(static_cast<unsigned>(entry - 6), copy, {1.5f, 1.0f, 1.0f});
+            project_box(copy, {1.5f, 1.0f, 1.0f});
         SetAttrs(OB_SELECTTEXTURE, MUIA_Cycle_Active, static_cast<ULONG>(entry));
         const uint64_t version = object_version;
         put_coords_button();

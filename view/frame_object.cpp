@@ -12,7 +12,7 @@ struct SphereKey {
     const void* triangles = nullptr;
     uint32_t point_count = 0, triangle_count = 0;
     uint64_t version = 0;
-    float sx = 0, sy = 0, sz = 0;
+    Scale3 scale = {0, 0, 0};
 
     bool operator==(const SphereKey&) const = default;
 };
@@ -25,10 +25,9 @@ bool sphere_made = false;
 
 const BoundingSphere& view_sphere()
 {
-    const SphereKey key = {ob.points, ob.triangles, ob.point_count, ob.triangle_count, object_version,
-                           scalex,    scaley,       scalez};
+    const SphereKey key = {ob.points, ob.triangles, ob.point_count, ob.triangle_count, object_version, scale_factors()};
     if (!sphere_made || !(key == sphere_key)) {
-        sphere = bounding_sphere(ob, scalex, scaley, scalez);
+        sphere = bounding_sphere(ob, key.scale);
         sphere_key = key;
         sphere_made = true;
     }
