@@ -17,7 +17,7 @@
 #include "images/images.h"
 #include "mesh/mesh.h"
 #include "mesh/object_export.h"
-#include "texwin/uv_layout.h"
+#include "images/uv_layout.h"
 
 #ifndef POLYSKIN_VERSION
 #define POLYSKIN_VERSION "0"

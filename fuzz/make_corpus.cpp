@@ -16,7 +16,7 @@
 #include "editing/editing.h"
 #include "mesh/mesh.h"
 #include "mesh/object_export.h"
-#include "panel/config_file.h"
+#include "base/config_file.h"
 #include "base/error.h"
 #include "picture_files.h"
 

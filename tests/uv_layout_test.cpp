@@ -16,7 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "texwin/uv_layout.h"
+#include "images/uv_layout.h"
 
 namespace {
 

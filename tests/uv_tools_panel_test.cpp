@@ -19,7 +19,7 @@
 #include "editing/uv_projection.h"
 #include "panel/slider.h"
 #include "panel/uv_tools_panel.h"
-#include "texwin/uv_layout.h"
+#include "images/uv_layout.h"
 
 namespace {
 
