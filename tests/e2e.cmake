@@ -1,8 +1,5 @@
 # End-to-end scenarios: the whole polyskin program under its own X server, driven with
 # xdotool as a user would, its saved files read back with the object readers.
-if(NOT TARGET polyskin OR NOT TARGET ps_app)
-  return()
-endif()
 find_package(Python3 COMPONENTS Interpreter)
 if(NOT Python3_Interpreter_FOUND)
   return()
