@@ -6,13 +6,16 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "editing/editing.h"
@@ -43,6 +46,20 @@ inline std::vector<std::string>& messages()
 inline void record_message(const char* text)
 {
     messages().push_back(text);
+}
+
+// Waits for a modal dialog of type T (any modal widget by default) and then runs answer on it,
+// which closes it or leaves it to a later answer_modal. Call it before the call that opens the
+// dialog: the wait goes on in that dialog's own event loop.
+template <typename T = QWidget>
+void answer_modal(std::type_identity_t<std::function<void(T*)>> answer, int delay_ms = 0)
+{
+    QTimer::singleShot(delay_ms, [answer] {
+        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget()))
+            answer(dialog);
+        else
+            answer_modal<T>(answer, 10);
+    });
 }
 
 // One answer of the scripted requester, and what it was asked.
