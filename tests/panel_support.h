@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "base/error.h"
 #include "panel/panel.h"
 #include "view/view.h"
+#include "temp_dir.h"
 
 inline QApplication& test_app()
 {
@@ -154,19 +156,13 @@ private:
     std::map<Hook*, long (*)(Hook*, void*, void*)> saved_;
 };
 
-// A directory of its own for each test, made the program's directory too.
-inline std::filesystem::path make_test_dir()
+// Makes a directory of its own for the running test in holder, the program's directory too,
+// and returns its path. It goes with everything in it when holder is reset.
+inline std::filesystem::path make_test_dir(std::optional<TempDir>& holder)
 {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    for (char& c : name)
-        if (c == '/')
-            c = '_';
-    auto dir = std::filesystem::temp_directory_path() / ("polyskin_panel_" + std::to_string(getpid())) / name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    set_progdir(dir.c_str());
-    return dir;
+    holder.emplace("polyskin_panel");
+    set_progdir(holder->path.c_str());
+    return holder->path;
 }
 
 // Fills ob with the given points and triangles (every corner at (0, 0)).
@@ -193,7 +189,7 @@ protected:
     void SetUp() override
     {
         test_app();
-        dir = make_test_dir();
+        dir = make_test_dir(test_dir);
         set_error_sink(record_message);
         set_file_requester(scripted_requester);
         set_save_changes_asker(scripted_save_changes);
@@ -217,7 +213,7 @@ protected:
         set_file_requester(nullptr);
         set_save_changes_asker(nullptr);
         set_error_sink(nullptr);
-        std::filesystem::remove_all(dir.parent_path());
+        test_dir.reset();
     }
     // Runs before the panel is built; tests that need other start values override it.
     virtual void before_build() {}
@@ -263,5 +259,6 @@ protected:
         return nullptr;
     }
 
+    std::optional<TempDir> test_dir;
     std::filesystem::path dir;
 };

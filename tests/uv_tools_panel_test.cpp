@@ -25,14 +25,9 @@ namespace {
 
 // A settings folder of the test's own, set before anything reads the settings, so that "Show
 // all UVs" is kept there and not with the user's.
+const TempDir settings_folder("uv_tools_settings");
 const bool own_settings = [] {
-    const auto folder = std::filesystem::temp_directory_path() / ("uv_tools_settings_" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-    std::atexit([] {
-        std::filesystem::remove_all(std::filesystem::temp_directory_path() /
-                                    ("uv_tools_settings_" + std::to_string(getpid())));
-    });
+    setenv("XDG_CONFIG_HOME", settings_folder.path.c_str(), 1);
     return true;
 }();
 
