@@ -14,6 +14,7 @@ target_include_directories(e2e_objects PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 # The clipboard, and where the panel's gadgets lie.
 add_executable(e2e_x11 e2e/x11_tool.cpp)
 target_link_libraries(e2e_x11 PRIVATE ps_app)
+target_include_directories(e2e_x11 PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 
 # Each scenario starts its own X server (run_x11.sh: xvfb-run -a at a display of its own), once
 # without a window manager and once under openbox; the desktop scenario also on the smallest
