@@ -24,7 +24,7 @@
 #include "mesh/assimp_import.h"
 #include "mesh/formats.h"
 #include "mesh/mesh.h"
-#include "texwin/uv_layout.h"
+#include "images/uv_layout.h"
 
 #ifndef POLYSKIN_VERSION
 #define POLYSKIN_VERSION "0"

@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <spawn.h>
 #include <string>
@@ -22,6 +21,7 @@
 
 #include "iff_builder.h"
 #include "mesh/mesh.h"
+#include "temp_dir.h"
 
 extern char** environ;
 
@@ -81,25 +81,19 @@ class Files {
 public:
     Files()
     {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/polyskin_lwo2_bench_XXXXXX";
-        if (!mkdtemp(pattern.data())) {
+        if (dir_.path.empty()) {
             perror("mkdtemp");
             std::exit(1);
         }
-        dir_ = pattern;
         for (Object& o : objects) {
             const Bytes file = grid_file(o);
-            o.path = dir_ + "/" + std::to_string(&o - objects) + ".lwo";
+            o.path = dir_.write(std::to_string(&o - objects) + ".lwo", file);
             o.bytes = file.size();
-            std::ofstream(o.path, std::ios::binary)
-                .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
         }
     }
-    ~Files() { std::filesystem::remove_all(dir_); }
 
 private:
-    std::string dir_;
+    TempDir dir_{"polyskin_lwo2_bench"};
 };
 
 void BM_LoadLW6Obj(benchmark::State& state, const Object* o)

@@ -1,5 +1,3 @@
 # The texture window: a redraw after a pick, and a picture stretched into a new size.
-if(TARGET ps_app)
-  add_executable(texture_window_bench ${CMAKE_CURRENT_SOURCE_DIR}/texture_window_bench.cpp)
-  target_link_libraries(texture_window_bench PRIVATE ps_app benchmark::benchmark)
-endif()
+add_executable(texture_window_bench ${CMAKE_CURRENT_SOURCE_DIR}/texture_window_bench.cpp)
+target_link_libraries(texture_window_bench PRIVATE ps_app benchmark::benchmark)

@@ -8,7 +8,7 @@
 #include <numbers>
 #include <vector>
 
-#include "texwin/uv_layout.h"
+#include "images/uv_layout.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "fuzz_common.h"
-#include "panel/config_file.h"
+#include "base/config_file.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {

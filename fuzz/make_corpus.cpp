@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "iff_builder.h"
@@ -16,7 +15,7 @@
 #include "editing/editing.h"
 #include "mesh/mesh.h"
 #include "mesh/object_export.h"
-#include "panel/config_file.h"
+#include "base/config_file.h"
 #include "base/error.h"
 #include "picture_files.h"
 
@@ -123,10 +122,9 @@ void assimp_seeds()
         char selector;
     } exports[] = {{ExportFormat::Obj, "square.obj", '0'}, {ExportFormat::Ply, "square.ply", '1'},
                    {ExportFormat::Stl, "square.stl", '2'}};
-    const fs::path scratch = fs::temp_directory_path() / ("polyskin_corpus_" + std::to_string(getpid()));
-    fs::create_directories(scratch);
+    const TempDir scratch("polyskin_corpus");
     for (const auto& e : exports) {
-        const std::string path = (scratch / e.name).string();
+        const std::string path = scratch.file(e.name);
         if (export_object(path.c_str(), square, e.format) != 0) {
             fprintf(stderr, "cannot export %s\n", e.name);
             exit(1);
@@ -138,7 +136,6 @@ void assimp_seeds()
         fclose(f);
         write_assimp_seed(e.name, e.selector, text);
     }
-    fs::remove_all(scratch);
     CloseObj(square);
 
     // Text forms: an OBJ with a polygon of five corners, negative indices, normals, a line and

@@ -190,7 +190,6 @@ private:
     bool has_map_ = false;  // a TXUV VMAP or VMAD was read
     Triangulator triangulator_;
     std::vector<uint32_t> corners_, sorted_;
-    std::vector<uint32_t> pieces_;  // corner triples of one polygon's triangles
 
     // The layer being read: where its points and triangles start, the point number of its
     // latest PNTS and the polygon number of its latest POLS, from which the indices of the
@@ -448,20 +447,13 @@ bool Lwo2Reader::read_polygons(uint32_t pos, bool replace)
                     return false;
                 }
             }
-            MeshTriangle* out = ob_.triangles + ob_.triangle_count;
             bool repeats = c[0] == c[1] || c[1] == c[2] || c[0] == c[2];
-            if (n == 3) {
-                *out = {{static_cast<int32_t>(c[0]), static_cast<int32_t>(c[1]), static_cast<int32_t>(c[2])}};
-            } else {
+            if (n == 4) {
                 repeats = repeats || c[3] == c[0] || c[3] == c[1] || c[3] == c[2];
                 trace("Debug: There is object with more ore less surface than 3!\n");
                 ++split_;
-                uint32_t q[6];
-                triangulator_.split(ob_.points, c, 4, q);
-                out[0] = {{static_cast<int32_t>(c[q[0]]), static_cast<int32_t>(c[q[1]]), static_cast<int32_t>(c[q[2]])}};
-                out[1] = {{static_cast<int32_t>(c[q[3]]), static_cast<int32_t>(c[q[4]]), static_cast<int32_t>(c[q[5]])}};
             }
-            ob_.triangle_count += n - 2;
+            triangulator_.append(ob_, c, n);
             polygon_first_.add(ob_.triangle_count, repeats);
             p += 2 + 2 * n;
             continue;
@@ -497,21 +489,11 @@ bool Lwo2Reader::read_polygons(uint32_t pos, bool replace)
             fputs("Cannot Allocate memory for Polygons!\n", stdout);
             return false;
         }
-        MeshTriangle* out = ob_.triangles + ob_.triangle_count;
-        if (n == 3) {
-            *out = {{static_cast<int32_t>(corners_[0]), static_cast<int32_t>(corners_[1]),
-                     static_cast<int32_t>(corners_[2])}};
-        } else {
+        if (n > 3)
             ++split_;
-            pieces_.resize(3 * size_t(n - 2));
-            triangulator_.split(ob_.points, corners_.data(), n, pieces_.data());
-            for (uint32_t t = 0; t < n - 2; ++t)
-                for (int c = 0; c < 3; ++c)
-                    out[t].vertex[c] = static_cast<int32_t>(corners_[pieces_[3 * t + c]]);
-        }
+        triangulator_.append(ob_, corners_.data(), n);
         sorted_.assign(corners_.begin(), corners_.end());
         std::sort(sorted_.begin(), sorted_.end());
-        ob_.triangle_count += n - 2;
         polygon_first_.add(ob_.triangle_count, std::adjacent_find(sorted_.begin(), sorted_.end()) != sorted_.end());
     }
     trace("Debug: Polygons %ld\n", static_cast<long>(ob_.triangle_count));

@@ -92,7 +92,7 @@ private:
     uint32_t size_;
     uint32_t split_ = 0, skipped_ = 0;
     Triangulator triangulator_;
-    std::vector<uint32_t> corners_, pieces_;
+    std::vector<uint32_t> corners_;
 };
 
 bool LwobReader::read(LoadReport& report)
@@ -218,21 +218,12 @@ bool LwobReader::read_polygons(uint32_t& pos)
         corners_.resize(n);
         for (uint32_t k = 0; k < n; ++k)
             corners_[k] = GetWord(indices + 2 * k);
-        MeshTriangle* out = ob_.triangles + ob_.triangle_count;
-        if (n == 3) {
-            for (int k = 0; k < 3; ++k)
-                out->vertex[k] = static_cast<int32_t>(corners_[k]);
-        } else {
+        if (n > 3)
             ++split_;
-            pieces_.resize(3 * size_t(n - 2));
-            triangulator_.split(ob_.points, corners_.data(), n, pieces_.data());
-            for (uint32_t t = 0; t < n - 2; ++t)
-                for (int k = 0; k < 3; ++k)
-                    out[t].vertex[k] = static_cast<int32_t>(corners_[pieces_[3 * t + k]]);
-        }
+        const MeshTriangle* out = ob_.triangles + ob_.triangle_count;
+        triangulator_.append(ob_, corners_.data(), n);
         for (uint32_t t = 0; LW5POLS && t < n - 2; ++t)
             printf("%d  -  %d %d %d\n", static_cast<int>(i), out[t].vertex[0], out[t].vertex[1], out[t].vertex[2]);
-        ob_.triangle_count += n - 2;
     }
     // Detail polygons (LightWave's decals on a polygon) are not loaded.
     skipped_ += second.detail_count;

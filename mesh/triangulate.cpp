@@ -101,6 +101,24 @@ uint32_t Triangulator::split(const Point3f* points, const uint32_t* corners, uin
     return n - 2;
 }
 
+uint32_t Triangulator::append(MeshObject& object, const uint32_t* corners, uint32_t n)
+{
+    if (n < 3)
+        return 0;
+    MeshTriangle* out = object.triangles + object.triangle_count;
+    if (n == 3) {
+        *out = {{static_cast<int32_t>(corners[0]), static_cast<int32_t>(corners[1]), static_cast<int32_t>(corners[2])}};
+    } else {
+        pieces_.resize(3 * size_t(n - 2));
+        split(object.points, corners, n, pieces_.data());
+        for (uint32_t t = 0; t < n - 2; ++t)
+            for (int k = 0; k < 3; ++k)
+                out[t].vertex[k] = static_cast<int32_t>(corners[pieces_[3 * t + k]]);
+    }
+    object.triangle_count += n - 2;
+    return n - 2;
+}
+
 bool Triangulator::convex(const Point3f* points, const uint32_t* corners, uint32_t n, const double normal[3]) const
 {
     // Every corner must turn the same way as the outline about the normal; a straight or

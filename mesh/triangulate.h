@@ -23,6 +23,12 @@ public:
     // fewer than 3 corners. Every corner index must be a point of points.
     uint32_t split(const Point3f* points, const uint32_t* corners, uint32_t n, uint32_t* out);
 
+    // Appends the triangles of the polygon whose corners are the points corners[0] ...
+    // corners[n - 1] of object to its triangles, which must have room for n - 2 more: a
+    // triangle as it stands, a larger polygon as split() cuts it. Returns n - 2, or 0 for fewer
+    // than 3 corners (nothing appended). Every corner must be a point of object.
+    uint32_t append(MeshObject& object, const uint32_t* corners, uint32_t n);
+
 private:
     bool convex(const Point3f* points, const uint32_t* corners, uint32_t n, const double normal[3]) const;
     void clip_ears(uint32_t n, uint32_t* out);
@@ -32,4 +38,5 @@ private:
     uint64_t work_;
     std::vector<double> x_, y_;       // corners in the polygon's plane
     std::vector<uint32_t> prev_, next_;
+    std::vector<uint32_t> pieces_;    // corner triples of one polygon's triangles
 };

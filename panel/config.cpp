@@ -8,7 +8,7 @@
 #include "editing/editing.h"
 #include "texwin/texture_window.h"
 #include "base/safe_file.h"
-#include "panel/config_file.h"
+#include "base/config_file.h"
 #include "base/error.h"
 #include "panel/panel.h"
 #include "view/view.h"

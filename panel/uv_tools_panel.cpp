@@ -25,7 +25,7 @@
 #include "panel/panel.h"
 #include "panel/widgets.h"
 #include "texwin/texture_window.h"
-#include "texwin/uv_layout.h"
+#include "images/uv_layout.h"
 
 Object *OB_FITUVS = nullptr, *OB_SAVEUVLAYOUT = nullptr, *OB_SHOWALLUVS = nullptr;
 

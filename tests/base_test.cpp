@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 #include <filesystem>
@@ -86,35 +85,23 @@ TEST(BigEndian, ReadsAnyHostOrder)
     EXPECT_EQ(GetLong(buf + 1), 0x12345678u);
 }
 
-static std::string temp_dir()
-{
-    char tmpl[] = "/tmp/polyskin_base_XXXXXX";
-    return mkdtemp(tmpl);
-}
-
-static std::string slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 TEST(BigEndian, WritesMostSignificantFirst)
 {
-    const std::string path = temp_dir() + "/out.bin";
+    const TempDir dir;
+    const std::string path = dir.file("out.bin");
     FILE* f = fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(WriteWORD(f, 0x12345678), 1);  // only the low 16 bits
     EXPECT_EQ(WriteLONG(f, 0x01020304), 1);
     EXPECT_EQ(WriteFLOAT(f, 1.0f), 1);
     fclose(f);
-    EXPECT_EQ(slurp(path), std::string("\x56\x78\x01\x02\x03\x04\x3F\x80\x00\x00", 10));
+    EXPECT_EQ(read_file(path), std::string("\x56\x78\x01\x02\x03\x04\x3F\x80\x00\x00", 10));
 }
 
 TEST(SafeFile, ReplacesTargetOnlyOnCommit)
 {
-    const std::string dir = temp_dir();
+    const TempDir tmp;
+    const std::string dir = tmp.path.string();
     const std::string path = dir + "/obj.txt";
     std::ofstream(path) << "old";
     {
@@ -123,13 +110,13 @@ TEST(SafeFile, ReplacesTargetOnlyOnCommit)
         fputs("new", f.stream());
         // Not committed: the old file stays and the temporary file goes.
     }
-    EXPECT_EQ(slurp(path), "old");
+    EXPECT_EQ(read_file(path), "old");
     {
         SafeFile f(path.c_str());
         fputs("new", f.stream());
         EXPECT_TRUE(f.commit());
     }
-    EXPECT_EQ(slurp(path), "new");
+    EXPECT_EQ(read_file(path), "new");
     std::string listing;
     for (const auto& e : std::filesystem::directory_iterator(dir))
         listing += e.path().filename().string() + " ";
@@ -138,7 +125,8 @@ TEST(SafeFile, ReplacesTargetOnlyOnCommit)
 
 TEST(SafeFile, ReplacedFileKeepsItsPermissions)
 {
-    const std::string path = temp_dir() + "/private.txt";
+    const TempDir dir;
+    const std::string path = dir.file("private.txt");
     std::ofstream(path) << "old";
     chmod(path.c_str(), 0640);
     SafeFile f(path.c_str());
@@ -155,7 +143,8 @@ TEST(SafeFile, FailsCleanlyWhereNothingCanBeWritten)
     EXPECT_EQ(missing_dir.stream(), nullptr);
     EXPECT_FALSE(missing_dir.commit());
     // A target that is a directory is refused before anything is written, and stays.
-    const std::string dir = temp_dir();
+    const TempDir tmp;
+    const std::string dir = tmp.path.string();
     std::filesystem::create_directory(dir + "/sub");
     SafeFile onto_dir((dir + "/sub").c_str());
     EXPECT_EQ(onto_dir.stream(), nullptr);
@@ -168,7 +157,8 @@ TEST(SafeFile, FailsCleanlyWhereNothingCanBeWritten)
 TEST(SafeFile, RefusesWhatMayNotBeWrittenAndWritesThroughLinks)
 {
     namespace fs = std::filesystem;
-    const std::string dir = temp_dir();
+    const TempDir tmp;
+    const std::string dir = tmp.path.string();
     auto save = [](const std::string& path, const char* text) {
         SafeFile f(path.c_str());
         if (f.stream())
@@ -182,7 +172,7 @@ TEST(SafeFile, RefusesWhatMayNotBeWrittenAndWritesThroughLinks)
     std::ofstream(read_only) << "old";
     chmod(read_only.c_str(), 0444);
     EXPECT_EQ(save(read_only, "new"), std::make_pair(false, std::string("the file is read-only")));
-    EXPECT_EQ(slurp(read_only), "old");
+    EXPECT_EQ(read_file(read_only), "old");
 
     // A FIFO is refused at once, without waiting for a reader.
     const std::string fifo = dir + "/fifo";
@@ -196,19 +186,19 @@ TEST(SafeFile, RefusesWhatMayNotBeWrittenAndWritesThroughLinks)
     fs::create_symlink("target.lwo", link);
     EXPECT_TRUE(save(link, "through").first);
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(slurp(target), "through");
+    EXPECT_EQ(read_file(target), "through");
 
     // A hard link keeps seeing the same file.
     const std::string second = dir + "/second.lwo";
     fs::create_hard_link(target, second);
     EXPECT_TRUE(save(target, "both").first);
-    EXPECT_EQ(slurp(second), "both");
+    EXPECT_EQ(read_file(second), "both");
     EXPECT_EQ(fs::hard_link_count(target), 2u);
 
     // The longest name a folder takes can be saved: the temporary name is short.
     const std::string longest = dir + "/" + std::string(255, 'n');
     EXPECT_TRUE(save(longest, "long").first);
-    EXPECT_EQ(slurp(longest), "long");
+    EXPECT_EQ(read_file(longest), "long");
 
     // No temporary file is left behind by any of them.
     for (const auto& e : fs::directory_iterator(dir))
@@ -217,7 +207,8 @@ TEST(SafeFile, RefusesWhatMayNotBeWrittenAndWritesThroughLinks)
 
 TEST(SafeFile, WriteFailureKeepsTheOldFile)
 {
-    const std::string path = temp_dir() + "/big.bin";
+    const TempDir dir;
+    const std::string path = dir.file("big.bin");
     std::ofstream(path) << "old";
     bool committed = true;
     with_file_size_limit(1000, [&] {
@@ -229,14 +220,15 @@ TEST(SafeFile, WriteFailureKeepsTheOldFile)
         committed = f.commit();
     });
     EXPECT_FALSE(committed);
-    EXPECT_EQ(slurp(path), "old");
+    EXPECT_EQ(read_file(path), "old");
 }
 
 TEST(SafeFile, TellsWhetherItWroteAndWhyNot)
 {
     // Each save is numbered; the record says whether the file was written, and a failure
     // names the target with the system's reason.
-    const std::string dir = temp_dir();
+    const TempDir tmp;
+    const std::string dir = tmp.path.string();
     std::filesystem::create_directory(dir + "/sub");
     struct Case {
         const char* what;
@@ -275,7 +267,8 @@ TEST(SafeFile, TellsWhetherItWroteAndWhyNot)
 // What is printed while a tee lives is kept and still reaches standard output; tees nest.
 TEST(StdoutTee, KeepsWhatIsPrintedAndPassesItOn)
 {
-    const std::string path = temp_dir() + "/stdout.txt";
+    const TempDir dir;
+    const std::string path = dir.file("stdout.txt");
     fflush(stdout);
     const int saved = dup(1);
     FILE* file = fopen(path.c_str(), "w");
@@ -298,7 +291,7 @@ TEST(StdoutTee, KeepsWhatIsPrintedAndPassesItOn)
     fclose(file);
     EXPECT_EQ(inner_text, "This is not picture SunRaster!");
     EXPECT_EQ(outer_text, "Chunk PNTS runs past the end of the file!\nThis is not picture SunRaster!\nThe end\n");
-    EXPECT_EQ(slurp(path), outer_text);
+    EXPECT_EQ(read_file(path), outer_text);
 }
 
 static std::vector<std::string> recorded;
@@ -424,7 +417,8 @@ TEST(Progdir, NamesFilesBesideTheExecutable)
 TEST(BigEndian, FailedWriteLeavesTheStreamToItsOwner)
 {
     // A stream opened for reading refuses every write; unbuffered, the failure shows at once.
-    const std::string path = temp_dir() + "/in.bin";
+    const TempDir dir;
+    const std::string path = dir.file("in.bin");
     std::ofstream(path) << "data";
     FILE* f = fopen(path.c_str(), "rb");
     ASSERT_NE(f, nullptr);

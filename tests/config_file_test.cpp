@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "panel/config_file.h"
+#include "base/config_file.h"
 #include "shared_cases.h"
 
 namespace {

@@ -63,7 +63,7 @@ protected:
     void SetUp() override
     {
         test_app();
-        dir = make_test_dir();
+        dir = make_test_dir(test_dir);
         set_error_sink(record_message);
         messages().clear();
         apply({0, 0, 256, 256, 0, 0, 0, 0, "", ""});
@@ -71,8 +71,9 @@ protected:
     void TearDown() override
     {
         set_error_sink(nullptr);
-        std::filesystem::remove_all(dir.parent_path());
+        test_dir.reset();
     }
+    std::optional<TempDir> test_dir;
     std::filesystem::path dir;
 };
 

@@ -1,8 +1,5 @@
 # End-to-end scenarios: the whole polyskin program under its own X server, driven with
 # xdotool as a user would, its saved files read back with the object readers.
-if(NOT TARGET polyskin OR NOT TARGET ps_app)
-  return()
-endif()
 find_package(Python3 COMPONENTS Interpreter)
 if(NOT Python3_Interpreter_FOUND)
   return()
@@ -17,6 +14,7 @@ target_include_directories(e2e_objects PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 # The clipboard, and where the panel's gadgets lie.
 add_executable(e2e_x11 e2e/x11_tool.cpp)
 target_link_libraries(e2e_x11 PRIVATE ps_app)
+target_include_directories(e2e_x11 PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 
 # Each scenario starts its own X server (run_x11.sh: xvfb-run -a at a display of its own), once
 # without a window manager and once under openbox; the desktop scenario also on the smallest

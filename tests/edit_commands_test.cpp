@@ -489,12 +489,7 @@ TEST_F(EditCommandsTest, RealBoxAsksSaveDiscardOrCancel)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         bool seen = false;
-        std::function<void()> answer = [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) {
-                QTimer::singleShot(10, answer);
-                return;
-            }
+        answer_modal<QMessageBox>([&](QMessageBox* box) {
             seen = true;
             EXPECT_EQ(box->windowTitle(), "Polyskin");
             EXPECT_EQ(box->text(), "Save changes?");
@@ -508,39 +503,13 @@ TEST_F(EditCommandsTest, RealBoxAsksSaveDiscardOrCancel)
             EXPECT_EQ(box->detailedText(), "Save writes a new file: it asks for its name.");
             EXPECT_EQ(box->defaultButton()->text().remove('&'), "Save");
             QTest::mouseClick(box->findChild<QPushButton*>(c.button), Qt::LeftButton);
-        };
-        QTimer::singleShot(0, answer);
+        });
         EXPECT_EQ(may_lose_changes(), c.goes);
         EXPECT_TRUE(seen);
     }
     // Escape is Cancel.
-    std::function<void()> escape = [&] {
-        QWidget* box = QApplication::activeModalWidget();
-        if (!box) {
-            QTimer::singleShot(10, escape);
-            return;
-        }
-        QTest::keyClick(box, Qt::Key_Escape);
-    };
-    QTimer::singleShot(0, escape);
+    answer_modal([](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); });
     EXPECT_FALSE(may_lose_changes());
-}
-
-// Waits for a modal dialog of type T and runs act on it.
-template <typename T>
-void when_shown(std::function<void(T*)> act)
-{
-    auto* poll = new std::function<void()>;
-    *poll = [act, poll] {
-        auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!w) {
-            QTimer::singleShot(10, *poll);
-            return;
-        }
-        act(w);
-        delete poll;
-    };
-    QTimer::singleShot(0, *poll);
 }
 
 TEST_F(EditCommandsTest, SaveOverAnExistingFileAsksAndRefusedLeavesItUntouched)
@@ -552,13 +521,13 @@ TEST_F(EditCommandsTest, SaveOverAnExistingFileAsksAndRefusedLeavesItUntouched)
     strcpy(dir_object, dir.c_str());
     int questions = 0;
     auto save_to_target = [&](QMessageBox::StandardButton reply) {
-        when_shown<QFileDialog>([&, reply](QFileDialog* dialog) {
+        answer_modal<QFileDialog>([&, reply](QFileDialog* dialog) {
             EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
             auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
             ASSERT_NE(name, nullptr);
             name->setText(QString::fromStdString(target.string()));
             // The dialog asks whether to replace the file, in a box of its own.
-            when_shown<QMessageBox>([&, reply, dialog](QMessageBox* box) {
+            answer_modal<QMessageBox>([&, reply, dialog](QMessageBox* box) {
                 ++questions;
                 EXPECT_TRUE(box->text().contains("keep.lwo")) << box->text().toStdString();
                 box->button(reply)->click();

@@ -6,7 +6,6 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 #include <fstream>
 
@@ -214,12 +213,7 @@ TEST_F(ExportObjectTest, QtDialogOffersTheFiltersAndTheChosenOneDecides)
     make_square();
     strcpy(dir_object, dir.c_str());
     bool seen = false;
-    std::function<void()> answer = [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            QTimer::singleShot(10, answer);
-            return;
-        }
+    answer_modal<QFileDialog>([&](QFileDialog* dialog) {
         seen = true;
         QStringList expected;
         for (const std::string& f : export_name_filters())
@@ -231,8 +225,7 @@ TEST_F(ExportObjectTest, QtDialogOffersTheFiltersAndTheChosenOneDecides)
         ASSERT_NE(name, nullptr);
         name->setText("dialog_square");
         QTest::keyClick(name, Qt::Key_Return);
-    };
-    QTimer::singleShot(0, answer);
+    });
     call_hook(EXPORTOBJ_hook);
     EXPECT_TRUE(seen);
     ASSERT_EQ(messages().size(), 1u);

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 #include <cstring>
 #include <fstream>
@@ -88,12 +87,7 @@ TEST_F(PanelTest, QtRequesterTakesATypedPath)
     strcpy(dir_object, (dir / "objects").c_str());
     const std::string typed = (dir / "other" / "model.lwo").string();
     bool seen = false;
-    std::function<void()> answer = [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            QTimer::singleShot(10, answer);
-            return;
-        }
+    answer_modal<QFileDialog>([&](QFileDialog* dialog) {
         seen = true;
         EXPECT_EQ(dialog->windowTitle(), "Save LW6 Object");
         EXPECT_EQ(dialog->directory().absolutePath().toStdString(), (dir / "objects").string());
@@ -103,8 +97,7 @@ TEST_F(PanelTest, QtRequesterTakesATypedPath)
         ASSERT_NE(name, nullptr);
         name->setText(QString::fromStdString(typed));
         QTest::keyClick(name, Qt::Key_Return);
-    };
-    QTimer::singleShot(0, answer);
+    });
     ASSERT_EQ(asl_req("Save LW6 Object", nazwa, dir_object, 0), nazwa);
     EXPECT_TRUE(seen);
     EXPECT_EQ(nazwa, typed);
@@ -112,18 +105,12 @@ TEST_F(PanelTest, QtRequesterTakesATypedPath)
 
     // Drawers only, cancelled.
     seen = false;
-    std::function<void()> cancel = [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            QTimer::singleShot(10, cancel);
-            return;
-        }
+    answer_modal<QFileDialog>([&](QFileDialog* dialog) {
         seen = true;
         EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
         EXPECT_TRUE(dialog->testOption(QFileDialog::ShowDirsOnly));
         dialog->reject();
-    };
-    QTimer::singleShot(0, cancel);
+    });
     EXPECT_EQ(asl_req("Select default object dir", dir_object, dir_preview, 1), nullptr);
     EXPECT_TRUE(seen);
     EXPECT_EQ(dir_object, (dir / "other").string());

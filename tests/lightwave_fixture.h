@@ -17,29 +17,18 @@
 #include "mesh/mesh.h"
 #include "base/error.h"
 
-// A file in the test's temporary directory, removed at the end of the test.
+// A file in a temporary directory of its own, removed at the end of the test.
 class TempFile {
 public:
-    explicit TempFile(const std::string& name)
-    {
-        const char* dir = std::getenv("TMPDIR");
-        path_ = std::string(dir && *dir ? dir : "/tmp") + "/polyskin_lw_" + std::to_string(getpid()) + "_" + name;
-    }
+    explicit TempFile(const std::string& name) : name_(name), path_(dir_.file(name)) {}
     explicit TempFile(const std::string& name, const Bytes& contents) : TempFile(name) { write(contents); }
-    ~TempFile() { std::remove(path_.c_str()); }
-    void write(const Bytes& contents) const
-    {
-        std::ofstream out(path_, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(contents.data()), static_cast<std::streamsize>(contents.size()));
-    }
-    Bytes read() const
-    {
-        std::ifstream in(path_, std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    void write(const Bytes& contents) const { dir_.write(name_, contents); }
+    Bytes read() const { return read_bytes(path_); }
     const char* path() const { return path_.c_str(); }
 
 private:
+    TempDir dir_{"polyskin_lw"};
+    std::string name_;
     std::string path_;
 };
 

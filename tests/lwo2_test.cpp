@@ -393,7 +393,8 @@ TEST(Lwo2Reader, MapsNameTheirPointsAndPolygonsInFileOrder)
 TEST(Lwo2Reader, OtherReadersFilesAreLeftAtTheirHeader)
 {
     // A FIFO would make a reader that opens it wait for a writer for ever.
-    const std::string fifo = std::string(TempFile("fifo.lwo").path());
+    const TempFile file("fifo.lwo");
+    const std::string fifo = file.path();
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     MeshObject o;
     testing::internal::CaptureStdout();

@@ -5,9 +5,7 @@ polyskin_test(NAME panel_headless_test SOURCES panel_headless_test.cpp LIBS ps_a
 
 # The whole program under an X server of its own, driven by keys: windows, requester, and the
 # configuration surviving a run.
-if(TARGET polyskin AND NOT POLYSKIN_CORE_ONLY)
-  add_test(NAME panel_x11_test
-    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/panel_x11_test.sh $<TARGET_FILE:polyskin> ${POLYSKIN_PROGRAM_DIR})
-  set_tests_properties(panel_x11_test PROPERTIES LABELS x11 TIMEOUT 120)
-endif()
+add_test(NAME panel_x11_test
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/panel_x11_test.sh $<TARGET_FILE:polyskin> ${POLYSKIN_PROGRAM_DIR})
+set_tests_properties(panel_x11_test PROPERTIES LABELS x11 TIMEOUT 120)
 polyskin_test(NAME edit_commands_test SOURCES edit_commands_test.cpp LIBS ps_app Qt6::Test LABELS gui)

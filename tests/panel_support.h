@@ -6,13 +6,17 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "editing/editing.h"
@@ -23,6 +27,7 @@
 #include "base/error.h"
 #include "panel/panel.h"
 #include "view/view.h"
+#include "temp_dir.h"
 
 inline QApplication& test_app()
 {
@@ -43,6 +48,20 @@ inline std::vector<std::string>& messages()
 inline void record_message(const char* text)
 {
     messages().push_back(text);
+}
+
+// Waits for a modal dialog of type T (any modal widget by default) and then runs answer on it,
+// which closes it or leaves it to a later answer_modal. Call it before the call that opens the
+// dialog: the wait goes on in that dialog's own event loop.
+template <typename T = QWidget>
+void answer_modal(std::type_identity_t<std::function<void(T*)>> answer, int delay_ms = 0)
+{
+    QTimer::singleShot(delay_ms, [answer] {
+        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget()))
+            answer(dialog);
+        else
+            answer_modal<T>(answer, 10);
+    });
 }
 
 // One answer of the scripted requester, and what it was asked.
@@ -138,19 +157,13 @@ private:
     std::map<Hook*, long (*)(Hook*, void*, void*)> saved_;
 };
 
-// A directory of its own for each test, made the program's directory too.
-inline std::filesystem::path make_test_dir()
+// Makes a directory of its own for the running test in holder, the program's directory too,
+// and returns its path. It goes with everything in it when holder is reset.
+inline std::filesystem::path make_test_dir(std::optional<TempDir>& holder)
 {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    for (char& c : name)
-        if (c == '/')
-            c = '_';
-    auto dir = std::filesystem::temp_directory_path() / ("polyskin_panel_" + std::to_string(getpid())) / name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    set_progdir(dir.c_str());
-    return dir;
+    holder.emplace("polyskin_panel");
+    set_progdir(holder->path.c_str());
+    return holder->path;
 }
 
 // Fills ob with the given points and triangles (every corner at (0, 0)).
@@ -177,7 +190,7 @@ protected:
     void SetUp() override
     {
         test_app();
-        dir = make_test_dir();
+        dir = make_test_dir(test_dir);
         set_error_sink(record_message);
         set_file_requester(scripted_requester);
         set_save_changes_asker(scripted_save_changes);
@@ -201,7 +214,7 @@ protected:
         set_file_requester(nullptr);
         set_save_changes_asker(nullptr);
         set_error_sink(nullptr);
-        std::filesystem::remove_all(dir.parent_path());
+        test_dir.reset();
     }
     // Runs before the panel is built; tests that need other start values override it.
     virtual void before_build() {}
@@ -247,5 +260,6 @@ protected:
         return nullptr;
     }
 
+    std::optional<TempDir> test_dir;
     std::filesystem::path dir;
 };

@@ -534,21 +534,16 @@ TEST(MessageBox, ShowsTheWholeTextWithOneOkButton)
     test_app();
     install_message_box();
     std::vector<std::string> seen;
-    std::function<void()> answer = [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) {
-            QTimer::singleShot(10, answer);
-            return;
-        }
+    auto answer = [&](QMessageBox* box) {
         seen.push_back(box->text().toStdString());
         EXPECT_TRUE(box->isModal());
         ASSERT_EQ(box->buttons().size(), 1);
         EXPECT_EQ(box->buttons()[0]->text(), "OK");
         QTest::mouseClick(box->buttons()[0], Qt::LeftButton);
     };
-    QTimer::singleShot(0, answer);
+    answer_modal<QMessageBox>(answer);
     EXPECT_EQ(Error("You have space in name\nchange this!"), 0);
-    QTimer::singleShot(0, answer);
+    answer_modal<QMessageBox>(answer);
     EXPECT_EQ(Error("Format do not reconized!\n"), 0);
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0], "You have space in name\nchange this!");

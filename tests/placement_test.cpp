@@ -15,14 +15,9 @@ namespace {
 
 // A layout file of the test's own (each test runs in a process of its own), set before
 // anything reads the settings.
+const TempDir settings_folder("placement_settings");
 const bool own_settings = [] {
-    const auto folder = std::filesystem::temp_directory_path() / ("placement_settings_" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-    std::atexit([] {
-        std::filesystem::remove_all(std::filesystem::temp_directory_path() /
-                                    ("placement_settings_" + std::to_string(getpid())));
-    });
+    setenv("XDG_CONFIG_HOME", settings_folder.path.c_str(), 1);
     return true;
 }();
 

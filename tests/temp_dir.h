@@ -1,6 +1,7 @@
 // What every test that touches files shares: a directory of its own and reading a file back.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -30,6 +31,16 @@ public:
 
     // The path of a name inside the directory.
     std::string file(const std::string& name) const { return (path / name).string(); }
+
+    // The names of what the directory holds, sorted.
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> out;
+        for (const auto& entry : std::filesystem::directory_iterator(path))
+            out.push_back(entry.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
 
     // Writes the bytes (any container of chars or bytes) to a file of that name; returns its path.
     template <class Container>

@@ -196,3 +196,27 @@ TEST(Triangulate, DegeneratePolygonsEndWithTheirTriangles)
         expect_n_minus_2_triangles_of_its_corners(n, split(little, c.points, identity(n)));
     }
 }
+
+TEST(Triangulate, AppendAddsThePolygonsTrianglesAsPointNumbers)
+{
+    // Five points, of which the quad and the triangle use some in their own order.
+    MeshObject o;
+    Point3f points[] = {{9, 9, 9}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
+    MeshTriangle triangles[4] = {};
+    o.points = points;
+    o.point_count = 5;
+    o.triangles = triangles;
+    Triangulator t;
+    const uint32_t triangle[] = {4, 2, 3};
+    EXPECT_EQ(t.append(o, triangle, 3), 1u);
+    // The square (2, 3, 4, 1) is split between its corners 1 and 3: (2, 3, 1) and (3, 4, 1).
+    const uint32_t square[] = {2, 3, 4, 1};
+    EXPECT_EQ(t.append(o, square, 4), 2u);
+    EXPECT_EQ(t.append(o, square, 2), 0u);
+    ASSERT_EQ(o.triangle_count, 3u);
+    const int32_t want[3][3] = {{4, 2, 3}, {2, 3, 1}, {3, 4, 1}};
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(triangles[i].vertex[k], want[i][k]) << i << " " << k;
+    EXPECT_EQ(triangles[3].vertex[0], 0);  // nothing past the appended triangles
+}

@@ -10,13 +10,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <limits>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
-#include "texwin/uv_layout.h"
+#include "images/uv_layout.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -39,33 +38,6 @@ int alpha_near(const QImage& image, double x, double y)
                 best = std::max(best, alpha_at(image, px, py));
         }
     return best;
-}
-
-// A temporary folder of the test's own, removed afterwards.
-struct TempDir {
-    fs::path path;
-    TempDir()
-    {
-        path = fs::temp_directory_path() / ("uv_layout_test_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-    std::vector<std::string> names() const
-    {
-        std::vector<std::string> out;
-        for (const auto& e : fs::directory_iterator(path))
-            out.push_back(e.path().filename().string());
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-};
-
-std::string read_file(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Two triangles: one with a flat top edge, one well apart from it.

@@ -19,20 +19,15 @@
 #include "editing/uv_projection.h"
 #include "panel/slider.h"
 #include "panel/uv_tools_panel.h"
-#include "texwin/uv_layout.h"
+#include "images/uv_layout.h"
 
 namespace {
 
 // A settings folder of the test's own, set before anything reads the settings, so that "Show
 // all UVs" is kept there and not with the user's.
+const TempDir settings_folder("uv_tools_settings");
 const bool own_settings = [] {
-    const auto folder = std::filesystem::temp_directory_path() / ("uv_tools_settings_" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-    std::atexit([] {
-        std::filesystem::remove_all(std::filesystem::temp_directory_path() /
-                                    ("uv_tools_settings_" + std::to_string(getpid())));
-    });
+    setenv("XDG_CONFIG_HOME", settings_folder.path.c_str(), 1);
     return true;
 }();
 

@@ -19,6 +19,7 @@
 #include "resources/start_pictures.h"
 #include "view/view.h"
 #include "view/view_fit.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -353,8 +354,8 @@ void record(const char* text)
 
 TEST(StartObject, FileNoReaderTakesGivesOneMessageAndAnEmptyObject)
 {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "view_controls_test";
-    std::filesystem::create_directories(dir);
+    const TempDir tmp("view_controls_test");
+    const std::filesystem::path& dir = tmp.path;
     const std::string path = (dir / "not_an_object.txt").string();
     std::ofstream(path) << "this is no object\n";
 
@@ -370,7 +371,6 @@ TEST(StartObject, FileNoReaderTakesGivesOneMessageAndAnEmptyObject)
     EXPECT_EQ(ob.point_count, 0u);
     EXPECT_EQ(ob.triangle_count, 0u);
     EXPECT_EQ(ob.points, nullptr);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "view/object_buffers.h"
 #include "view/view.h"
 #include "view/view_fit.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -570,8 +571,8 @@ SlotImage slot_two()
 TEST_F(ViewFrame, OnePictureLoadsIntoSeveralSlots)
 {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("view_draw_test_slots." + std::to_string(getpid()));
-    fs::create_directories(dir);
+    const TempDir tmp("view_draw_test_slots");
+    const fs::path& dir = tmp.path;
     QImage png(6, 5, QImage::Format_RGB888);
     png.fill(QColor(20, 140, 230));
     const std::string path = (dir / "picture.png").string();
@@ -588,14 +589,13 @@ TEST_F(ViewFrame, OnePictureLoadsIntoSeveralSlots)
     }
     upload(0, make_checker_picture());
     upload(2, solid(255, 0, 255));
-    fs::remove_all(dir);
 }
 
 TEST_F(ViewFrame, TexturesLoadIntoTheirSlotByTheFirstReaderThatTakesThem)
 {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("view_draw_test." + std::to_string(getpid()));
-    fs::create_directories(dir);
+    const TempDir tmp("view_draw_test");
+    const fs::path& dir = tmp.path;
 
     // A 3 x 2 picture of 24 bits (rows of 9 bytes: the upload must not assume padding).
     RgbImage small;
@@ -664,7 +664,6 @@ TEST_F(ViewFrame, TexturesLoadIntoTheirSlotByTheFirstReaderThatTakesThem)
     }
     free_backing_bitmap();
     upload(2, solid(255, 0, 255));
-    fs::remove_all(dir);
 }
 
 }  // namespace

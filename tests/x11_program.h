@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "temp_dir.h"
+#include "wm_close_request.h"
 
 namespace x11_program {
 
@@ -250,22 +251,7 @@ public:
     }
 
     // Asks the window to close, as a window manager's close button does.
-    void close()
-    {
-        Display* display = XOpenDisplay(nullptr);
-        if (!display)
-            return;
-        const Window window = strtoul(id_.c_str(), nullptr, 10);
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display, window, False, NoEventMask, &event);
-        XCloseDisplay(display);
-    }
+    void close() { send_close_request(strtoul(id_.c_str(), nullptr, 10)); }
 
     void keys(const std::string& keys) { shell("xdotool key --window " + id_ + " " + keys); }
 

@@ -6,7 +6,7 @@
 
 #include "editing/editing.h"
 #include "texture_window.h"
-#include "texwin/uv_layout.h"
+#include "images/uv_layout.h"
 
 int32_t show_all_uvs = 1;
 

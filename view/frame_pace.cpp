@@ -57,11 +57,8 @@ void tick(int)
 {
     if (!tinygl_is_open() || glutGetWindow() == 0)
         return;
-    // The window manager's close request asks the program to end, as Escape does, also while
-    // no frame is drawn.
-    if (take_view_close_request())
-        view_quit_request();
-    if (!tinygl_is_open())
+    // The window manager's close request ends the program also while no frame is drawn.
+    if (!follow_view_close_request())
         return;
     run_gui_poll();
     // An action (Escape, closing the main panel) may have ended the main loop; the window

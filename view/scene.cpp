@@ -68,10 +68,7 @@ void _draw()
     // After Escape the loop may still deliver this frame; the stack is already released.
     if (!tinygl_is_open())
         return;
-    // A close request from the window manager asks the program to end, as Escape does.
-    if (take_view_close_request())
-        view_quit_request();
-    if (!tinygl_is_open())
+    if (!follow_view_close_request())
         return;
     spin_now();
     draw_frame();

@@ -82,11 +82,12 @@ void set_view_host(const ViewHost& host);
 void view_quit_request();
 
 // Takes the window manager's request to close the 3D window out of the display's events, so
-// that the window stays and the next frame asks the program to end instead (freeglut itself
-// would destroy the window at once). Called once the window is open.
+// that the window stays and the next frame or tick asks the program to end instead (freeglut
+// itself would destroy the window at once). Called once the window is open.
 void watch_view_close_request();
-// True once for each close request that came since the last call.
-bool take_view_close_request();
+// Asks the program to end, as Escape does, when a close request came since the last call.
+// Returns whether the 3D library is still open afterwards: when not, the caller stops.
+bool follow_view_close_request();
 
 // ---- Callbacks ----
 // The display callback: the spin, one frame, then the swap.

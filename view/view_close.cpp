@@ -3,8 +3,9 @@
 // freeglut destroys a window as soon as the window manager asks to close it, and offers no way
 // to refuse; the program must be able to ask "Save changes?" and stay. Xlib lets a program
 // convert each kind of event itself on the way in (an extension's hook, XESetWireToEvent);
-// the hook here lets every event through but that request, which it turns into a flag the next
-// frame reads. Nothing is lost if the hook cannot be set: freeglut then closes as before.
+// the hook here lets every event through but that request, which it turns into a flag that the
+// next frame or tick follows. Nothing is lost if the hook cannot be set: freeglut then closes
+// as before.
 #include <atomic>
 
 #include "view.h"
@@ -52,7 +53,9 @@ void watch_view_close_request()
     convert = XESetWireToEvent(dpy, ClientMessage, take_close_request);
 }
 
-bool take_view_close_request()
+bool follow_view_close_request()
 {
-    return close_requested.exchange(false);
+    if (close_requested.exchange(false))
+        view_quit_request();
+    return tinygl_is_open();
 }

@@ -32,7 +32,7 @@
 #include "texwin/texture_window.h"
 
 // Xlib's macros (None, Status) last, after every header that might use those words.
-#include <X11/Xlib.h>
+#include "wm_close_request.h"
 
 namespace {
 
@@ -70,32 +70,12 @@ void print_layout()
     fflush(stdout);
 }
 
-// Sends the window the close request a window manager sends when its close button is used.
-int close_window(const char* id)
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return 1;
-    const Window window = strtoul(id, nullptr, 0);
-    XEvent event = {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    const Status sent = XSendEvent(display, window, False, NoEventMask, &event);
-    XSync(display, False);
-    XCloseDisplay(display);
-    return sent ? 0 : 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc == 3 && strcmp(argv[1], "close") == 0)
-        return close_window(argv[2]);
+        return send_close_request(strtoul(argv[2], nullptr, 0)) ? 0 : 1;
     if (argc == 2 && strcmp(argv[1], "ask") == 0) {
         QApplication app(argc, argv);
         const SaveChangesAnswer answer = save_changes_box();

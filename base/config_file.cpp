@@ -1,5 +1,5 @@
 // Reading and writing the configuration file's six lines.
-#include "panel/config_file.h"
+#include "base/config_file.h"
 
 #include <cstring>
 #include <string>
