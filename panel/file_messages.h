@@ -21,7 +21,8 @@ LoadReport ascii_load_report(const MeshObject& object);
 // it could not be opened) as the detail.
 void report_ascii_failure(const char* path, const std::string& said);
 
-// Shows "Saved PATH" on the status line (after a save that wrote its file).
+// Shows "Saved PATH" on the status line (after a save that wrote its file), followed by what
+// the save said about the file's other names (hard links) when it replaced one that had some.
 void report_saved(const char* path);
 
 // The detail of "You have space in name\nchange this!": the name and why it is refused.
