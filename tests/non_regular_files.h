@@ -1,6 +1,7 @@
 // What is not a regular file, for the tests that give it to every reader of files: a FIFO (and
-// a symbolic link to it), a socket, a directory and a device; and a way to run a reader on it
-// that fails rather than hangs when the reader waits for a writer of the FIFO.
+// a symbolic link to it), a socket, a directory and a device; a way to run a reader on it that
+// fails rather than hangs when the reader waits for a writer of the FIFO; and the check that a
+// table of readers refuses all of them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "mesh_fixtures.h"
 #include "temp_dir.h"
 
 class NonRegularFiles {
@@ -63,3 +65,40 @@ public:
 private:
     int socket_ = -1;
 };
+
+// A reader of files as the tests give it what is not a regular file.
+struct FileReader {
+    const char* what;
+    // Reads path; returns whether it failed.
+    std::function<bool(const std::string& path)> refuses;
+    std::string message;                    // what it prints; %s stands for the path
+    std::vector<std::string> errors = {};  // what it tells the user (Error); %s the same
+};
+
+// Gives every reader every path of a NonRegularFiles: each refuses at once, printing its
+// message and telling the user its errors, and none waits for a writer of the FIFO.
+inline void expect_every_reader_refuses(const std::vector<FileReader>& readers)
+{
+    const auto with_path = [](std::string text, const std::string& path) {
+        const size_t at = text.find("%s");
+        if (at != std::string::npos)
+            text.replace(at, 2, path);
+        return text;
+    };
+    const NonRegularFiles files;
+    for (const std::string& path : files.paths) {
+        for (const FileReader& r : readers) {
+            SCOPED_TRACE(std::string(r.what) + " on " + path);
+            fixtures::ErrorRecorder errors;
+            bool refused = false;
+            std::string out;
+            files.run_unblocked([&] { out = fixtures::captured_stdout([&] { refused = r.refuses(path); }); });
+            EXPECT_TRUE(refused);
+            EXPECT_EQ(out, with_path(r.message, path));
+            std::vector<std::string> expected_errors;
+            for (const std::string& e : r.errors)
+                expected_errors.push_back(with_path(e, path));
+            EXPECT_EQ(errors.texts(), expected_errors);
+        }
+    }
+}

@@ -16,31 +16,16 @@ using namespace fixtures;
 
 namespace {
 
-struct Reader {
-    const char* what;
-    // Reads path; returns whether it failed.
-    std::function<bool(const std::string& path)> refuses;
-    std::string message;  // what it prints; %s stands for the path
-    std::vector<std::string> errors = {};
-};
-
-std::string with_path(std::string text, const std::string& path)
-{
-    const size_t at = text.find("%s");
-    if (at != std::string::npos)
-        text.replace(at, 2, path);
-    return text;
-}
-
 bool refuses_buffer(unsigned char* pixels)
 {
+    const bool refused = pixels == nullptr;
     free(pixels);
-    return pixels == nullptr;
+    return refused;
 }
 
-const std::vector<Reader> readers()
+std::vector<FileReader> readers()
 {
-    std::vector<Reader> all = {
+    std::vector<FileReader> all = {
         {"LoadSunRasterPPC", [](const std::string& p) { return refuses_buffer(LoadSunRasterPPC(p.c_str())); }, ""},
         {"LoadSunRasterPPC (objviewer)",
          [](const std::string& p) { return refuses_buffer(LoadSunRasterPPC(p.c_str(), SunRasterVariant::Viewer)); },
@@ -59,8 +44,9 @@ const std::vector<Reader> readers()
              unsigned char* pixels = nullptr;
              int32_t width = 0, height = 0;
              const int result = LoadDTPictureTRUE24(p.c_str(), &pixels, &width, &height);
+             const bool refused = result == 1 && pixels == nullptr;
              free(pixels);
-             return result == 1 && pixels == nullptr;
+             return refused;
          },
          ""},
         {"read_texture_picture",
@@ -80,22 +66,7 @@ const std::vector<Reader> readers()
 
 TEST(PictureRegularFilesOnly, EveryPictureReaderRefusesWhatIsNotARegularFile)
 {
-    const NonRegularFiles files;
-    for (const std::string& path : files.paths) {
-        for (const Reader& r : readers()) {
-            SCOPED_TRACE(std::string(r.what) + " on " + path);
-            ErrorRecorder errors;
-            bool refused = false;
-            std::string out;
-            files.run_unblocked([&] { out = captured_stdout([&] { refused = r.refuses(path); }); });
-            EXPECT_TRUE(refused);
-            EXPECT_EQ(out, with_path(r.message, path));
-            std::vector<std::string> expected_errors;
-            for (const std::string& e : r.errors)
-                expected_errors.push_back(with_path(e, path));
-            EXPECT_EQ(errors.texts(), expected_errors);
-        }
-    }
+    expect_every_reader_refuses(readers());
 }
 
 #ifdef POLYSKIN_TEXTURE_SLOTS
@@ -107,7 +78,8 @@ TEST(PictureRegularFilesOnly, TextureLoadSaysTheFileIsNotARegularOne)
     DetailRecorder details;
     const int slot = 2;
     std::string out;
-    files.run_unblocked([&] { out = captured_stdout([&] { EXPECT_EQ(load_texture_slots(files.fifo.c_str(), &slot, 1), 0); }); });
+    files.run_unblocked(
+        [&] { out = captured_stdout([&] { EXPECT_EQ(load_texture_slots(files.fifo.c_str(), &slot, 1), 0); }); });
     ASSERT_EQ(details.shown().size(), 1u);
     EXPECT_EQ(details.shown()[0],
               "Cannot open texture " + files.fifo + "! | File: " + files.fifo + "\nThis is not a regular file.");

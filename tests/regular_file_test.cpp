@@ -14,23 +14,7 @@ using namespace fixtures;
 
 namespace {
 
-struct Reader {
-    const char* what;
-    // Reads path; returns whether it failed, and the message it printed.
-    std::function<bool(const std::string& path)> refuses;
-    std::string message;  // %s stands for the path
-    std::vector<std::string> errors = {};
-};
-
-std::string with_path(std::string message, const std::string& path)
-{
-    const size_t at = message.find("%s");
-    if (at != std::string::npos)
-        message.replace(at, 2, path);
-    return message;
-}
-
-const Reader kReaders[] = {
+const std::vector<FileReader> kReaders = {
     {"open_regular_file",
      [](const std::string& path) {
          FILE* f = open_regular_file(path.c_str());
@@ -98,19 +82,7 @@ const Reader kReaders[] = {
 
 TEST(RegularFilesOnly, EveryReaderRefusesWhatIsNotARegularFile)
 {
-    const NonRegularFiles files;
-    for (const std::string& path : files.paths) {
-        for (const Reader& r : kReaders) {
-            SCOPED_TRACE(std::string(r.what) + " on " + path);
-            ErrorRecorder errors;
-            bool refused = false;
-            std::string out;
-            files.run_unblocked([&] { out = captured_stdout([&] { refused = r.refuses(path); }); });
-            EXPECT_TRUE(refused);
-            EXPECT_EQ(out, with_path(r.message, path));
-            EXPECT_EQ(errors.texts(), r.errors);
-        }
-    }
+    expect_every_reader_refuses(kReaders);
 }
 
 TEST(RegularFilesOnly, ALinkToARegularFileIsRead)
