@@ -85,6 +85,13 @@ void report_saved(const char* path)
     show_status("Saved " + (said.rfind(about_path, 0) == 0 ? said : std::string(path)));
 }
 
+void report_no_object()
+{
+    const std::string hint = "Load an object: Ctrl+O";
+    const std::string& said = last_status();
+    show_status(said.empty() ? hint : said + "; " + hint);
+}
+
 std::string blank_in_name_detail(const char* name)
 {
     return std::string("Save Object name: \"") + name +

@@ -25,6 +25,10 @@ void report_ascii_failure(const char* path, const std::string& said);
 // the save said about the file's other names (hard links) when it replaced one that had some.
 void report_saved(const char* path);
 
+// Shows "Load an object: Ctrl+O" on the status line, after what the start has said there
+// already: a start without an object.
+void report_no_object();
+
 // The detail of "You have space in name\nchange this!": the name and why it is refused.
 std::string blank_in_name_detail(const char* name);
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "panel/file_messages.h"
 #include "panel/status_line.h"
 #include "temp_dir.h"
 
@@ -237,6 +238,24 @@ TEST_F(FileMessages, SaveOntoAHardLinkedFileSaysTheOtherNameKeepsTheOldFile)
         EXPECT_NE(read_file(path), "old content");
         EXPECT_EQ(read_file(other), "old content");
         messages().clear();
+    }
+}
+
+// A start without an object asks for one on the status line, after whatever the start said.
+TEST_F(FileMessages, StartWithoutAnObjectAsksForOne)
+{
+    const struct {
+        const char* said;
+        const char* shown;
+    } cases[] = {
+        {"", "Load an object: Ctrl+O"},
+        {"Cannot find 'default.cfg' , i make my own config",
+         "Cannot find 'default.cfg' , i make my own config; Load an object: Ctrl+O"},
+    };
+    for (const auto& c : cases) {
+        show_status(c.said);
+        report_no_object();
+        EXPECT_EQ(status(), c.shown);
     }
 }
 
