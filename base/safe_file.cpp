@@ -42,7 +42,7 @@ void set_safe_file_calls(const SafeFileCalls* replacement)
 // ".polyskin.PID.XXXXXX": the process that writes it is in the name, so that a later save can
 // tell a file left by a program that was killed from one that is still being written.
 static const char temp_prefix[] = ".polyskin.";
-// A temporary file this much older than its last write, whose process is gone, is stale.
+// A temporary file not written for longer than this, whose process is gone, is stale.
 constexpr time_t kStaleSeconds = 60;
 
 // The temporary files that exist while their saves run, for the signal handler, which may only
