@@ -4,6 +4,7 @@
 #include "app.h"
 #include "command_line.h"
 #include "base/error.h"
+#include "panel/file_messages.h"
 #include "panel/panel.h"
 #include "texwin/texture_window.h"
 #include "view/view.h"
@@ -46,6 +47,8 @@ int main(int argc, char** argv)
             // Paint the windows first, so that a long load at start shows them working.
             show_first_frame();
             load_start_object(object_path);
+        } else {
+            report_no_object();
         }
         run_view();
         // The other windows are polled only between frames: what they got before the end

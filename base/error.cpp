@@ -120,21 +120,11 @@ std::string progdir_path(const char* name)
     return beside.string();
 }
 
-std::string user_file_path(const char* name)
+// Where "PROGDIR:" files the program writes go when not beside the executable:
+// $XDG_CONFIG_HOME/polyskin (~/.config/polyskin by default); empty when neither variable
+// names a home.
+static std::filesystem::path config_home()
 {
-    if (!name)
-        return {};
-    const char* rest = progdir_name(name);
-    if (!rest)
-        return name;
-    // An installed copy (its files in share/polyskin, none beside it) keeps what it writes
-    // with the user, even where its bin folder is writable.
-    std::error_code ec;
-    const std::filesystem::path dir(progdir);
-    const bool installed = !std::filesystem::exists(dir / "data.dat", ec) &&
-                           std::filesystem::is_directory(dir.parent_path() / "share" / "polyskin", ec);
-    if (!installed && access(progdir.c_str(), W_OK) == 0)
-        return (dir / rest).string();
     std::filesystem::path config;
     const char* xdg = getenv("XDG_CONFIG_HOME");
     if (xdg && *xdg == '/')
@@ -142,10 +132,40 @@ std::string user_file_path(const char* name)
     else if (const char* home = getenv("HOME"); home && *home)
         config = std::filesystem::path(home) / ".config";
     else
+        return {};
+    return config / "polyskin";
+}
+
+// Whether what the program writes goes to the config home: an installed copy (its files in
+// share/polyskin, none beside it) keeps it with the user even where its bin folder is
+// writable, and so does a copy whose folder is not writable.
+static bool writes_to_config_home()
+{
+    std::error_code ec;
+    const std::filesystem::path dir(progdir);
+    const bool installed = !std::filesystem::exists(dir / "data.dat", ec) &&
+                           std::filesystem::is_directory(dir.parent_path() / "share" / "polyskin", ec);
+    return (installed || access(progdir.c_str(), W_OK) != 0) && !config_home().empty();
+}
+
+std::string user_file_path(const char* name)
+{
+    if (!name)
+        return {};
+    const char* rest = progdir_name(name);
+    if (!rest)
+        return name;
+    if (!writes_to_config_home())
         return (std::filesystem::path(progdir) / rest).string();
-    config /= "polyskin";
+    const std::filesystem::path config = config_home();
+    std::error_code ec;
     std::filesystem::create_directories(config, ec);
     return (config / rest).string();
+}
+
+bool user_file_in_config_home(const char* name)
+{
+    return progdir_name(name) && writes_to_config_home();
 }
 
 bool AddPart(char* dest, const char* file, size_t size)

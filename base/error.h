@@ -43,6 +43,9 @@ std::string progdir_path(const char* name);
 // and not beside it), otherwise in $XDG_CONFIG_HOME/polyskin (~/.config by
 // default), which is made when missing; any other name is returned unchanged.
 std::string user_file_path(const char* name);
+// Whether user_file_path puts the "PROGDIR:" name in $XDG_CONFIG_HOME/polyskin rather than
+// beside the executable (an installed copy, or a program folder that is not writable).
+bool user_file_in_config_home(const char* name);
 
 // Joins drawer and file as the system does: a "/" between them unless the drawer is empty
 // or ends in ":" or "/". Returns false (and leaves dest as it was) when the result with its

@@ -9,12 +9,10 @@
 #include <QImage>
 #include <QImageReader>
 #include <QList>
-#include <QString>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace {
 
@@ -30,12 +28,14 @@ constexpr int kStripRows = 64;
 // never end.
 QByteArray read_file(const char* path)
 {
-    struct stat status;
-    if (stat(path, &status) != 0 || !S_ISREG(status.st_mode))
+    FILE* stream = open_regular_file(path);
+    if (!stream)
         return {};
-    QFile file(QString::fromLocal8Bit(path));
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!file.open(stream, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        fclose(stream);
         return {};
+    }
     return file.readAll();
 }
 

@@ -142,7 +142,7 @@ void jpeg_mem_src(jpeg_decompress_struct* cinfo, const unsigned char* data, long
 
 int check_jpeg(const char* path)
 {
-    FILE* file = fopen(path, "rb");
+    FILE* file = open_regular_file(path);
     if (!file)
         return 0;
     fclose(file);

@@ -169,7 +169,7 @@ void reorder_pixels(unsigned char* buffer, uint64_t pixels, int32_t bytes, bool 
 
 unsigned char* LoadSunRasterPPC(const char* path, SunRasterVariant variant)
 {
-    FILE* file = fopen(path, "rb");
+    FILE* file = open_regular_file(path);
     if (!file)
         return nullptr;
 

@@ -38,9 +38,9 @@ static void report_unknown_texture(const char* path, const std::string& said)
 
 int load_texture_slots(const char* path, const int* slot_list, int count)
 {
-    FILE* f = fopen(path, "rb");
+    FILE* f = open_regular_file(path);
     if (!f) {
-        const std::string reason = strerror(errno);
+        const std::string reason = errno == EINVAL ? "This is not a regular file." : strerror(errno);
         printf("Cannot open texture %s!\n", path);
         report_texture_not_opened(path, reason);
         return 0;

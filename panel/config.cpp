@@ -14,6 +14,7 @@
 #include "view/view.h"
 
 static const char config_name[] = "PROGDIR:default.cfg";
+static const char first_start_text[] = "Cannot find 'default.cfg' , i make my own config";
 
 static_assert(sizeof ConfigFile::dir_object == sizeof dir_object && sizeof ConfigFile::dir_texture == sizeof dir_texture);
 
@@ -53,7 +54,12 @@ int load_config(const char* path)
     const std::string file_path = user_file_path(path);
     FILE* f = fopen(file_path.c_str(), "r");
     if (!f) {
-        Error("Cannot find 'default.cfg' , i make my own config ");
+        // An installed copy keeps its configuration with the user, and its first start there
+        // is no fault to confirm: the status line says it instead of the message box.
+        if (user_file_in_config_home(path))
+            show_status(first_start_text);
+        else
+            Error("Cannot find 'default.cfg' , i make my own config ");
         window_x = 10;
         window_y = 10;
         view_x = 340;

@@ -82,7 +82,18 @@ void report_ascii_failure(const char* path, const std::string& said)
 
 void report_saved(const char* path)
 {
-    show_status(std::string("Saved ") + path);
+    // A save that replaced a file with other names has just said so on the status line, that
+    // they keep the old content: the confirmation keeps that beside it.
+    const std::string& said = last_status();
+    const std::string about_path = std::string(path) + ": ";
+    show_status("Saved " + (said.rfind(about_path, 0) == 0 ? said : std::string(path)));
+}
+
+void report_no_object()
+{
+    const std::string hint = "Load an object: Ctrl+O";
+    const std::string& said = last_status();
+    show_status(said.empty() ? hint : said + "; " + hint);
 }
 
 std::string blank_in_name_detail(const char* name)

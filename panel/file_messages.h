@@ -21,8 +21,13 @@ LoadReport ascii_load_report(const MeshObject& object);
 // it could not be opened) as the detail.
 void report_ascii_failure(const char* path, const std::string& said);
 
-// Shows "Saved PATH" on the status line (after a save that wrote its file).
+// Shows "Saved PATH" on the status line (after a save that wrote its file), followed by what
+// the save said about the file's other names (hard links) when it replaced one that had some.
 void report_saved(const char* path);
+
+// Shows "Load an object: Ctrl+O" on the status line, after what the start has said there
+// already: a start without an object.
+void report_no_object();
 
 // The detail of "You have space in name\nchange this!": the name and why it is refused.
 std::string blank_in_name_detail(const char* name);

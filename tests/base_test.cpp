@@ -1,6 +1,8 @@
 // The object record, triangle normals, big-endian fields, safe saving, Error and AddPart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -9,7 +11,10 @@
 #include <vector>
 #include <filesystem>
 #include <functional>
+#include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "file_size_limit.h"
@@ -188,13 +193,6 @@ TEST(SafeFile, RefusesWhatMayNotBeWrittenAndWritesThroughLinks)
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(read_file(target), "through");
 
-    // A hard link keeps seeing the same file.
-    const std::string second = dir + "/second.lwo";
-    fs::create_hard_link(target, second);
-    EXPECT_TRUE(save(target, "both").first);
-    EXPECT_EQ(read_file(second), "both");
-    EXPECT_EQ(fs::hard_link_count(target), 2u);
-
     // The longest name a folder takes can be saved: the temporary name is short.
     const std::string longest = dir + "/" + std::string(255, 'n');
     EXPECT_TRUE(save(longest, "long").first);
@@ -221,6 +219,298 @@ TEST(SafeFile, WriteFailureKeepsTheOldFile)
     });
     EXPECT_FALSE(committed);
     EXPECT_EQ(read_file(path), "old");
+}
+
+// A save onto a file with other names (hard links) gives only this name the new data: the
+// others keep the old file whole, and the status line says so.
+TEST(SafeFile, HardLinkedTargetIsReplacedAndItsOtherNamesKeepTheOldFile)
+{
+    namespace fs = std::filesystem;
+    struct Case {
+        int other_names;
+        const char* note;  // after "PATH: "
+    } cases[] = {
+        {1, "the file's other name (1 hard link) keeps the old content"},
+        {2, "the file's other names (2 hard links) keep the old content"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.other_names);
+        TempDir dir("polyskin_links");
+        const std::string target = dir.write("s1.lwo", std::string("old content"));
+        chmod(target.c_str(), 0640);
+        std::vector<std::string> others;
+        for (int i = 0; i < c.other_names; ++i) {
+            others.push_back(dir.file("other" + std::to_string(i) + ".lwo"));
+            fs::create_hard_link(target, others.back());
+        }
+        show_status("");
+        {
+            SafeFile f(target.c_str());
+            ASSERT_NE(f.stream(), nullptr);
+            fputs("new content", f.stream());
+            ASSERT_TRUE(f.commit()) << f.reason();
+            EXPECT_EQ(f.note(), target + ": " + c.note);
+        }
+        EXPECT_EQ(read_file(target), "new content");
+        EXPECT_EQ(fs::hard_link_count(target), 1u);
+        struct stat st;
+        ASSERT_EQ(stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        for (const std::string& other : others) {
+            EXPECT_EQ(read_file(other), "old content") << other;
+            EXPECT_EQ(fs::hard_link_count(other), uintmax_t(c.other_names));
+        }
+        EXPECT_EQ(last_status(), target + ": " + c.note);
+    }
+    // A file with one name says nothing of the kind.
+    TempDir dir("polyskin_links");
+    const std::string single = dir.write("single.lwo", std::string("old"));
+    show_status("");
+    SafeFile f(single.c_str());
+    fputs("new", f.stream());
+    ASSERT_TRUE(f.commit());
+    EXPECT_EQ(f.note(), "");
+    EXPECT_EQ(last_status(), "");
+}
+
+// The calls a test puts in SafeFile's place: a disk that takes so many bytes and no more, and
+// a device whose fsync fails.
+namespace full_disk {
+size_t room = 0;
+ssize_t write(int fd, const void* data, size_t size)
+{
+    if (room == 0) {
+        errno = ENOSPC;
+        return -1;
+    }
+    const ssize_t n = ::write(fd, data, std::min(size, room));
+    if (n > 0)
+        room -= size_t(n);
+    return n;
+}
+}  // namespace full_disk
+
+static int fsync_eio(int)
+{
+    errno = EIO;
+    return -1;
+}
+
+// Names of the save's temporary files in a folder.
+static std::vector<std::string> temporaries(const std::filesystem::path& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        if (e.path().filename().string().rfind(".polyskin.", 0) == 0)
+            names.push_back(e.path().filename().string());
+    return names;
+}
+
+// A failed write or sync leaves the file it would have replaced as it was, under every name.
+TEST(SafeFile, FullDiskAndFailedSyncKeepTheOldFileUnderEveryName)
+{
+    namespace fs = std::filesystem;
+    const SafeFileCalls full{full_disk::write, ::fsync};
+    const SafeFileCalls eio{::write, fsync_eio};
+    struct Case {
+        const char* what;
+        const SafeFileCalls* calls;
+        bool hard_linked;
+        const char* reason;
+    } cases[] = {
+        {"full disk", &full, false, "No space left on device"},
+        {"full disk, hard-linked", &full, true, "No space left on device"},
+        {"fsync EIO", &eio, false, "Input/output error"},
+        {"fsync EIO, hard-linked", &eio, true, "Input/output error"},
+    };
+    std::string old_content(400086, '\0');
+    for (size_t i = 0; i < old_content.size(); ++i)
+        old_content[i] = char('a' + i % 23);
+    const std::string new_content(500000, 'N');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir("polyskin_failing");
+        const std::string target = dir.write("s1.lwo", old_content);
+        const std::string other = dir.file("other.lwo");
+        if (c.hard_linked)
+            fs::create_hard_link(target, other);
+        full_disk::room = 294912;
+        set_safe_file_calls(c.calls);
+        bool committed;
+        std::string reason;
+        {
+            SafeFile f(target.c_str());
+            ASSERT_NE(f.stream(), nullptr);
+            fwrite(new_content.data(), 1, new_content.size(), f.stream());
+            committed = f.commit();
+            reason = f.reason();
+        }
+        set_safe_file_calls(nullptr);
+        EXPECT_FALSE(committed);
+        EXPECT_EQ(reason, c.reason);
+        EXPECT_TRUE(read_file(target) == old_content);
+        if (c.hard_linked) {
+            EXPECT_TRUE(read_file(other) == old_content);
+            EXPECT_EQ(fs::hard_link_count(target), 2u);
+        }
+        EXPECT_TRUE(temporaries(dir.path).empty());
+    }
+}
+
+// Where the killed save's child waits for its signal: until the parent, having sent it, closes
+// the other end of the pipe. A handler that let the child go on ends it with status 4, so that
+// the test fails instead of waiting.
+static int release_fd = -1;
+[[noreturn]] static void wait_for_the_end()
+{
+    char c;
+    while (read(release_fd, &c, 1) < 0 && errno == EINTR) {
+    }
+    _exit(4);
+}
+
+// A save that is killed while it writes, or just before its file takes the name: the old file
+// is whole under every name. SIGTERM and SIGHUP also take the temporary file away, and still
+// end the program by that signal; SIGKILL cannot, and leaves it for a later save to remove.
+TEST(SafeFile, KilledSaveKeepsTheOldFileAndTermRemovesItsTemporary)
+{
+    namespace fs = std::filesystem;
+    enum class Stop { MidWrite, BeforeRename };
+    struct Case {
+        int sig;
+        Stop stop;
+    } cases[] = {
+        {SIGKILL, Stop::MidWrite}, {SIGKILL, Stop::BeforeRename}, {SIGTERM, Stop::MidWrite},
+        {SIGTERM, Stop::BeforeRename}, {SIGHUP, Stop::MidWrite}, {SIGHUP, Stop::BeforeRename},
+    };
+    const std::string old_content(100000, 'o');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(strsignal(c.sig)) + (c.stop == Stop::MidWrite ? ", mid-write" : ", before rename"));
+        TempDir dir("polyskin_killed");
+        const std::string target = dir.write("s1.lwo", old_content);
+        const std::string other = dir.file("other.lwo");
+        fs::create_hard_link(target, other);
+        int ready[2], release[2];
+        ASSERT_EQ(pipe(ready), 0);
+        ASSERT_EQ(pipe(release), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // The child saves 1 MB and stops where the case says, after telling the parent.
+            close(ready[0]);
+            close(release[1]);
+            release_fd = release[0];
+            static int tell;
+            tell = ready[1];
+            signal(SIGTERM, SIG_DFL);
+            signal(SIGHUP, SIG_DFL);
+            static bool stop_in_write;
+            stop_in_write = c.stop == Stop::MidWrite;
+            const SafeFileCalls stopping{
+                [](int fd, const void* data, size_t size) -> ssize_t {
+                    const ssize_t n = ::write(fd, data, size);
+                    if (stop_in_write) {
+                        (void)!::write(tell, "w", 1);
+                        wait_for_the_end();
+                    }
+                    return n;
+                },
+                [](int fd) {
+                    const int r = ::fsync(fd);
+                    (void)!::write(tell, "s", 1);
+                    wait_for_the_end();
+                    return r;
+                }};
+            set_safe_file_calls(&stopping);
+            SafeFile f(target.c_str());
+            const std::string block(1 << 20, 'n');
+            if (f.stream())
+                fwrite(block.data(), 1, block.size(), f.stream());
+            f.commit();
+            _exit(3);
+        }
+        close(ready[1]);
+        close(release[0]);
+        char got = 0;
+        const ssize_t n = read(ready[0], &got, 1);
+        close(ready[0]);
+        EXPECT_EQ(n, 1) << "the child ended before it stopped in its save";
+        EXPECT_EQ(got, c.stop == Stop::MidWrite ? 'w' : 's');
+        kill(child, c.sig);
+        close(release[1]);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << "status " << status;
+
+        EXPECT_TRUE(read_file(target) == old_content);
+        EXPECT_TRUE(read_file(other) == old_content);
+        EXPECT_EQ(fs::hard_link_count(target), 2u);
+        const std::vector<std::string> left = temporaries(dir.path);
+        if (c.sig != SIGKILL) {
+            EXPECT_TRUE(left.empty()) << left.front();
+            continue;
+        }
+        // What SIGKILL left names the killed process; once it is a minute old, the next save
+        // into the folder removes it.
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_EQ(left[0].rfind(".polyskin." + std::to_string(child) + ".", 0), 0u) << left[0];
+        const timespec two_minutes_ago[2] = {{time(nullptr) - 120, 0}, {time(nullptr) - 120, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, (dir.path / left[0]).c_str(), two_minutes_ago, 0), 0);
+        SafeFile next(dir.file("next.lwo").c_str());
+        fputs("next", next.stream());
+        EXPECT_TRUE(next.commit());
+        EXPECT_TRUE(temporaries(dir.path).empty());
+    }
+}
+
+// Which temporary files a save removes: its own pattern's, last written over a minute ago, by a
+// process that is gone. Everything else in the folder stays.
+TEST(SafeFile, SaveRemovesOnlyStaleTemporariesOfDeadProcesses)
+{
+    namespace fs = std::filesystem;
+    // A process that has ended, and one that runs (the test's parent).
+    const pid_t gone = fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    const std::string dead = std::to_string(gone), alive = std::to_string(getppid());
+    const std::string self = std::to_string(getpid());
+    struct Case {
+        std::string name;
+        bool old;
+        bool directory;
+        bool removed;
+    } cases[] = {
+        {".polyskin." + dead + ".a1B2c3", true, false, true},
+        {".polyskin." + dead + ".d4E5f6", false, false, false},   // written within the minute
+        {".polyskin." + alive + ".g7H8i9", true, false, false},   // its process still runs
+        {".polyskin." + self + ".j0K1l2", true, false, false},    // this process's own
+        {".polyskin.m3N4o5", true, false, false},                 // no process in the name
+        {".polyskin." + dead + ".p6Q7r8.lwo", true, false, false},
+        {".polyskin." + dead + ".s9T0u1", true, true, false},     // a folder
+        {"s1.polyskin." + dead + ".v2W3x4", true, false, false},
+    };
+    TempDir dir("polyskin_stale");
+    const time_t long_ago = time(nullptr) - 61 - 5;
+    for (const Case& c : cases) {
+        const fs::path p = dir.path / c.name;
+        if (c.directory)
+            fs::create_directory(p);
+        else
+            std::ofstream(p) << "left";
+        if (c.old) {
+            const timespec times[2] = {{long_ago, 0}, {long_ago, 0}};
+            ASSERT_EQ(utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
+        }
+    }
+    SafeFile f(dir.file("saved.lwo").c_str());
+    ASSERT_NE(f.stream(), nullptr);
+    fputs("saved", f.stream());
+    EXPECT_TRUE(f.commit());
+    for (const Case& c : cases)
+        EXPECT_EQ(fs::exists(dir.path / c.name), !c.removed) << c.name;
+    EXPECT_EQ(read_file(dir.path / "saved.lwo"), "saved");
 }
 
 TEST(SafeFile, TellsWhetherItWroteAndWhyNot)

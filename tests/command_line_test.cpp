@@ -122,10 +122,23 @@ TEST(CommandLine, InstalledCopyFindsItsPicturesAndKeepsItsConfigurationWithTheUs
         EXPECT_EQ(p.exit_status(), 0) << p.errors();
         EXPECT_EQ(p.output().find("Cannot open texture"), std::string::npos) << p.output();
     }
-    unsetenv("XDG_CONFIG_HOME");
     EXPECT_TRUE(fs::exists(config / "polyskin" / "default.cfg"));
     EXPECT_FALSE(fs::exists(bin / "default.cfg"));
     EXPECT_FALSE(fs::exists(elsewhere.path / "default.cfg"));
+
+    // Its first start, without a configuration and without an object, makes the file without
+    // a message box before the first picture (the status line says it instead).
+    fs::remove(config / "polyskin" / "default.cfg");
+    {
+        Program p(bin / "polyskin", elsewhere.path, {});
+        ASSERT_NE(p.window(kTitle), "");
+        EXPECT_FALSE(shown("Polyskin"));
+        p.keys("Escape");
+        EXPECT_EQ(p.exit_status(), 0) << p.errors();
+    }
+    unsetenv("XDG_CONFIG_HOME");
+    EXPECT_TRUE(fs::exists(config / "polyskin" / "default.cfg"));
+    EXPECT_FALSE(fs::exists(bin / "default.cfg"));
 }
 
 }  // namespace

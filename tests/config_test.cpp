@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "panel/file_messages.h"
+#include "panel/status_line.h"
 #include "texwin/texture_window.h"
 
 static void write_file(const std::filesystem::path& path, const std::string& text)
@@ -193,6 +195,69 @@ TEST_F(ConfigTest, MissingFileIsMadeWithTheDefaults)
     EXPECT_EQ(load_config("PROGDIR:default.cfg"), 0);
     EXPECT_TRUE(messages().empty());
     expect_settings(first);
+}
+
+// The first start makes the file with the defaults in both copies. The build tree's says so in
+// the message box, as the system does; an installed copy, whose configuration lies under
+// $XDG_CONFIG_HOME, says it on the status line, where a start without an object then also asks
+// for one.
+TEST_F(ConfigTest, FirstStartOfAnInstalledCopySaysItOnTheStatusLine)
+{
+    namespace fs = std::filesystem;
+    const char* old_xdg = getenv("XDG_CONFIG_HOME");
+    const std::string saved_xdg = old_xdg ? old_xdg : "";
+    const fs::path config_home = dir / "config";
+    setenv("XDG_CONFIG_HOME", config_home.c_str(), 1);
+    const std::string text = "Cannot find 'default.cfg' , i make my own config";
+    struct Case {
+        const char* what;
+        bool installed;
+    } cases[] = {{"build tree", false}, {"installed", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path prefix = dir / c.what;
+        const fs::path bin = prefix / "bin";
+        fs::create_directories(bin);
+        fs::create_directories(prefix / "share" / "polyskin");
+        std::ofstream(prefix / (c.installed ? "share/polyskin/data.dat" : "bin/data.dat")) << "picture";
+        set_progdir(bin.c_str());
+        const fs::path written = c.installed ? config_home / "polyskin" / "default.cfg" : bin / "default.cfg";
+        messages().clear();
+        show_status("");
+        WWIDTH = WHEIGHT = 256;
+        EXPECT_EQ(load_config("PROGDIR:default.cfg"), 0);
+        if (c.installed) {
+            EXPECT_TRUE(messages().empty());
+            EXPECT_EQ(last_status(), text);
+        } else {
+            EXPECT_EQ(messages(), std::vector<std::string>{text + " "});
+            EXPECT_EQ(last_status(), "");
+        }
+        const std::string file = read_file(written);
+        EXPECT_EQ(file.substr(0, file.find('\n')), "10 10 264 281");
+
+        // The panel is built after the file was read, as at start: its status line shows what
+        // was said, and the start without an object adds the way to load one.
+        ASSERT_EQ(InitMUIGUI(), 0);
+        report_no_object();
+        auto* line = static_cast<QWidget*>(Left)->findChild<StatusLine*>(QStringLiteral("STATUS_LINE"));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->full_text().toStdString(),
+                  c.installed ? text + "; Load an object: Ctrl+O" : "Load an object: Ctrl+O");
+        CloseMUIGUI();
+
+        // The next start reads the file silently.
+        messages().clear();
+        show_status("");
+        EXPECT_EQ(load_config("PROGDIR:default.cfg"), 0);
+        EXPECT_TRUE(messages().empty());
+        EXPECT_EQ(last_status(), "");
+    }
+    if (old_xdg)
+        setenv("XDG_CONFIG_HOME", saved_xdg.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+    set_progdir(dir.c_str());
 }
 
 TEST_F(ConfigTest, UnwritableFileIsReportedAndTheOldOneKept)

@@ -10,7 +10,9 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "panel/file_messages.h"
 #include "panel/status_line.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -221,6 +223,52 @@ TEST_F(FileMessages, TextAndCppSavesAreConfirmedOnTheStatusLine)
         EXPECT_EQ(boxes()[0].second, (dir / "missing" / name).string() + ": No such file or directory");
         EXPECT_EQ(status(), "");
         boxes().clear();
+    }
+}
+
+// A save onto a file that has another name replaces only the chosen name; the status line says
+// that the other keeps the old content, also beside a save's own confirmation.
+TEST_F(FileMessages, SaveOntoAHardLinkedFileSaysTheOtherNameKeepsTheOldFile)
+{
+    make_object({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{{0, 1, 2}}});
+    const std::string note = ": the file's other name (1 hard link) keeps the old content";
+    struct Case {
+        Object* button;
+        const char* name;
+        const char* confirmed;  // the status line's text before the path
+    } cases[] = {{OB_SAVEASC, "tri.ascii", "Saved "}, {OB_SAVELW6, "tri.lwo", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = write(c.name, "old content");
+        const std::string other = (dir / "other-name").string();
+        std::filesystem::remove(other);
+        std::filesystem::create_hard_link(path, other);
+        show_status("");
+        answers().push_back({1, dir.string(), c.name});
+        click(c.button);
+        EXPECT_TRUE(boxes().empty());
+        EXPECT_EQ(status(), c.confirmed + path + note);
+        EXPECT_NE(read_file(path), "old content");
+        EXPECT_EQ(read_file(other), "old content");
+        messages().clear();
+    }
+}
+
+// A start without an object asks for one on the status line, after whatever the start said.
+TEST_F(FileMessages, StartWithoutAnObjectAsksForOne)
+{
+    const struct {
+        const char* said;
+        const char* shown;
+    } cases[] = {
+        {"", "Load an object: Ctrl+O"},
+        {"Cannot find 'default.cfg' , i make my own config",
+         "Cannot find 'default.cfg' , i make my own config; Load an object: Ctrl+O"},
+    };
+    for (const auto& c : cases) {
+        show_status(c.said);
+        report_no_object();
+        EXPECT_EQ(status(), c.shown);
     }
 }
 

@@ -2,53 +2,19 @@
 // program, and a directory or a device is refused before it is opened.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fcntl.h>
 #include <functional>
-#include <future>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include "base/whole_file.h"
 #include "mesh_fixtures.h"
+#include "non_regular_files.h"
 
 using namespace fixtures;
 
 namespace {
 
-// Runs fn on a thread of its own. If it is still blocked after a few seconds, the FIFO is
-// opened for writing, which lets a reader blocked in opening it go on, and the test fails.
-void run_unblocked(const std::string& fifo, const std::function<void()>& fn)
-{
-    auto done = std::async(std::launch::async, fn);
-    if (done.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
-        ADD_FAILURE() << "the reader waited for a writer of the FIFO";
-        const int fd = open(fifo.c_str(), O_WRONLY);
-        if (fd >= 0)
-            close(fd);
-    }
-    done.get();
-}
-
-struct Reader {
-    const char* what;
-    // Reads path; returns whether it failed, and the message it printed.
-    std::function<bool(const std::string& path)> refuses;
-    std::string message;  // %s stands for the path
-    std::vector<std::string> errors = {};
-};
-
-std::string with_path(std::string message, const std::string& path)
-{
-    const size_t at = message.find("%s");
-    if (at != std::string::npos)
-        message.replace(at, 2, path);
-    return message;
-}
-
-const Reader kReaders[] = {
+const std::vector<FileReader> kReaders = {
     {"open_regular_file",
      [](const std::string& path) {
          FILE* f = open_regular_file(path.c_str());
@@ -117,31 +83,7 @@ const Reader kReaders[] = {
 
 TEST(RegularFilesOnly, EveryReaderRefusesWhatIsNotARegularFile)
 {
-    TempDir dir;
-    const std::string fifo = dir.file("fifo");
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const std::string socket_path = dir.file("socket");
-    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    snprintf(address.sun_path, sizeof address.sun_path, "%s", socket_path.c_str());
-    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    const std::string link_to_fifo = dir.file("link");
-    ASSERT_EQ(symlink(fifo.c_str(), link_to_fifo.c_str()), 0);
-
-    for (const std::string& path : {fifo, link_to_fifo, socket_path, dir.path.string(), std::string("/dev/null")}) {
-        for (const Reader& r : kReaders) {
-            SCOPED_TRACE(std::string(r.what) + " on " + path);
-            ErrorRecorder errors;
-            bool refused = false;
-            std::string out;
-            run_unblocked(fifo, [&] { out = captured_stdout([&] { refused = r.refuses(path); }); });
-            EXPECT_TRUE(refused);
-            EXPECT_EQ(out, with_path(r.message, path));
-            EXPECT_EQ(errors.texts(), r.errors);
-        }
-    }
-    close(sock);
+    expect_every_reader_refuses(kReaders);
 }
 
 TEST(RegularFilesOnly, ALinkToARegularFileIsRead)

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include <sys/stat.h>
 
 #include "editing/editing.h"
 #include "mesh/mesh.h"
@@ -263,8 +264,10 @@ TEST(Objviewer, UnusableTextureStillDrawsTheObject)
         bool present;  // false: no test.ras at all
         std::string ras;
         const char* message;
+        bool fifo = false;  // test.ras is a FIFO no one writes: refused at once, not waited on
     } cases[] = {
         {"no_texture_file", false, "", "Cannot open texture!"},
+        {"fifo", false, "", "Cannot open texture!", true},
         {"not_sun_raster", true, "P6\n# a portable pixmap, not Sun Raster\n2 2\n255\n",
          "This is not picture SunRaster!"},
         {"eight_bit", true, eight_bit, "Depth of picture is not supported!"},
@@ -276,6 +279,9 @@ TEST(Objviewer, UnusableTextureStillDrawsTheObject)
         const fs::path exe = lone_objviewer(dir.path / "bin");
         if (c.present)
             write_file(dir.path / "bin" / "test.ras", c.ras);
+        if (c.fifo) {
+            ASSERT_EQ(mkfifo((dir.path / "bin" / "test.ras").c_str(), 0600), 0);
+        }
         Program v(exe, dir.path, {"win"});
         ASSERT_NE(v.window(kTitle), "");
         // Untextured, the object shows in the current colour, white.

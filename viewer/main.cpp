@@ -29,7 +29,7 @@ static bool full_screen = true;
 int TexInitPPC(const char* path, int slot)
 {
     const std::string file = progdir_path(path);
-    FILE* probe = fopen(file.c_str(), "rb");
+    FILE* probe = open_regular_file(file.c_str());
     if (!probe) {
         printf("Cannot open texture!");
         return 1;

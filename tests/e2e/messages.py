@@ -1,7 +1,8 @@
 """What the program tells the user beside its own texts: a save that fails shows "Cannot write
 file!" with the file and the reason as the box's detail; a texture that cannot be opened and a
 file the text reader refuses reach a message box instead of standard output only; the main
-panel's status line says what a load brought and which file a C++ save wrote."""
+panel's status line asks for an object at a start without one, and says what a load brought and
+which file a C++ save wrote."""
 
 import os
 import sys
@@ -43,6 +44,14 @@ def scenario(s):
     s.reference_boxes(cannot_write, cannot_open, expanded=True)
     s.write_config()
     s.read_layout()
+
+    # Started without an object, the status line asks for one.
+    s.start()
+    s.wait_windows()
+    s.check(text_pixels(status_line(s)) > 50, "the status line shows nothing at a start without an object")
+    s.key_to_view("Escape")
+    status = s.wait_exit()
+    s.check(status == 0, "polyskin ended with status %d" % status)
 
     # What the start's load brought is on the status line.
     s.start("FILE", sheet)
