@@ -16,19 +16,6 @@
 
 #include "error.h"
 
-static SafeSaveRecord last_save;
-
-const SafeSaveRecord& last_safe_save()
-{
-    return last_save;
-}
-
-static void record_save(const std::string& path, bool written)
-{
-    ++last_save.sequence;
-    last_save.written = written;
-    last_save.path = path;
-}
 
 static SafeFileCalls calls{::write, ::fsync};
 
@@ -309,9 +296,6 @@ SafeFile::~SafeFile()
         fclose(stream_);
     if (!temp_.empty())
         forget_temp(true);
-    // A writer that gave up without committing has not saved either.
-    if (!recorded_ && !target_.empty())
-        record_save(target_, false);
 }
 
 std::string SafeFile::failure_detail() const
@@ -329,10 +313,7 @@ static std::string other_names_note(const std::string& path, unsigned long other
 
 bool SafeFile::commit()
 {
-    recorded_ = true;
-    const bool written = write_out();
-    record_save(target_, written);
-    return written;
+    return write_out();
 }
 
 bool SafeFile::write_out()

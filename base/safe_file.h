@@ -55,7 +55,6 @@ private:
     unsigned long old_links_ = 0;
     int pending_slot_ = -1;
     FILE* stream_ = nullptr;
-    bool recorded_ = false;
 };
 
 // The system calls a save writes and syncs its temporary file with. Tests put their own in
@@ -65,13 +64,3 @@ struct SafeFileCalls {
     int (*fsync)(int fd);
 };
 void set_safe_file_calls(const SafeFileCalls* calls);
-
-// What the last save through a SafeFile came to: its number (it grows with every save that
-// committed or gave up), whether the file was written, and the path written. A save command
-// compares the number before and after a writer ran to learn whether the writer saved.
-struct SafeSaveRecord {
-    unsigned long sequence = 0;
-    bool written = false;
-    std::string path;
-};
-const SafeSaveRecord& last_safe_save();

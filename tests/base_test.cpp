@@ -20,6 +20,7 @@
 #include "file_size_limit.h"
 #include "mesh/mesh.h"
 #include "base/safe_file.h"
+#include "base/save.h"
 #include "base/error.h"
 #include "base/stdout_tee.h"
 #include "shared_cases.h"
@@ -515,8 +516,8 @@ TEST(SafeFile, SaveRemovesOnlyStaleTemporariesOfDeadProcesses)
 
 TEST(SafeFile, TellsWhetherItWroteAndWhyNot)
 {
-    // Each save is numbered; the record says whether the file was written, and a failure
-    // names the target with the system's reason.
+    // The save's result says whether the file was written, and a failure names the target
+    // with the system's reason; a writer that gives up without committing writes nothing.
     const TempDir tmp;
     const std::string dir = tmp.path.string();
     std::filesystem::create_directory(dir + "/sub");
@@ -534,22 +535,27 @@ TEST(SafeFile, TellsWhetherItWroteAndWhyNot)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const unsigned long before = last_safe_save().sequence;
         std::string detail;
+        bool written = false;
         {
             SafeFile f(c.target.c_str());
             if (f.stream())
                 fputs("data", f.stream());
-            if (c.commit) {
-                EXPECT_EQ(f.commit(), c.written);
-            }
+            if (c.commit)
+                written = f.commit();
             detail = f.failure_detail();
         }
-        EXPECT_EQ(last_safe_save().sequence, before + 1);
-        EXPECT_EQ(last_safe_save().written, c.written);
-        EXPECT_EQ(last_safe_save().path, c.target);
+        EXPECT_EQ(written, c.written);
+        EXPECT_EQ(std::filesystem::is_regular_file(c.target), c.written);
         if (c.reason) {
             EXPECT_EQ(detail, c.target + ": " + c.reason);
+        }
+        if (c.commit) {
+            // The one preamble of every writer gives the same outcome as a result.
+            const SaveResult r = save_file(c.target.c_str(), [](FILE* f) { fputs("data", f); });
+            EXPECT_EQ(r.written, c.written);
+            EXPECT_EQ(r.detail, c.written ? "" : c.target + ": " + c.reason);
+            EXPECT_STREQ(r.message, "Cannot write file!");
         }
     }
 }
