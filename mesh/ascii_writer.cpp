@@ -3,6 +3,7 @@
 
 #include "base/error.h"
 #include "base/safe_file.h"
+#include "mesh/handedness.h"
 #include "mesh/text_numbers.h"
 
 namespace {
@@ -54,10 +55,16 @@ void write_object(FILE* f, const char* name, const MeshObject& object, Scale3 sc
 
 }  // namespace
 
-int write_ascii(const char* path, const char* name, const MeshObject& object, Scale3 scale)
+int write_ascii(const char* path, const char* name, const MeshObject& record, Scale3 scale)
 {
     if (refuse_name(name))
         return 0;
+    // The text format holds LightWave's left-handed coordinates, as the objects it was made
+    // for had them.
+    const InHandedness lightwave(record, Handedness::Left);
+    if (!lightwave.ready_to_write(path))
+        return 0;
+    const MeshObject& object = lightwave.get();
     SafeFile out(path);
     if (FILE* f = out.stream())
         write_object(f, name, object, scale);

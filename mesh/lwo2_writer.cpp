@@ -5,6 +5,7 @@
 #include "lwo2_index.h"
 #include "base/error.h"
 #include "base/safe_file.h"
+#include "mesh/handedness.h"
 
 namespace {
 
@@ -18,8 +19,14 @@ constexpr uint32_t layer_size = 2 + 2 + 12 + 2;
 
 }  // namespace
 
-int SaveLW6Object(const char* path, const MeshObject& object)
+int SaveLW6Object(const char* path, const MeshObject& record)
 {
+    // LightWave's coordinates are left-handed: a record from a right-handed format is saved
+    // mirrored in z, so that LightWave shows what other programs show of the file it came from.
+    const InHandedness lightwave(record, Handedness::Left);
+    if (!lightwave.ready_to_write(path))
+        return 0;
+    const MeshObject& object = lightwave.get();
     const uint32_t np = object.point_count, nt = object.triangle_count;
     // Point and triangle indices must fit the variable-length index form, the chunks the
     // 32-bit sizes of IFF, and every triangle must name existing points.

@@ -8,6 +8,7 @@
 #include "base/error.h"
 #include "base/safe_file.h"
 #include "mesh/iff_read.h"
+#include "mesh/handedness.h"
 
 namespace {
 
@@ -275,8 +276,13 @@ int LoadMOBJObject(const char* path, MeshObject& object)
     return finish_load(object, loaded, ok) ? 0 : 1;
 }
 
-int SaveMOBJObject(const char* path, const MeshObject& object)
+int SaveMOBJObject(const char* path, const MeshObject& record)
 {
+    // MOBJ holds LightWave's left-handed coordinates, as the objects it was made for had them.
+    const InHandedness lightwave(record, Handedness::Left);
+    if (!lightwave.ready_to_write(path))
+        return 0;
+    const MeshObject& object = lightwave.get();
     const uint64_t np = object.point_count, nt = object.triangle_count;
     if (np > kMaxPoints) {
         Error("MOBJ stores at most 65536 points; this object has more!");
