@@ -93,8 +93,13 @@ bool take_view_close_request();
 void _draw();
 // One frame: clear, camera, object, markers, pop and flush; no swap.
 void draw_frame();
-// Scales the current matrix by the object's scale and draws the object with its normals.
+// Scales the current matrix by the object's scale and draws the object with its normals; lit
+// where object_lit says so.
 void Obj_Draw(const MeshObject& object);
+// True when Obj_Draw lights the object in texture mode mode: in modes 0 and 1, an object with
+// normals whose corners all have the coordinates (0, 0) (or none), which would show as one flat
+// colour.
+bool object_lit(const MeshObject& object, int32_t mode);
 void keys(unsigned char key, int x, int y);
 // The keyboard callback for keys without a character: Home frames the object as "f" does.
 void special_keys(int key, int x, int y);
