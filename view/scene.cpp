@@ -68,12 +68,15 @@ void _draw()
     // After Escape the loop may still deliver this frame; the stack is already released.
     if (!tinygl_is_open())
         return;
-    // A close request from the window manager asks the program to end, as Escape does.
-    if (take_view_close_request())
+    // A close request from the window manager asks the program to end, as Escape does; while a
+    // modal window is open it waits, and the view stands still.
+    const bool modal = view_modal_pass();
+    if (!modal && take_view_close_request())
         view_quit_request();
     if (!tinygl_is_open())
         return;
-    spin_now();
+    if (!modal)
+        spin_now();
     draw_frame();
     glutSwapBuffers();
     frame_drawn();

@@ -44,6 +44,17 @@ void run_view();
 // Records where the 3D window is and how large (view_x, view_y, view_width, view_height).
 void remember_view_geometry();
 
+// While a modal window of the panel (a requester, a message box) holds the program, takes the
+// 3D window's pending events: an expose or a resize draws the view again, so that nothing of
+// the modal window stays on it; keys wait until the modal window is gone (take_held_keys), and
+// nothing else runs: no panel poll, no close request, no spin. Does nothing outside the main
+// loop, or when it is already running.
+void serve_view_while_modal();
+// True while serve_view_while_modal runs.
+bool view_modal_pass();
+// Runs the keys that came while a modal window was open, in their order.
+void take_held_keys();
+
 // What every tick runs, whether or not a frame is drawn: the program's other windows' polls.
 // Null runs none.
 void set_gui_poll(void (*poll)());
