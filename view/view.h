@@ -38,6 +38,8 @@ void set_view_gl_state();
 // Shows the busy cursor over the 3D window while a long load runs, or the normal one again.
 // Does nothing before the window is open.
 void set_view_busy(bool busy);
+// Registers the 3D window's callbacks: its display, reshape, keys, moves and close.
+void set_view_callbacks();
 // Registers the callbacks and the frame ticks and runs the main loop until the window closes
 // or Escape.
 void run_view();
@@ -47,8 +49,8 @@ void remember_view_geometry();
 // While a modal window of the panel (a requester, a message box) holds the program, takes the
 // 3D window's pending events: an expose or a resize draws the view again, so that nothing of
 // the modal window stays on it; keys wait until the modal window is gone (take_held_keys), and
-// nothing else runs: no panel poll, no close request, no spin. Does nothing outside the main
-// loop, or when it is already running.
+// nothing else runs: no panel poll, no close request, no spin. Does nothing before the
+// window has its callbacks (set_view_callbacks), or when it is already running.
 void serve_view_while_modal();
 // True while serve_view_while_modal runs.
 bool view_modal_pass();

@@ -102,7 +102,9 @@ void view_moved(int, int)
 
 }  // namespace
 
-void run_view()
+static bool callbacks_set = false;
+
+void set_view_callbacks()
 {
     // The picture fills a resized or maximised window at the projection's aspect.
     reshape_keeps_aspect = true;
@@ -112,6 +114,12 @@ void run_view()
     glutSpecialFunc(view_special_keys);
     glutPositionFunc(view_moved);
     glutCloseFunc(remember_view_geometry);
+    callbacks_set = true;
+}
+
+void run_view()
+{
+    set_view_callbacks();
     start_frame_ticks();
     glutMainLoop();
 }
@@ -132,7 +140,8 @@ bool view_modal_pass()
 
 void serve_view_while_modal()
 {
-    if (modal_pass || !tinygl_is_open() || !glutGet(GLUT_INIT_STATE) || glutGetWindow() == 0)
+    // freeglut takes no window's events before the window has its callbacks.
+    if (modal_pass || !callbacks_set || !tinygl_is_open() || !glutGet(GLUT_INIT_STATE) || glutGetWindow() == 0)
         return;
     modal_pass = true;
     // The display's events: an expose asks freeglut for the display callback, which draws the
