@@ -175,7 +175,9 @@ static void show_loaded_object(bool two_values)
 // takes back, and shows it. The object as loaded counts as saved.
 static void take_loaded_object(MeshObject& loaded, bool two_values)
 {
-    edit_history.begin_load(ob, loaded, current_selection(), bounds_two_values, two_values);
+    const int32_t tag = tag_loaded_record(nazwa, two_values);
+    edit_history.begin_load(ob, loaded, current_selection(), shown_record, tag);
+    shown_record = tag;
     object_changed();
     bounds_two_values = two_values;
     if (wyb_trojkat >= ob.triangle_count)
@@ -209,8 +211,10 @@ DEFINE_HOOK(LOADOBJ)
         LoadingSign sign(nazwa);
         result = load_object(loaded, nazwa, &report);
     }
-    if (result != 0)
+    if (result != 0) {
+        report_not_loaded(nazwa, report.detail, object_loaded());
         return 0;
+    }
     take_loaded_object(loaded, false);
     report_loaded(nazwa, report);
     Redraw();
@@ -325,8 +329,8 @@ DEFINE_HOOK(SAVELW6)
 {
     if (refuse_without_object())
         return 0;
-    if (ask_save_name(ASL_SAVELW6))
-        write_object(SaveCommand::LW6, nazwa);
+    if (ask_save_name(ASL_SAVELW6) && write_object(SaveCommand::LW6, nazwa))
+        report_saved(nazwa);
     return 0;
 }
 
@@ -334,8 +338,8 @@ DEFINE_HOOK(SAVEMBJ)
 {
     if (refuse_without_object())
         return 0;
-    if (ask_save_name(ASL_SAVEMBJ))
-        write_object(SaveCommand::MBJ, nazwa);
+    if (ask_save_name(ASL_SAVEMBJ) && write_object(SaveCommand::MBJ, nazwa))
+        report_saved(nazwa);
     return 0;
 }
 
@@ -343,7 +347,8 @@ DEFINE_HOOK(SAVECPP)
 {
     if (refuse_without_object() || !take_save_name())
         return 0;
-    // The C++ and text saves have no box of their own when they succeed: the status line.
+    // The C++ and text saves have no box of their own when they succeed: the status line
+    // says it, as it does for the others.
     if (ask_save_name(ASL_SAVECPP) && write_object(SaveCommand::CPP, nazwa))
         report_saved(nazwa);
     return 0;
@@ -366,7 +371,8 @@ DEFINE_HOOK(SAVELW6LAST)
     // file's own name is not, since the LWO2 writer keeps only points, triangles and the map.
     if (last_lw6_path.empty())
         return call_hook(SAVELW6_hook);
-    write_object(SaveCommand::LW6, last_lw6_path);
+    if (write_object(SaveCommand::LW6, last_lw6_path))
+        report_saved(last_lw6_path.c_str());
     return 0;
 }
 
@@ -408,9 +414,10 @@ DEFINE_HOOK(EXPORTOBJ)
             }
     copy_text(nazwa, sizeof nazwa, path.c_str());
     std::string detail;
-    if (export_object(path.c_str(), ob, format, object_texture.c_str(), &detail) == 0)
+    if (export_object(path.c_str(), ob, format, object_texture.c_str(), &detail) == 0) {
         Error("File saved properly!");
-    else
+        report_exported(path.c_str());
+    } else
         Error("Cannot write file!", detail);
     return 0;
 }
