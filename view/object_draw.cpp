@@ -38,8 +38,8 @@ bool corners_at_zero(const MeshObject& object)
 void light_on()
 {
     static const GLfloat direction[4] = {-0.35f, 0.45f, 1.0f, 0.0f};
-    static const GLfloat ambient[4] = {0.3f, 0.3f, 0.3f, 1.0f};
-    static const GLfloat diffuse[4] = {0.75f, 0.75f, 0.75f, 1.0f};
+    static const GLfloat ambient[4] = {0.2f, 0.2f, 0.2f, 1.0f};
+    static const GLfloat diffuse[4] = {0.85f, 0.85f, 0.85f, 1.0f};
     static const GLfloat none[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     // The light stands still in front of the eye, whatever the camera and the object do.
     glPushMatrix();
