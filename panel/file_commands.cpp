@@ -347,8 +347,7 @@ DEFINE_HOOK(SAVECPP)
 {
     if (refuse_without_object() || !take_save_name())
         return 0;
-    // The C++ and text saves have no box of their own when they succeed: the status line
-    // says it, as it does for the others.
+    // The C++ and text saves have no box of their own when they succeed: the status line.
     if (ask_save_name(ASL_SAVECPP) && write_object(SaveCommand::CPP, nazwa))
         report_saved(nazwa);
     return 0;
