@@ -44,7 +44,9 @@ int main(int argc, char** argv)
         set_gui_poll(poll_gui);
         watch_gui_input();
         if (object_path) {
-            // Paint the windows first, so that a long load at start shows them working.
+            // Paint the windows first, so that a long load at start shows them working; a
+            // message box of the load leaves the view drawn.
+            set_view_callbacks();
             show_first_frame();
             load_start_object(object_path);
         } else {

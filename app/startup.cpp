@@ -6,6 +6,7 @@
 
 #include "app.h"
 #include "editing/object_version.h"
+#include "panel/edit_commands.h"
 #include "panel/file_messages.h"
 #include "panel/panel.h"
 #include "texwin/texture_window.h"
@@ -40,8 +41,11 @@ int load_start_object(const char* path)
         result = load_object(ob, path, &report);
     }
     object_changed();
-    if (result != 0)
+    if (result != 0) {
+        report_not_loaded(path, report.detail, false);
         return 1;
+    }
+    name_start_object(path);
     frame_object();
     if (ob.triangle_count > 0)
         SetAttrs(OB_SL_TRIAN, MUIA_Numeric_Max, ob.triangle_count - 1);

@@ -10,7 +10,7 @@
 static ErrorSink current_sink = nullptr;
 static ErrorDetailSink detail_sink = nullptr;
 static StatusSink status_sink = nullptr;
-static std::string status_text;
+static std::string status_text, status_cut;
 static std::string progdir;
 
 int Error(const char* text)
@@ -56,7 +56,13 @@ void set_error_detail_sink(ErrorDetailSink sink)
 
 void show_status(const std::string& text)
 {
+    show_status(text, std::string());
+}
+
+void show_status(const std::string& text, const std::string& cut)
+{
     status_text = text;
+    status_cut = text.find(cut) != std::string::npos ? cut : std::string();
     if (status_sink)
         status_sink(text.c_str());
 }
@@ -69,6 +75,11 @@ void set_status_sink(StatusSink sink)
 const std::string& last_status()
 {
     return status_text;
+}
+
+const std::string& last_status_cut()
+{
+    return status_cut;
 }
 
 void set_progdir_from(const char* argv0)

@@ -25,10 +25,15 @@ void set_error_detail_sink(ErrorDetailSink sink);
 // Tells the user what just happened without asking for an answer (the panel's status line):
 // what a load brought, which file a save wrote. Without a sink it goes nowhere.
 void show_status(const std::string& text);
+// The same for a text that names a file: cut is the part of text (the path) that a line too
+// narrow for the whole shortens first, so that what the text says about the file stays whole.
+void show_status(const std::string& text, const std::string& cut);
 using StatusSink = void (*)(const char* text);
 void set_status_sink(StatusSink sink);
 // The last text given to Status, for tests and for a status line built after it.
 const std::string& last_status();
+// Its part that may be shortened (empty when none was given); the sink may read it.
+const std::string& last_status_cut();
 
 // Remembers the directory of the running executable (from argv[0] or /proc/self/exe).
 void set_progdir_from(const char* argv0);

@@ -2,6 +2,7 @@
 #include "mesh.h"
 
 #include "base/save.h"
+#include "mesh/handedness.h"
 #include "mesh/text_numbers.h"
 
 namespace {
@@ -50,10 +51,16 @@ void write_object(FILE* f, const char* name, const MeshObject& object, Scale3 sc
 
 }  // namespace
 
-SaveResult write_text_object(const char* path, const char* name, const MeshObject& object, Scale3 scale)
+SaveResult write_text_object(const char* path, const char* name, const MeshObject& record, Scale3 scale)
 {
     if (const char* fault = name_fault(name); *fault)
         return save_refused(fault);
+    // The text format holds LightWave's left-handed coordinates, as the objects it was made
+    // for had them.
+    const InHandedness lightwave(record, Handedness::Left);
+    if (!lightwave.ok())
+        return save_refused(std::string(path) + ": not enough memory to mirror the object.");
+    const MeshObject& object = lightwave.get();
     return save_file(path, [&](FILE* f) { write_object(f, name, object, scale); });
 }
 

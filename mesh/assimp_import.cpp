@@ -406,11 +406,15 @@ bool take_scene(Assimp::Importer& importer, const aiScene* scene, const std::str
     }
     const std::string reader = reader_of(*scene);
     found.format = format_id(importer, reader, extension);
-    // assimp turns LightWave's left-handed coordinates around (z negated, each face's corners
-    // reversed); turning them back gives the object as the program's own LightWave readers do.
+    // assimp gives right-handed coordinates. It turns LightWave's left-handed ones around (z
+    // negated, each face's corners reversed); turning them back gives the object as the
+    // program's own LightWave readers do, left-handed.
     aiMatrix4x4 root;
-    if (reader == "LightWave/Modo Object Importer")
+    loaded.handedness = Handedness::Right;
+    if (reader == "LightWave/Modo Object Importer") {
         aiMatrix4x4::Scaling(aiVector3D(1, 1, -1), root);
+        loaded.handedness = Handedness::Left;
+    }
     return scene_to_record(*scene, root, loaded, found, detail);
 }
 

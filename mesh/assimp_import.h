@@ -23,6 +23,8 @@ constexpr uint32_t kMaxAssimpTriangles = 1u << 25;
 // split only because their texture coordinates or normals differ are joined again by exact
 // position within each mesh; every corner keeps its (u, v) of the first UV channel, with v
 // turned into 1 - v, or (0, 0) without one. Normals are computed as the other readers do.
+// The record is right-handed, but for a LightWave file, which comes in left-handed with its
+// points and corners as the program's own LightWave readers give them.
 // The file must be a regular file of at most kMaxAssimpFileBytes. Returns 0 on success and 1
 // on failure; a failed load leaves the record empty. With a report, a success fills it (format,
 // counts, uv_channels) and a failure puts the reason, assimp's own text where it has one, into

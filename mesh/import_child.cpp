@@ -49,6 +49,7 @@ struct Header {
     uint32_t read;
     uint32_t points, triangles;
     uint32_t uv_channels, polygons_split, polygons_skipped, has_uvs;
+    uint32_t right_handed;
     uint32_t format_length, detail_length;
 };
 const char kMagic[8] = {'P', 'S', 'I', 'M', 'P', 'O', 'R', 'T'};
@@ -103,6 +104,7 @@ bool write_all(int fd, const void* data, size_t size)
     h.polygons_split = found.polygons_split;
     h.polygons_skipped = found.polygons_skipped;
     h.has_uvs = found.has_uvs;
+    h.right_handed = loaded.handedness == Handedness::Right;
     h.format_length = static_cast<uint32_t>(format.size());
     h.detail_length = static_cast<uint32_t>(found.detail.size());
     bool sent = write_all(fd, &h, sizeof h) && write_all(fd, format.data(), format.size()) &&
@@ -168,6 +170,7 @@ bool take_result(const unsigned char* data, size_t size, MeshObject& loaded, Loa
     }
     loaded.point_count = h.points;
     loaded.triangle_count = h.triangles;
+    loaded.handedness = h.right_handed ? Handedness::Right : Handedness::Left;
     loaded.points = static_cast<Point3f*>(malloc(sizeof(Point3f) * (h.points ? h.points : 1)));
     loaded.triangles = static_cast<MeshTriangle*>(malloc(sizeof(MeshTriangle) * (h.triangles ? h.triangles : 1)));
     loaded.triangle_uvs = static_cast<TriangleUV*>(malloc(sizeof(TriangleUV) * (h.triangles ? h.triangles : 1)));

@@ -4,6 +4,7 @@
 
 #include "lwo2_index.h"
 #include "base/save.h"
+#include "mesh/handedness.h"
 
 namespace {
 
@@ -71,8 +72,14 @@ void write_contents(FILE* f, const MeshObject& object, uint64_t form_size, uint6
 
 }  // namespace
 
-SaveResult write_lwo2(const char* path, const MeshObject& object)
+SaveResult write_lwo2(const char* path, const MeshObject& record)
 {
+    // LightWave's coordinates are left-handed: a record from a right-handed format is saved
+    // mirrored in z, so that LightWave shows what other programs show of the file it came from.
+    const InHandedness lightwave(record, Handedness::Left);
+    if (!lightwave.ok())
+        return save_refused(std::string(path) + ": not enough memory to mirror the object.");
+    const MeshObject& object = lightwave.get();
     const uint32_t np = object.point_count, nt = object.triangle_count;
     // Point and triangle indices must fit the variable-length index form, the chunks the
     // 32-bit sizes of IFF, and every triangle must name existing points.

@@ -42,6 +42,14 @@ struct PointUV {
     float u, v;
 };
 
+// Which way the record's coordinates turn. LightWave's are left-handed, and so are those of the
+// program's own MOBJ and text formats, which hold what came from LightWave: their readers leave
+// the record Left. assimp's import gives right-handed coordinates (Right), except for the
+// LightWave files it reads, which it turns back. The writers of LWO2, MOBJ and text save a Right
+// record mirrored in z into Left coordinates, and Export Object writes a Left record mirrored
+// into the right-handed ones of its formats, so that each program shows a file as the others do.
+enum class Handedness : uint8_t { Left, Right };
+
 // An indexed triangle mesh with one unit normal per triangle and one (u, v) per corner.
 // The record owns its arrays (allocated with malloc/calloc, released by CloseObj).
 struct MeshObject {
@@ -52,6 +60,7 @@ struct MeshObject {
     TriangleUV* triangle_uvs = nullptr;  // triangle_count entries, or absent
     uint32_t triangle_count = 0;
     MeshTriangle* triangles = nullptr;
+    Handedness handedness = Handedness::Left;
 };
 
 // Releases every array of the record; the record is empty afterwards. Returns 0.
@@ -73,6 +82,9 @@ bool indices_in_range(const MeshObject& object);
 // Like indices_in_range, but prints on standard output which triangle names a point the
 // object does not have. The readers call it before computing normals.
 bool check_indices(const MeshObject& object);
+
+// True when the object has no texture coordinates, or every corner's are (0, 0).
+bool texture_coordinates_all_zero(const MeshObject& object);
 
 // Hands a reader's result to the caller's record. On success the record is released and takes
 // over loaded's arrays; on failure both end empty. loaded is empty afterwards. Returns ok.

@@ -8,6 +8,7 @@
 #include "base/error.h"
 #include "base/save.h"
 #include "mesh/iff_read.h"
+#include "mesh/handedness.h"
 
 namespace {
 
@@ -294,8 +295,13 @@ int LoadMOBJObject(const char* path, MeshObject& object)
     return finish_load(object, loaded, ok) ? 0 : 1;
 }
 
-SaveResult write_mobj(const char* path, const MeshObject& object)
+SaveResult write_mobj(const char* path, const MeshObject& record)
 {
+    // MOBJ holds LightWave's left-handed coordinates, as the objects it was made for had them.
+    const InHandedness lightwave(record, Handedness::Left);
+    if (!lightwave.ok())
+        return save_refused(std::string(path) + ": not enough memory to mirror the object.");
+    const MeshObject& object = lightwave.get();
     const uint64_t np = object.point_count, nt = object.triangle_count;
     if (np > kMaxPoints)
         return save_refused("", "MOBJ stores at most 65536 points; this object has more!");

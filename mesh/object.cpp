@@ -79,3 +79,14 @@ bool finish_load(MeshObject& object, MeshObject& loaded, bool ok)
     loaded = MeshObject{};
     return ok;
 }
+
+bool texture_coordinates_all_zero(const MeshObject& object)
+{
+    if (!object.triangle_uvs)
+        return true;
+    for (uint32_t t = 0; t < object.triangle_count; ++t)
+        for (const UV& c : object.triangle_uvs[t].corner)
+            if (c.u != 0.0f || c.v != 0.0f)
+                return false;
+    return true;
+}

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "base/save.h"
+#include "mesh/handedness.h"
 
 namespace {
 
@@ -420,11 +421,17 @@ bool export_gltf(const char* path, const MeshObject& o, ExportFormat format, con
 
 }  // namespace
 
-int export_object(const char* path, const MeshObject& object, ExportFormat format, const char* texture,
+int export_object(const char* path, const MeshObject& record, ExportFormat format, const char* texture,
                   std::string* detail)
 {
     if (!path || !*path)
         return fail(detail, "No file name"), 1;
+    // Every format written here is right-handed: a LightWave object goes out mirrored in z, as
+    // other programs' LightWave readers turn it.
+    const InHandedness right_handed(record, Handedness::Right);
+    if (!right_handed.ok())
+        return fail(detail, "Not enough memory to mirror the object"), 1;
+    const MeshObject& object = right_handed.get();
     bool ok = false;
     try {
         if (check_object(object, detail)) {

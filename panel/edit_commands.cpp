@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include <cmath>
+#include <vector>
 
 #include "editing/editing.h"
 #include "editing/history.h"
@@ -16,9 +17,37 @@
 #include "panel/panel.h"
 #include "texwin/texture_window.h"
 #include "view/view.h"
+#include "panel/file_messages.h"
 #include "view/view_fit.h"
 
 bool bounds_two_values = false;
+
+// ---- The loaded objects' tags ----
+
+int32_t shown_record = 0;
+
+static std::vector<LoadedRecord>& loaded_records()
+{
+    static std::vector<LoadedRecord> records(1);
+    return records;
+}
+
+int32_t tag_loaded_record(const char* path, bool two_values)
+{
+    loaded_records().push_back({path ? path : "", two_values});
+    return static_cast<int32_t>(loaded_records().size() - 1);
+}
+
+const LoadedRecord& loaded_record(int32_t tag)
+{
+    static const LoadedRecord nothing;
+    return tag >= 0 && static_cast<size_t>(tag) < loaded_records().size() ? loaded_records()[tag] : nothing;
+}
+
+void name_start_object(const char* path)
+{
+    loaded_records()[0] = {path ? path : "", false};
+}
 
 // ---- Menus ----
 
@@ -94,7 +123,8 @@ static void show_restored(const EditRestore& r)
     rog = r.selection.corner;
     if (r.kind == EditKind::Load) {
         // The view frames the object put back, as it framed the one loaded.
-        bounds_two_values = r.tag != 0;
+        shown_record = r.tag;
+        bounds_two_values = loaded_record(r.tag).two_values;
         check_minmax(ob);
         frame_object();
     }
@@ -117,15 +147,22 @@ static void show_restored(const EditRestore& r)
 void undo_edit()
 {
     EditRestore r;
-    if (edit_history.undo(ob, r))
-        show_restored(r);
+    const int32_t undone = shown_record;
+    if (!edit_history.undo(ob, r))
+        return;
+    show_restored(r);
+    if (r.kind == EditKind::Load)
+        report_load_step(loaded_record(undone).path, true);
 }
 
 void redo_edit()
 {
     EditRestore r;
-    if (edit_history.redo(ob, r))
-        show_restored(r);
+    if (!edit_history.redo(ob, r))
+        return;
+    show_restored(r);
+    if (r.kind == EditKind::Load)
+        report_load_step(loaded_record(r.tag).path, false);
 }
 
 DEFINE_HOOK(UNDO)

@@ -2,6 +2,9 @@
 // changes?" when it changed since it was loaded or saved, and the program's end.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "base/hook.h"
 
 class QMenu;
@@ -50,3 +53,18 @@ void show_selection(bool with_corner);
 // The form of the bounds texts of the object now in ob: two values after a text load, three
 // after the other loads.
 extern bool bounds_two_values;
+
+// The objects the history keeps whole, one for each load, by the tag it keeps with each: the
+// file it came from and the form of its bounds texts. Tag 0 is the object at start.
+struct LoadedRecord {
+    std::string path;
+    bool two_values = false;
+};
+// A new tag for a load of path.
+int32_t tag_loaded_record(const char* path, bool two_values);
+// What a tag stands for (an unknown tag stands for nothing: no path, three values).
+const LoadedRecord& loaded_record(int32_t tag);
+// The tag of the object now in ob.
+extern int32_t shown_record;
+// Names the file the object at start came from.
+void name_start_object(const char* path);

@@ -196,7 +196,9 @@ static void show_loaded_object(bool two_values)
 // takes back, and shows it. The object as loaded counts as saved.
 static void take_loaded_object(MeshObject& loaded, bool two_values)
 {
-    edit_history.begin_load(ob, loaded, current_selection(), bounds_two_values, two_values);
+    const int32_t tag = tag_loaded_record(nazwa, two_values);
+    edit_history.begin_load(ob, loaded, current_selection(), shown_record, tag);
+    shown_record = tag;
     object_changed();
     bounds_two_values = two_values;
     if (wyb_trojkat >= ob.triangle_count)
@@ -230,8 +232,10 @@ DEFINE_HOOK(LOADOBJ)
         LoadingSign sign(nazwa);
         result = load_object(loaded, nazwa, &report);
     }
-    if (result != 0)
+    if (result != 0) {
+        report_not_loaded(nazwa, report.detail, object_loaded());
         return 0;
+    }
     take_loaded_object(loaded, false);
     remember_loaded_file(nazwa);
     report_loaded(nazwa, report);
@@ -335,8 +339,7 @@ static bool write_object(const ObjectFormat& format, const std::string& path)
         last_save_path = path;
         if (&format == &lwo2_format())
             last_lw6_path = path;
-        if (!format.confirms_save)
-            report_saved(path.c_str());
+        report_saved(path.c_str());
     }
     return written;
 }
@@ -456,7 +459,8 @@ DEFINE_HOOK(EXPORTOBJ)
     copy_text(nazwa, sizeof nazwa, path.c_str());
     SaveOptions options;
     options.texture = object_texture.c_str();
-    report_save(format->write(path.c_str(), ob, options), true);
+    if (report_save(format->write(path.c_str(), ob, options), true))
+        report_exported(path.c_str());
     return 0;
 }
 

@@ -18,12 +18,24 @@ int load_ascii_keeping_output(MeshObject& object, const char* path, std::string&
 // What a text-format load brought, as a load report.
 LoadReport ascii_load_report(const MeshObject& object);
 // A failed text-format load: the reader's own messages in the message box, the file (and why
-// it could not be opened) as the detail.
+// it could not be opened) as the detail; the status line says that the object shown is kept.
 void report_ascii_failure(const char* path, const std::string& said);
 
 // Shows "Saved PATH" on the status line (after a save that wrote its file), followed by what
 // the save said about the file's other names (hard links) when it replaced one that had some.
 void report_saved(const char* path);
+// Shows "Exported PATH" on the status line (after an export that wrote its file).
+void report_exported(const char* path);
+
+// A load that failed, on the status line: "Not loaded: PATH: REASON", with "(the object shown is
+// kept)" after "Not loaded" when there is one. detail is the loader's detail text, whose first
+// line is "PATH: REASON" or the reason alone.
+std::string not_loaded_text(const char* path, const std::string& detail, bool object_kept);
+void report_not_loaded(const char* path, const std::string& detail, bool object_kept);
+
+// An undone or redone load, on the status line: "Undid the load of PATH", "Redid the load of
+// PATH".
+void report_load_step(const std::string& path, bool undone);
 
 // Shows "Load an object: Ctrl+O" on the status line, after what the start has said there
 // already: a start without an object.

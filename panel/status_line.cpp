@@ -13,7 +13,7 @@ StatusLine* current = nullptr;
 void show_status(const char* text)
 {
     if (current)
-        current->show_text(QString::fromUtf8(text));
+        current->show_text(QString::fromUtf8(text), QString::fromStdString(last_status_cut()));
 }
 
 }  // namespace
@@ -39,9 +39,10 @@ StatusLine::~StatusLine()
     }
 }
 
-void StatusLine::show_text(const QString& text)
+void StatusLine::show_text(const QString& text, const QString& cut)
 {
     text_ = text;
+    cut_ = text.contains(cut) ? cut : QString();
     setToolTip(text);
     fit();
 }
@@ -52,10 +53,28 @@ void StatusLine::resizeEvent(QResizeEvent* event)
     fit();
 }
 
+QString StatusLine::shortened(int room) const
+{
+    const QFontMetrics metrics = fontMetrics();
+    if (room <= 0 || metrics.horizontalAdvance(text_) <= room)
+        return text_;
+    if (cut_.isEmpty())
+        return metrics.elidedText(text_, Qt::ElideMiddle, room);
+    const qsizetype at = text_.indexOf(cut_);
+    const QString before = text_.left(at), after = text_.mid(at + cut_.size());
+    const int left = room - metrics.horizontalAdvance(before) - metrics.horizontalAdvance(after);
+    // The path keeps a few characters beside the ellipsis at least.
+    const int least = metrics.averageCharWidth() * 10;
+    if (left >= least)
+        return before + metrics.elidedText(cut_, Qt::ElideMiddle, left) + after;
+    // Even the rest does not fit: the path at its shortest, and the rest cut at its end, so
+    // that what comes first after the path (a load's counts) still shows.
+    return metrics.elidedText(before + metrics.elidedText(cut_, Qt::ElideMiddle, least) + after, Qt::ElideRight, room);
+}
+
 void StatusLine::fit()
 {
-    const int room = contentsRect().width() - 2 * margin() - 4;
-    const QString shown = room > 0 ? fontMetrics().elidedText(text_, Qt::ElideMiddle, room) : text_;
+    const QString shown = shortened(contentsRect().width() - 2 * margin() - 4);
     setText(shown.isEmpty() ? QStringLiteral(" ") : shown);
 }
 

@@ -22,6 +22,8 @@
 #include <unistd.h>
 
 #include "editing/editing.h"
+#include "base/error.h"
+#include "iff_builder.h"
 #include "mesh/assimp_import.h"
 #include "mesh/formats.h"
 #include "mesh/object_export.h"
@@ -117,7 +119,8 @@ bool same_triangle(const Triangle& a, const Triangle& b)
 
 // A cube of 8 points and 12 outward triangles whose corners have a (u, v) of their own on
 // every face: each face is a cell of its own, so the points carry different coordinates on
-// different faces. The values are multiples of 1/16, which the v turns keep exact.
+// different faces. The values are multiples of 1/16, which the v turns keep exact. It is
+// right-handed, as an object read from the formats it is exported to: they get it as it is.
 MeshObject uv_cube()
 {
     std::vector<Point3f> points;
@@ -135,7 +138,9 @@ MeshObject uv_cube()
         triangles.push_back({{c[0], c[2], c[3]}});
         uvs.push_back({{q[0], q[2], q[3]}});
     }
-    return make_object(points, triangles, uvs);
+    MeshObject cube = make_object(points, triangles, uvs);
+    cube.handedness = Handedness::Right;
+    return cube;
 }
 
 // ---- Reading with assimp itself ----
@@ -945,6 +950,191 @@ TEST(AssimpIo, LoadFiltersListEveryExtensionAssimpReads)
     }
     std::sort(names.begin(), names.end());
     EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+}
+
+// ---- Handedness: LightWave's left-handed coordinates and the right-handed formats ----
+
+namespace {
+
+// A tetrahedron none of whose faces is the mirror image of another, so that a copy mirrored in
+// z, or one turned inside out, differs from it. Each point has a (u, v) of its own, v upward
+// as the files store it, multiples of 1/8 that every format keeps exactly.
+const Point3f kTetra[4] = {{0, 0, 0}, {2, 0, 0.5f}, {0.5f, 1.5f, 0.25f}, {0.75f, 0.5f, 2}};
+const uint32_t kTetraFaces[4][3] = {{0, 1, 2}, {0, 3, 1}, {1, 3, 2}, {0, 2, 3}};
+const float kTetraUv[4][2] = {{0.125f, 0.25f}, {0.75f, 0.125f}, {0.5f, 0.875f}, {0.25f, 0.625f}};
+
+// The tetrahedron as LightWave stores it: an LWO2 with a TXUV VMAP.
+std::string tetra_lwo2()
+{
+    Iff uvs;
+    uvs.tag("TXUV").u16(2).name("UV");
+    for (uint32_t p = 0; p < 4; ++p)
+        uvs.vx(p).f32(kTetraUv[p][0]).f32(kTetraUv[p][1]);
+    Iff points, faces;
+    faces.tag("FACE");
+    for (const Point3f& p : kTetra)
+        points.point(p.x, p.y, p.z);
+    for (const auto& f : kTetraFaces)
+        faces.u16(3).vx(f[0]).vx(f[1]).vx(f[2]);
+    const Bytes file = form("LWO2", {chunk("TAGS", Iff().u32(0)), chunk("LAYR", Iff().u16(0).u16(0).point(0, 0, 0).u16(0)),
+                                     chunk("PNTS", points), chunk("POLS", faces), chunk("VMAP", uvs)});
+    return std::string(file.begin(), file.end());
+}
+
+// The tetrahedron as a Wavefront OBJ, right-handed.
+std::string tetra_obj()
+{
+    std::string text;
+    char line[96];
+    for (int p = 0; p < 4; ++p) {
+        snprintf(line, sizeof line, "v %g %g %g\nvt %g %g\n", kTetra[p].x, kTetra[p].y, kTetra[p].z, kTetraUv[p][0],
+                 kTetraUv[p][1]);
+        text += line;
+    }
+    for (const auto& f : kTetraFaces) {
+        snprintf(line, sizeof line, "f %u/%u %u/%u %u/%u\n", f[0] + 1, f[0] + 1, f[1] + 1, f[1] + 1, f[2] + 1, f[2] + 1);
+        text += line;
+    }
+    return text;
+}
+
+// The tetrahedron as glTF 2.0, right-handed, its data inside; glTF's v runs downward.
+std::string tetra_gltf()
+{
+    std::vector<float> positions, texcoords;
+    std::vector<uint16_t> indices;
+    for (int p = 0; p < 4; ++p) {
+        positions.insert(positions.end(), {kTetra[p].x, kTetra[p].y, kTetra[p].z});
+        texcoords.insert(texcoords.end(), {kTetraUv[p][0], 1.0f - kTetraUv[p][1]});
+    }
+    for (const auto& f : kTetraFaces)
+        indices.insert(indices.end(), {uint16_t(f[0]), uint16_t(f[1]), uint16_t(f[2])});
+    std::string bytes;
+    append(bytes, positions);
+    append(bytes, texcoords);
+    append(bytes, indices);
+    return R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],"nodes":[{"mesh":0}],
+ "meshes":[{"primitives":[{"attributes":{"POSITION":0,"TEXCOORD_0":1},"indices":2}]}],
+ "buffers":[{"byteLength":)" + std::to_string(bytes.size()) +
+           R"(,"uri":"data:application/octet-stream;base64,)" + base64(bytes) + R"("}],
+ "bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":48},{"buffer":0,"byteOffset":48,"byteLength":32},
+                {"buffer":0,"byteOffset":80,"byteLength":24}],
+ "accessors":[{"bufferView":0,"componentType":5126,"count":4,"type":"VEC3","min":[0,0,0],"max":[2,1.5,2]},
+              {"bufferView":1,"componentType":5126,"count":4,"type":"VEC2"},
+              {"bufferView":2,"componentType":5123,"count":12,"type":"SCALAR"}]})";
+}
+
+using TriangleKey = std::array<std::tuple<float, float, float, float, float>, 3>;
+
+// The triangles of a file as assimp reads it, in its right-handed coordinates, each with its
+// corners in their order from the smallest: the same set in two files is the same object
+// facing the same way. Without uvs every corner's (u, v) is left out.
+std::multiset<TriangleKey> assimp_triangles(const std::string& path, bool uvs = true)
+{
+    std::multiset<TriangleKey> out;
+    for (const auto& face : assimp_faces(path)) {
+        EXPECT_EQ(face.size(), 3u) << path;
+        if (face.size() != 3)
+            continue;
+        Triangle t = {face[0], face[1], face[2]};
+        if (!uvs)
+            for (Corner& c : t)
+                c.u = c.v = 0;
+        t = rotated(t);
+        out.insert({t[0].key(), t[1].key(), t[2].key()});
+    }
+    return out;
+}
+
+void quiet(const char*) {}
+
+}  // namespace
+
+// A LightWave object, read by the program's own reader or through assimp, is exported to every
+// format as assimp's LightWave reader shows the LWO: mirrored in z out of LightWave's
+// left-handed coordinates, every face still facing out.
+TEST(AssimpIo, LightWaveObjectsExportAsAssimpReadsTheirFile)
+{
+    TempDir dir;
+    const std::string lwo = dir.file("tetra.lwo");
+    write_file(lwo, tetra_lwo2());
+    const std::multiset<TriangleKey> expected = assimp_triangles(lwo), expected_without_uvs = assimp_triangles(lwo, false);
+    ASSERT_EQ(expected.size(), 4u);
+    // The file's z as it stands is not what assimp shows.
+    Owned own, imported;
+    fixtures::captured_stdout([&] { LoadLW6Obj(own.o, lwo.c_str()); });
+    ASSERT_EQ(own.o.triangle_count, 4u);
+    ASSERT_EQ(own.o.points[1].z, 0.5f);
+    ASSERT_EQ(load_assimp(imported.o, lwo.c_str()), 0);
+    EXPECT_EQ(own.o.handedness, Handedness::Left);
+    EXPECT_EQ(imported.o.handedness, Handedness::Left);
+    expect_same_corners(own.o, imported.o);
+
+    set_error_sink(quiet);
+    for (const MeshObject* o : {&own.o, &imported.o}) {
+        SCOPED_TRACE(o == &own.o ? "own reader" : "through assimp");
+        for (const ObjectFormat* type : export_formats()) {
+            SCOPED_TRACE(type->export_filter);
+            const std::string path = dir.file(std::string("out") + type->extensions.front());
+            const SaveResult saved = type->write(path.c_str(), *o, SaveOptions());
+            ASSERT_TRUE(saved.written) << saved.detail;
+            const bool uvs = std::string(type->name) != "STL";
+            EXPECT_EQ(assimp_triangles(path, uvs), uvs ? expected : expected_without_uvs);
+
+            // Loaded back, it is right-handed, and saved as LWO2 it is the LightWave file again.
+            Owned back;
+            ASSERT_EQ(load_object(back.o, path.c_str()), 0);
+            EXPECT_EQ(back.o.handedness, Handedness::Right);
+            const std::string again = dir.file("again.lwo");
+            SaveLW6Object(again.c_str(), back.o);
+            EXPECT_EQ(assimp_triangles(again, uvs), uvs ? expected : expected_without_uvs);
+        }
+    }
+    // The record itself is left as it was.
+    EXPECT_EQ(own.o.points[1].z, 0.5f);
+    set_error_sink(nullptr);
+}
+
+// An object from a right-handed file, saved as LWO2, reads in assimp's LightWave reader as the
+// file it came from does; saved as MOBJ or text, which hold LightWave's coordinates too, and
+// loaded back, it exports as that file again.
+TEST(AssimpIo, RightHandedObjectsSavedInLightWaveFormatsLookAsTheirFile)
+{
+    TempDir dir;
+    const struct {
+        const char* name;
+        std::string bytes;
+    } sources[] = {{"tetra.obj", tetra_obj()}, {"tetra.gltf", tetra_gltf()}};
+    set_error_sink(quiet);
+    for (const auto& source : sources) {
+        SCOPED_TRACE(source.name);
+        const std::string path = dir.file(source.name);
+        write_file(path, source.bytes);
+        const std::multiset<TriangleKey> expected = assimp_triangles(path);
+        ASSERT_EQ(expected.size(), 4u);
+        Owned o;
+        ASSERT_EQ(load_object(o.o, path.c_str()), 0);
+        EXPECT_EQ(o.o.handedness, Handedness::Right);
+
+        const std::string lwo = dir.file("saved.lwo"), mobj = dir.file("saved.mobj"), text = dir.file("saved.ascii");
+        SaveLW6Object(lwo.c_str(), o.o);
+        EXPECT_EQ(assimp_triangles(lwo), expected);
+        SaveMOBJObject(mobj.c_str(), o.o);
+        write_ascii(text.c_str(), "tetra", o.o, Scale3{});
+        for (const std::string& saved : {lwo, mobj, text}) {
+            SCOPED_TRACE(saved);
+            Owned back;
+            const int read = saved == text   ? load_ascii(back.o, saved.c_str())
+                             : saved == mobj ? LoadMOBJObject(saved.c_str(), back.o)
+                                             : LoadLW6Obj(back.o, saved.c_str());
+            ASSERT_EQ(read, 0);
+            EXPECT_EQ(back.o.handedness, Handedness::Left);
+            const std::string glb = dir.file("back.glb");
+            ASSERT_EQ(export_object(glb.c_str(), back.o, ExportFormat::Glb), 0);
+            EXPECT_EQ(assimp_triangles(glb), expected);
+        }
+    }
+    set_error_sink(nullptr);
 }
 
 // ---- The LightWave fixtures, converted by assimp's command ----

@@ -56,10 +56,12 @@ void record_detailed(const char* text, const char* detail)
 }
 
 // A square of two triangles whose corners have (u, v) of their own, multiples of 1/8 that
-// every format keeps exactly.
+// every format keeps exactly. It is right-handed, as the formats it is exported to, which
+// get it as it is.
 void make_square()
 {
     make_object({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{{0, 1, 2}}, {{0, 2, 3}}});
+    ob.handedness = Handedness::Right;
     const UV corners[2][3] = {{{0.125f, 0.25f}, {0.5f, 0.25f}, {0.5f, 0.875f}}, {{0.125f, 0.25f}, {0.5f, 0.875f}, {0, 1}}};
     for (int t = 0; t < 2; ++t)
         for (int k = 0; k < 3; ++k)

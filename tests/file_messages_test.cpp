@@ -10,6 +10,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "panel/edit_commands.h"
 #include "panel/file_messages.h"
 #include "panel/status_line.h"
 #include "temp_dir.h"
@@ -236,7 +237,7 @@ TEST_F(FileMessages, SaveOntoAHardLinkedFileSaysTheOtherNameKeepsTheOldFile)
         Object* button;
         const char* name;
         const char* confirmed;  // the status line's text before the path
-    } cases[] = {{OB_SAVEASC, "tri.ascii", "Saved "}, {OB_SAVELW6, "tri.lwo", ""}};
+    } cases[] = {{OB_SAVEASC, "tri.ascii", "Saved "}, {OB_SAVELW6, "tri.lwo", "Saved "}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = write(c.name, "old content");
@@ -309,4 +310,140 @@ TEST_F(FileMessages, BadTexturesReachTheUserAndStillPrint)
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].first, "Cannot open texture " + gone + "!");
     EXPECT_EQ(boxes()[0].second, "File: " + gone + "\nNo such file or directory");
+}
+
+// After a load that failed, the status line says why, and whether the object shown stays; it
+// no longer says that the file is loading.
+TEST_F(FileMessages, FailedLoadsSayWhatHappenedOnTheStatusLine)
+{
+    const std::string junk = write("junk.lwo", "no object in here\n");
+    const std::string reasons = ": not an LWOB, LWO2 or MOBJ object; assimp: ";
+    answers().push_back({1, dir.string(), "junk.lwo"});
+    printed_by([&] { click(OB_LOADOBJ); });
+    EXPECT_EQ(status().rfind("Not loaded: " + junk + reasons, 0), 0u) << status();
+
+    const std::string text = write("tri.ascii", kTriangleText);
+    answers().push_back({1, dir.string(), "tri.ascii"});
+    click(OB_LOADASC);
+    ASSERT_EQ(ob.point_count, 3u);
+    const std::string kept = "Not loaded (the object shown is kept): ";
+    struct Case {
+        Object* button;
+        const char* name;
+        std::string expected;  // the status line's start; empty: what the text reader printed
+    } cases[] = {
+        {OB_LOADOBJ, "junk.lwo", kept + junk + reasons},
+        {OB_LOADOBJ, "gone.lwo", kept + (dir / "gone.lwo").string() + ": No such file or directory"},
+        {OB_LOADASC, "junk.lwo", ""},
+        {OB_LOADASC, "gone.ascii", kept + (dir / "gone.ascii").string() + ": No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes().clear();
+        answers().push_back({1, dir.string(), c.name});
+        const std::string said = printed_by([&] { click(c.button); });
+        EXPECT_EQ(boxes().size(), 1u);
+        const std::string expected =
+            c.expected.empty() ? kept + (dir / c.name).string() + ": " + said.substr(0, said.find('\n')) : c.expected;
+        if (c.expected.empty()) {
+            ASSERT_FALSE(said.empty());
+            EXPECT_EQ(status(), expected);
+        } else {
+            EXPECT_EQ(status().rfind(expected, 0), 0u) << status();
+        }
+        EXPECT_EQ(ob.point_count, 3u);
+    }
+}
+
+// Undo and redo of a load say which file's load they took back or made again.
+TEST_F(FileMessages, UndoAndRedoOfALoadNameTheFile)
+{
+    const std::string text = write("tri.ascii", kTriangleText);
+    answers().push_back({1, dir.string(), "tri.ascii"});
+    click(OB_LOADASC);
+    const std::string mobj = (dir / "tri.mobj").string();
+    SaveMOBJObject(mobj.c_str(), ob);
+    answers().push_back({1, dir.string(), "tri.mobj"});
+    click(OB_LOADOBJ);
+    ASSERT_EQ(status(), "Loaded " + mobj + ": MOBJ, 3 points, 1 triangle");
+
+    call_hook(UNDO_hook);
+    EXPECT_EQ(status(), "Undid the load of " + mobj);
+    call_hook(REDO_hook);
+    EXPECT_EQ(status(), "Redid the load of " + mobj);
+    call_hook(UNDO_hook);
+    call_hook(UNDO_hook);
+    EXPECT_EQ(status(), "Undid the load of " + text);
+    EXPECT_EQ(ob.point_count, 0u);
+    call_hook(REDO_hook);
+    EXPECT_EQ(status(), "Redid the load of " + text);
+    // The bounds texts of the object put back keep their form: two values after a text load.
+    EXPECT_EQ(qobject_cast<QLabel*>(OB_MINMAXX)->text(), QStringLiteral("0.00000/1.00000"));
+}
+
+// The LWO2 and MOBJ saves, the save to the last LWO2 name and the export say on the status
+// line which file they wrote; a save that fails says nothing there.
+TEST_F(FileMessages, EverySaveAndTheExportAreConfirmedOnTheStatusLine)
+{
+    make_object({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{{0, 1, 2}}});
+    struct Case {
+        Object* button;
+        const char* name;
+        const char* said;
+    } cases[] = {{OB_SAVELW6, "tri.lwo", "Saved "}, {OB_SAVEMBJ, "tri.mobj", "Saved "}, {OB_EXPORTOBJ, "tri.glb", "Exported "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        show_status("");
+        messages().clear();
+        answers().push_back({1, dir.string(), c.name});
+        click(c.button);
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_EQ(messages()[0], "File saved properly!");
+        EXPECT_EQ(status(), c.said + (dir / c.name).string());
+        EXPECT_TRUE(std::filesystem::exists(dir / c.name));
+
+        show_status("");
+        boxes().clear();
+        answers().push_back({1, (dir / "missing").string(), c.name});
+        click(c.button);
+        EXPECT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(status(), "");
+    }
+    // Ctrl+S saves to the LWO2 name given before, without asking.
+    show_status("");
+    call_hook(SAVELW6LAST_hook);
+    EXPECT_EQ(status(), "Saved " + (dir / "tri.lwo").string());
+}
+
+// A text that names a file too long for the line keeps what it says about the file whole and
+// shortens the path in the middle.
+TEST_F(FileMessages, LongPathsAreCutAndTheCountsStay)
+{
+    StatusLine* line = status_line();
+    const std::string path = "/a/very/long/path/that/does/not/fit/the/line/at/all/because/it/goes/on/and/on/and/on/"
+                             "and/on/and/on/and/on/and/on/and/on/sheet.lwo";
+    LoadReport report;
+    report.format = "LWO2";
+    report.points = 9;
+    report.triangles = 8;
+    report_loaded(path.c_str(), report);
+    EXPECT_EQ(status(), "Loaded " + path + ": LWO2, 9 points, 8 triangles");
+    const QString shown = line->text();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Loaded /a/very"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("sheet.lwo: LWO2, 9 points, 8 triangles"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LE(line->fontMetrics().horizontalAdvance(shown), line->contentsRect().width());
+    EXPECT_EQ(line->toolTip().toStdString(), status());
+
+    // With more said after the counts than the line holds, the path is at its shortest and
+    // the end of the text is cut: the counts still show.
+    report.polygons_split = 3;
+    report.uv_channels = 2;
+    report.detail = "The file has 2 sets of texture coordinates: the first is used.";
+    report_loaded(path.c_str(), report);
+    const QString crowded = line->text();
+    EXPECT_TRUE(crowded.startsWith(QStringLiteral("Loaded /a/"))) << crowded.toStdString();
+    EXPECT_TRUE(crowded.contains(QStringLiteral(".lwo: LWO2, 9 points, 8 triangles, 3 polygons split")))
+        << crowded.toStdString();
+    EXPECT_LE(line->fontMetrics().horizontalAdvance(crowded), line->contentsRect().width());
 }

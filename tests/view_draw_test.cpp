@@ -295,6 +295,86 @@ TEST_F(ViewFrame, ObjectWithoutCoordinatesIsDrawnInOneColour)
     EXPECT_EQ(a.b, b.b);
 }
 
+// A roof of two faces meeting at a ridge along y: the left one turned toward the viewer's left,
+// the right one toward the right, each of two triangles wound to face out (toward +z), or
+// inward.
+void build_roof(MeshObject& object, const std::vector<TriangleUV>& uvs, bool inward = false)
+{
+    const std::vector<Point3f> points = {{-1, -1, -1}, {0, -1, 0}, {0, 1, 0}, {-1, 1, -1},
+                                         {0, -1, 0},   {1, -1, -1}, {1, 1, -1}, {0, 1, 0}};
+    std::vector<MeshTriangle> triangles = {{{0, 1, 2}}, {{0, 2, 3}}, {{4, 5, 6}}, {{4, 6, 7}}};
+    if (inward)
+        for (MeshTriangle& t : triangles)
+            std::swap(t.vertex[1], t.vertex[2]);
+    build(object, points, triangles, uvs);
+}
+
+int brightness(Pixel p)
+{
+    return p.r + p.g + p.b;
+}
+
+// An object whose corners all take the picture's corner (0, 0), or that has no coordinates,
+// is lit in the modes "No texture " and "Texture ", so that its faces show in their own
+// brightness: the face turned toward the light at the viewer's upper left is the brighter,
+// whichever way the faces are wound. With coordinates of its own, and in mode 2, it is drawn
+// as before, in one colour.
+TEST_F(ViewFrame, ObjectWithoutCoordinatesIsLitToShowItsShape)
+{
+    const std::vector<TriangleUV> zero(4, TriangleUV{});
+    int lx, ly, rx, ry;
+    struct Faces {
+        Pixel left, right;
+    };
+    auto faces = [&] {
+        const Frame frame = draw();
+        project(-0.5f, 0, -0.5f, &lx, &ly);
+        project(0.5f, 0, -0.5f, &rx, &ry);
+        return Faces{frame.at(lx, ly), frame.at(rx, ry)};
+    };
+    for (int mode : {0, 1}) {
+        TEKSTUR = mode;
+        for (bool with_zero_uvs : {false, true}) {
+            SCOPED_TRACE(std::string("mode ") + std::to_string(mode) + (with_zero_uvs ? ", corners at (0, 0)" : ", no coordinates"));
+            build_roof(ob, with_zero_uvs ? zero : std::vector<TriangleUV>{});
+            const Faces out = faces();
+            EXPECT_FALSE(black(out.left));
+            EXPECT_FALSE(black(out.right));
+            EXPECT_GT(brightness(out.left), brightness(out.right) + 60)
+                << out.left.r << " " << out.left.g << " " << out.left.b << " / " << out.right.r << " " << out.right.g
+                << " " << out.right.b;
+            // Both sides of a face are lit alike: wound inward, the roof looks the same.
+            build_roof(ob, with_zero_uvs ? zero : std::vector<TriangleUV>{}, true);
+            const Faces in = faces();
+            EXPECT_LE(std::abs(brightness(in.left) - brightness(out.left)), 3);
+            EXPECT_LE(std::abs(brightness(in.right) - brightness(out.right)), 3);
+        }
+    }
+    // The colour sliders still colour it: red only leaves no green and blue.
+    TEKSTUR = 0;
+    build_roof(ob, {});
+    rr = 1;
+    gg = bb = 0;
+    const Faces red = faces();
+    EXPECT_GT(red.left.r, 0);
+    EXPECT_EQ(red.left.g + red.left.b + red.right.g + red.right.b, 0);
+    rr = gg = bb = 1;
+
+    // Not lit: in mode 2, and with coordinates of its own (one corner off (0, 0) is enough).
+    TEKSTUR = 2;
+    const Faces unlit = faces();
+    EXPECT_EQ(brightness(unlit.left), brightness(unlit.right));
+    TEKSTUR = 1;
+    std::vector<TriangleUV> one_off = zero;
+    one_off[3].corner[2] = {0.5f, 0.5f};
+    build_roof(ob, one_off);
+    const Faces own = faces();
+    EXPECT_EQ(brightness(own.left), brightness(own.right));
+    // The lighting goes with the object: the markers and the next frames of a textured object
+    // are drawn unlit.
+    EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+}
+
 const std::vector<Point3f> marker_scene_points = {{-1.3f, -1.3f, 0}, {1.3f, 1.3f, 0}, {0, 0, 0.5f},
                                                   {-2.6f, 0.4f, 0},  {-1.0f, 0.4f, 0}, {-1.8f, 1.9f, 0}};
 
@@ -748,6 +828,7 @@ TEST_F(BufferFrame, SharedCornersBadTrianglesAndMissingCoordinatesGiveTheImmedia
                    {{{{0, 0}, {0, 1}, {1, 1}}}, {{{0, 0}, {1, 1}, {1, 0}}}, {{{0, 0}, {1, 1}, {1, 0}}}});
          }},
         {"no texture coordinates", [](MeshObject& o) { build_square(o, false); }},
+        {"a roof without coordinates, lit in modes 0 and 1", [](MeshObject& o) { build_roof(o, {}); }},
         // One point, two different coordinates: the corners may not share a vertex.
         {"a point with coordinates per corner",
          [](MeshObject& o) {

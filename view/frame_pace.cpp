@@ -57,6 +57,14 @@ void tick(int)
 {
     if (!tinygl_is_open() || glutGetWindow() == 0)
         return;
+    // Inside a modal window's loop the panel is not polled; the ticks go on after it.
+    if (view_modal_pass()) {
+        glutTimerFunc(schedule_next(Clock::now()), tick, 0);
+        return;
+    }
+    take_held_keys();
+    if (!tinygl_is_open())
+        return;
     // The window manager's close request ends the program also while no frame is drawn.
     if (!follow_view_close_request())
         return;

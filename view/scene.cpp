@@ -68,9 +68,13 @@ void _draw()
     // After Escape the loop may still deliver this frame; the stack is already released.
     if (!tinygl_is_open())
         return;
-    if (!follow_view_close_request())
+    // A close request from the window manager asks the program to end, as Escape does; while a
+    // modal window is open it waits, and the view stands still.
+    const bool modal = view_modal_pass();
+    if (!modal && !follow_view_close_request())
         return;
-    spin_now();
+    if (!modal)
+        spin_now();
     draw_frame();
     glutSwapBuffers();
     frame_drawn();

@@ -38,11 +38,24 @@ void set_view_gl_state();
 // Shows the busy cursor over the 3D window while a long load runs, or the normal one again.
 // Does nothing before the window is open.
 void set_view_busy(bool busy);
+// Registers the 3D window's callbacks: its display, reshape, keys, moves and close.
+void set_view_callbacks();
 // Registers the callbacks and the frame ticks and runs the main loop until the window closes
 // or Escape.
 void run_view();
 // Records where the 3D window is and how large (view_x, view_y, view_width, view_height).
 void remember_view_geometry();
+
+// While a modal window of the panel (a requester, a message box) holds the program, takes the
+// 3D window's pending events: an expose or a resize draws the view again, so that nothing of
+// the modal window stays on it; keys wait until the modal window is gone (take_held_keys), and
+// nothing else runs: no panel poll, no close request, no spin. Does nothing before the
+// window has its callbacks (set_view_callbacks), or when it is already running.
+void serve_view_while_modal();
+// True while serve_view_while_modal runs.
+bool view_modal_pass();
+// Runs the keys that came while a modal window was open, in their order.
+void take_held_keys();
 
 // What every tick runs, whether or not a frame is drawn: the program's other windows' polls.
 // Null runs none.
@@ -94,8 +107,13 @@ bool follow_view_close_request();
 void _draw();
 // One frame: clear, camera, object, markers, pop and flush; no swap.
 void draw_frame();
-// Scales the current matrix by the object's scale and draws the object with its normals.
+// Scales the current matrix by the object's scale and draws the object with its normals; lit
+// where object_lit says so.
 void Obj_Draw(const MeshObject& object);
+// True when Obj_Draw lights the object in texture mode mode: in modes 0 and 1, an object with
+// normals whose corners all have the coordinates (0, 0) (or none), which would show as one flat
+// colour.
+bool object_lit(const MeshObject& object, int32_t mode);
 void keys(unsigned char key, int x, int y);
 // The keyboard callback for keys without a character: Home frames the object as "f" does.
 void special_keys(int key, int x, int y);

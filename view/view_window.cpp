@@ -2,6 +2,7 @@
 #include <GL/freeglut.h>
 
 #include <string>
+#include <vector>
 
 #include "base/error.h"
 #include "images/images.h"
@@ -53,10 +54,25 @@ void remember_view_geometry()
 
 namespace {
 
+bool modal_pass = false;
+
+// A key that came while a modal window held the program: a character, or a special key.
+struct HeldKey {
+    int key;
+    bool special;
+    int x, y;
+};
+std::vector<HeldKey> held_keys;
+
 // A key may change what the view shows; Escape ends the run, so the window's place is
-// taken first.
+// taken first. While a modal window is open the key waits for it to go, as it would have in
+// the display's queue.
 void view_keys(unsigned char key, int x, int y)
 {
+    if (modal_pass) {
+        held_keys.push_back({key, false, x, y});
+        return;
+    }
     if (key == 27)
         remember_view_geometry();
     keys(key, x, y);
@@ -65,6 +81,10 @@ void view_keys(unsigned char key, int x, int y)
 
 void view_special_keys(int key, int x, int y)
 {
+    if (modal_pass) {
+        held_keys.push_back({key, true, x, y});
+        return;
+    }
     special_keys(key, x, y);
     request_frames();
 }
@@ -82,7 +102,9 @@ void view_moved(int, int)
 
 }  // namespace
 
-void run_view()
+static bool callbacks_set = false;
+
+void set_view_callbacks()
 {
     // The picture fills a resized or maximised window at the projection's aspect.
     reshape_keeps_aspect = true;
@@ -92,6 +114,12 @@ void run_view()
     glutSpecialFunc(view_special_keys);
     glutPositionFunc(view_moved);
     glutCloseFunc(remember_view_geometry);
+    callbacks_set = true;
+}
+
+void run_view()
+{
+    set_view_callbacks();
     start_frame_ticks();
     glutMainLoop();
 }
@@ -103,4 +131,39 @@ void set_view_busy(bool busy)
     glutSetCursor(busy ? GLUT_CURSOR_WAIT : GLUT_CURSOR_INHERIT);
     // The cursor shows at once, not at the next event the loop takes.
     glFlush();
+}
+
+bool view_modal_pass()
+{
+    return modal_pass;
+}
+
+void serve_view_while_modal()
+{
+    // freeglut takes no window's events before the window has its callbacks.
+    if (modal_pass || !callbacks_set || !tinygl_is_open() || !glutGet(GLUT_INIT_STATE) || glutGetWindow() == 0)
+        return;
+    modal_pass = true;
+    // The display's events: an expose asks freeglut for the display callback, which draws the
+    // view over what the modal window left on it.
+    glutMainLoopEvent();
+    modal_pass = false;
+}
+
+void take_held_keys()
+{
+    if (modal_pass)
+        return;
+    // A key may open a modal window itself (Escape may ask "Save changes?"); the keys that come
+    // while it is open are held again, after the ones taken here.
+    std::vector<HeldKey> keys_now;
+    keys_now.swap(held_keys);
+    for (const HeldKey& k : keys_now) {
+        if (!tinygl_is_open())
+            return;
+        if (k.special)
+            view_special_keys(k.key, k.x, k.y);
+        else
+            view_keys(static_cast<unsigned char>(k.key), k.x, k.y);
+    }
 }

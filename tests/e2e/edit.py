@@ -7,7 +7,9 @@ the panel, the 3D view and the texture window, and the object saved is the one l
 Then the same edit twice more on the sheet as Wavefront OBJ and as binary glTF, each loaded
 through "_Load Object"'s requester: the object exported with "Export Object..." as OBJ and as
 GLB, both loaded back in the program and saved as LWO2, and every file read back with the
-corners the edit must give."""
+corners the edit must give. The OBJ and GLB files are right-handed and LightWave is not: the
+LWO2 files saved from them hold the sheet mirrored in z, which assimp's LightWave reader turns
+back, as LightWave itself shows it."""
 
 import os
 import sys
@@ -191,7 +193,7 @@ def edit_through_assimp(s, sheet, source, texture):
     s.check(want != s.objects("corners", "assimp", source), "the edit leaves the fixture's corners")
     for kind, path in sorted(exports.items()):
         same_corners(s, s.objects("corners", "assimp", path), want, "%s exported as %s" % (name, kind))
-        same_corners(s, s.objects("corners", "lwo2", resaved[kind]), want,
+        same_corners(s, s.objects("corners", "assimp", resaved[kind]), want,
                      "%s exported as %s, loaded and saved as LWO2" % (name, kind))
     # The OBJ's material file names the texture, relative to the OBJ's folder.
     with open(os.path.join(out, "sheet-uv.mtl")) as f:
