@@ -1,6 +1,7 @@
 // Export Object: PLY and STL through assimp's exporters; OBJ, plain text, by the program's own
-// text writer (assimp's took 14 s and 800 MB for 600,000 triangles); glTF 2.0 by a writer of its
-// own (assimp's cannot put the data inside a .gltf, and lists extensions the file does not use).
+// text writer straight into the file (assimp's builds the whole text in memory, slowly); glTF
+// 2.0 by a writer of its own (assimp's cannot put the data inside a .gltf, and lists extensions
+// the file does not use).
 #include "mesh/object_export.h"
 
 #include <assimp/Exporter.hpp>
