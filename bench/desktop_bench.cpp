@@ -1,7 +1,7 @@
 // The program's cost on a desktop, under the display it runs on (Xvfb with Mesa in the checks):
-// the CPU the running polyskin uses over 10 s while nothing moves (goal: under 5 % of one
-// core), and the frames per second of the 3D view's main loop with the automatic spin on
-// (paced at about 60). Run under xvfb-run.
+// the CPU the running polyskin uses over 10 s while nothing moves, on its sample cube and on
+// an object of a million triangles (goal: under 5 % of one core), and the frames per second of
+// the 3D view's main loop with the automatic spin on (paced at about 60). Run under xvfb-run.
 #include <benchmark/benchmark.h>
 
 #include <GL/freeglut.h>
@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "base/error.h"
 #include "editing/editing.h"
 #include "images/images.h"
 #include "resources/start_pictures.h"
@@ -44,25 +45,40 @@ double cpu_seconds(pid_t pid)
     return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// polyskin on its sample object, all its windows up, then 10 s in which nothing moves.
+void quiet(const char*) {}
+
+// polyskin, all its windows up, then 10 s in which nothing moves: on its sample object (range
+// 0), or on a sheet of 2 * range * range triangles saved as LWO2.
 void BM_IdleCpu(benchmark::State& state)
 {
     using namespace x11_program;
     const fs::path build_program = POLYSKIN_PATH;
+    const int quads = static_cast<int>(state.range(0));
     for (auto _ : state) {
         TempDir dir("desktop_bench");
         const fs::path exe = dir.path / "polyskin";
         fs::copy_file(build_program, exe);
         for (const char* file : {"data.dat", "data2.dat", "sample.lwo"})
             fs::copy_file(build_program.parent_path() / file, dir.path / file);
+        std::string object = "sample.lwo";
+        if (quads > 0) {
+            object = "sheet.lwo";
+            MeshObject sheet;
+            make_sheet_object(sheet, quads);
+            set_error_sink(quiet);
+            SaveLW6Object((dir.path / object).c_str(), sheet);
+            set_error_sink(nullptr);
+            state.counters["triangles"] = sheet.triangle_count;
+            CloseObj(sheet);
+        }
         std::ofstream(dir.path / "default.cfg") << "10 10 264 281\n636 540\n1\n1\n/tmp\n/tmp\n";
-        Program p(exe, dir.path, {"FILE", "sample.lwo"});
+        Program p(exe, dir.path, {"FILE", object});
         if (p.window("Polyskin MOS 0.85 Oct 18 2003 ").empty()) {
             state.SkipWithError("polyskin did not start");
             return;
         }
-        // Start-up and the first frames settle.
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+        // Start-up, the load and the first frames settle.
+        std::this_thread::sleep_for(std::chrono::seconds(quads > 0 ? 8 : 3));
         const double before = cpu_seconds(p.pid());
         const auto began = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::seconds(10));
@@ -75,7 +91,8 @@ void BM_IdleCpu(benchmark::State& state)
         p.exit_status();
     }
 }
-BENCHMARK(BM_IdleCpu)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+// The sample cube, and 707 quads a side: 999,698 triangles.
+BENCHMARK(BM_IdleCpu)->Arg(0)->Arg(707)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 int frames = 0;
 

@@ -2,7 +2,9 @@
 // assimp's LWO importer (no post-processing) on the same file in the same run, and against
 // reading the file. Three objects: a grid of 100,000 triangles, the same grid as 50,000 quads,
 // and a grid of 1,000,000 triangles; the last also loaded in a process of its own against a
-// process that only reads the file. The ratios are printed at the end beside their goals.
+// process that only reads the file. The ratios are printed at the end beside their goals; the
+// ratios against assimp also from both loads run in turn, round after round (bench/paired.h),
+// as medians of the rounds.
 #include <benchmark/benchmark.h>
 
 #include <assimp/Importer.hpp>
@@ -19,6 +21,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/paired.h"
 #include "iff_builder.h"
 #include "mesh/mesh.h"
 #include "temp_dir.h"
@@ -38,7 +41,7 @@ struct Object {
 
 Object objects[] = {
     {"100k triangles", 250, 200, false, "faster, 3x or more (aim: 5x)", ""},
-    {"50k quads", 250, 200, true, "faster, 3x or more (aim: 5x)", ""},
+    {"50k quads", 250, 200, true, "faster, 5x or more", ""},
     {"1M triangles", 1000, 500, false, "faster, 5x or more", ""},
 };
 
@@ -125,6 +128,40 @@ void BM_AssimpReadFile(benchmark::State& state, const Object* o)
     state.counters["faces"] = faces;
 }
 
+// The two loads in turn, round after round.
+constexpr int kRounds = 21;
+struct SideBySide {
+    double ours_ms = 0, assimp_ms = 0, ratio = 0;
+};
+std::map<std::string, SideBySide> side_by_side;
+
+void BM_SideBySide(benchmark::State& state, const Object* o)
+{
+    bool ok = true;
+    auto ours = [&] {
+        MeshObject record;
+        ok = ok && LoadLW6Obj(record, o->path.c_str()) == 0;
+        CloseObj(record);
+    };
+    auto theirs = [&] {
+        Assimp::Importer importer;
+        ok = ok && importer.ReadFile(o->path, 0) != nullptr;
+    };
+    for (auto _ : state) {
+        const Paired p = alternate(kRounds, {[&] { return seconds_of(ours); }, [&] { return seconds_of(theirs); }});
+        if (!ok) {
+            state.SkipWithError("a load failed");
+            return;
+        }
+        state.SetIterationTime(p.median(0));
+        const SideBySide r = {1e3 * p.median(0), 1e3 * p.median(1), p.median_ratio(1, 0)};
+        side_by_side[o->name] = r;
+        state.counters["ours_ms"] = r.ours_ms;
+        state.counters["assimp_ms"] = r.assimp_ms;
+        state.counters["times_faster"] = r.ratio;
+    }
+}
+
 // Reads the whole file into memory, as a reader must before it parses.
 bool read_whole(const char* path)
 {
@@ -195,6 +232,10 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("LoadLW6Obj/" + n).c_str(), BM_LoadLW6Obj, &o)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("AssimpReadFile/" + n).c_str(), BM_AssimpReadFile, &o)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("FileRead/" + n).c_str(), BM_FileRead, &o)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("SideBySide/" + n).c_str(), BM_SideBySide, &o)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     }
     const Object& big = objects[2];
     benchmark::RegisterBenchmark("Process/LoadLW6Obj/1M triangles", BM_Process, &big, "--load")->Unit(benchmark::kMillisecond);
@@ -220,6 +261,12 @@ int main(int argc, char** argv)
         if (ours > 0 && read > 0)
             printf("%-40s %8.2f ms %9.2f ms %9.1fx  %s\n", (n + " vs reading the file").c_str(), ours, read, ours / read,
                    "as long, for the record");
+    }
+    for (const Object& o : objects) {
+        const auto found = side_by_side.find(o.name);
+        if (found != side_by_side.end())
+            printf("%-40s %8.2f ms %9.2f ms %9.1fx  %s\n", (std::string(o.name) + " vs assimp, in turn").c_str(),
+                   found->second.ours_ms, found->second.assimp_ms, found->second.ratio, o.goal);
     }
     const double process = time("Process/LoadLW6Obj/1M triangles"), process_read = time("Process/FileRead/1M triangles");
     if (process > 0 && process_read > 0)

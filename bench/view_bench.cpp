@@ -1,13 +1,14 @@
 // The 3D view's speed under the display it runs on (Xvfb with Mesa's llvmpipe): frames per
 // second of polyskin's frame against a bare vertex-buffer program drawing the same mesh, for
-// 10,000, 100,000 and 1,000,000 triangles in each texture mode, every case in a fresh process
+// 10,000, 100,000 and 1,000,000 triangles in each texture mode, every run in a fresh process
 // (bench/view_frame, bench/view_peer); the geometry stage alone; and the time from starting
 // polyskin on the sample object to its first drawn frame. Run under xvfb-run:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/view_bench
 // LP_NUM_THREADS (llvmpipe's rasteriser threads) is 4 unless set; VIEW_BENCH_SECONDS (1.5) is
-// how long each case counts frames after half a second of warm-up; each case runs
-// VIEW_BENCH_RUNS (3) times and keeps its best run, as other programs on the machine only ever
-// slow a run down.
+// how long each run counts frames after half a second of warm-up. The programs of one size and
+// mode run in turn, round after round, VIEW_BENCH_ROUNDS (5) rounds, so that a change in the
+// machine's load touches them alike: each figure is the median of its rounds, and each ratio
+// the median of the rounds' own ratios.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <tuple>
 #include <vector>
 
+#include "bench/paired.h"
 #include "tests/x11_program.h"
 #include <X11/Xutil.h>
 
@@ -70,28 +72,53 @@ const Who kPeerImmediate = {"BM_PeerFrame/immediate", &kPeer, "immediate"};
 const Who kDrawOnlyBuffers = {"BM_ObjDrawOnly/buffers", &kFrame, "draw-only-buffers"};
 const Who kDrawOnlyImmediate = {"BM_ObjDrawOnly/immediate", &kFrame, "draw-only-immediate"};
 
+// Medians of the rounds, by who, size and mode; and the medians of the rounds' ratios of one to
+// another, by both and size and mode.
 std::map<std::tuple<std::string, int, int>, Result> results;
+std::map<std::tuple<std::string, std::string, int, int>, double> ratios;
 
-void run_case(benchmark::State& state, const Who* who, int quads, int mode)
+int rounds()
 {
-    Result r;
-    const int runs = std::max(1, atoi(getenv("VIEW_BENCH_RUNS")));
+    return std::max(1, atoi(getenv("VIEW_BENCH_ROUNDS")));
+}
+
+// Runs the programs in turn, round after round, for one size and mode.
+void run_cases(benchmark::State& state, const std::vector<const Who*>& whos, int quads, int mode)
+{
     for (auto _ : state) {
-        for (int i = 0; i < runs; ++i) {
-            const Result one = run_child(*who->program, quads, mode, who->what);
-            if (one.ok && one.fps > r.fps)
-                r = one;
-        }
-        if (!r.ok) {
-            state.SkipWithError("the case did not run (no display?)");
+        std::vector<std::vector<Result>> runs(whos.size());
+        std::vector<std::function<double()>> jobs;
+        for (size_t w = 0; w < whos.size(); ++w)
+            jobs.push_back([&, w] {
+                const Result one = run_child(*whos[w]->program, quads, mode, whos[w]->what);
+                if (!one.ok)
+                    return -1.0;
+                runs[w].push_back(one);
+                return one.fps;
+            });
+        const Paired fps = alternate(rounds(), jobs);
+        if (fps.values.back().size() < static_cast<size_t>(rounds())) {
+            state.SkipWithError("a case did not run (no display?)");
             return;
         }
-        state.SetIterationTime(1.0 / r.fps);
+        for (size_t w = 0; w < whos.size(); ++w) {
+            std::vector<double> thread_ms;
+            for (const Result& r : runs[w])
+                thread_ms.push_back(r.thread_ms);
+            Result median;
+            median.ok = true;
+            median.fps = fps.median(w);
+            median.thread_ms = Paired::median_of(thread_ms);
+            median.triangles = runs[w].front().triangles;
+            results[{whos[w]->name, quads, mode}] = median;
+            for (size_t o = 0; o < whos.size(); ++o)
+                if (o != w)
+                    ratios[{whos[w]->name, whos[o]->name, quads, mode}] = fps.median_ratio(w, o);
+            state.counters[std::string(whos[w]->name).substr(3) + "_fps"] = median.fps;
+        }
+        state.SetIterationTime(1.0 / fps.median(0));
+        state.counters["triangles"] = runs[0].front().triangles;
     }
-    state.counters["fps"] = r.fps;
-    state.counters["thread_ms"] = r.thread_ms;
-    state.counters["triangles"] = r.triangles;
-    results[{who->name, quads, mode}] = r;
 }
 
 // From starting polyskin on the sample object to the first frame with the object in it.
@@ -147,24 +174,26 @@ void register_cases()
         ->Iterations(5)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
-    // Polyskin and its peers side by side for each size and mode, so that a change in the
-    // machine's load touches them alike.
+    // Polyskin and its peers in turn for each size and mode.
     for (int quads : kSizes)
         for (int mode : {0, 1, 2})
-            for (const Who* who : {&kPolyskinBuffers, &kPeerSame, &kPeerArrays, &kPolyskinImmediate, &kPeerImmediate})
-                benchmark::RegisterBenchmark(
-                    (std::string(who->name) + "/" + std::to_string(quads) + "/" + std::to_string(mode)).c_str(),
-                    [who, quads, mode](benchmark::State& s) { run_case(s, who, quads, mode); })
-                    ->Iterations(1)
-                    ->UseManualTime()
-                    ->Unit(benchmark::kMillisecond);
-    for (int quads : kSizes)
-        for (const Who* who : {&kDrawOnlyBuffers, &kDrawOnlyImmediate})
-            benchmark::RegisterBenchmark((std::string(who->name) + "/" + std::to_string(quads) + "/2").c_str(),
-                                         [who, quads](benchmark::State& s) { run_case(s, who, quads, 2); })
+            benchmark::RegisterBenchmark(
+                ("BM_Frames/" + std::to_string(quads) + "/" + std::to_string(mode)).c_str(),
+                [quads, mode](benchmark::State& s) {
+                    run_cases(s, {&kPolyskinBuffers, &kPeerSame, &kPeerArrays, &kPolyskinImmediate, &kPeerImmediate},
+                              quads, mode);
+                })
                 ->Iterations(1)
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
+    for (int quads : kSizes)
+        benchmark::RegisterBenchmark(("BM_ObjDrawOnly/" + std::to_string(quads) + "/2").c_str(),
+                                     [quads](benchmark::State& s) {
+                                         run_cases(s, {&kDrawOnlyBuffers, &kDrawOnlyImmediate}, quads, 2);
+                                     })
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
 }
 
 const Result* find(const Who& who, int quads, int mode)
@@ -173,11 +202,19 @@ const Result* find(const Who& who, int quads, int mode)
     return it == results.end() ? nullptr : &it->second;
 }
 
+// The median of the rounds' ratios of a's frames per second to b's.
+double ratio(const Who& a, const Who& b, int quads, int mode)
+{
+    auto it = ratios.find({a.name, b.name, quads, mode});
+    return it == ratios.end() ? 0 : it->second;
+}
+
 void print_summary()
 {
     const double goal_ratio = 0.95, before_fps = 4.7, goal_speedup = 1.6;
-    printf("\nFrames per second, each case in a fresh process, best of %s runs; LP_NUM_THREADS=%s\n",
-           getenv("VIEW_BENCH_RUNS"), getenv("LP_NUM_THREADS"));
+    printf("\nFrames per second, each run in a fresh process, the programs of a size and mode in turn;\n"
+           "medians of %s rounds, ratios the medians of the rounds' ratios; LP_NUM_THREADS=%s\n",
+           getenv("VIEW_BENCH_ROUNDS"), getenv("LP_NUM_THREADS"));
     printf("polyskin = its display callback (GUI poll, frame from vertex buffers, markers, swap);\n"
            "peer = a bare GL program, same mesh, state and texture, one draw call (same layout as polyskin,\n"
            "or one plain array of point, normal and coordinates per corner); before = polyskin's frame in\n"
@@ -191,19 +228,20 @@ void print_summary()
                          *a = find(kPeerArrays, quads, mode), *b = find(kPolyskinImmediate, quads, mode);
             if (!p || !s || !a || !b)
                 continue;
-            const double ratio_same = p->fps / s->fps, ratio_flat = p->fps / a->fps;
+            const double ratio_same = ratio(kPolyskinBuffers, kPeerSame, quads, mode);
+            const double ratio_flat = ratio(kPolyskinBuffers, kPeerArrays, quads, mode);
             printf("%10u %4d | %9.2f %9.2f %6.3f %9.2f %6.3f | %9.2f %6.2fx | %s\n", p->triangles, mode, p->fps,
-                   s->fps, ratio_same, a->fps, ratio_flat, b->fps, p->fps / b->fps,
+                   s->fps, ratio_same, a->fps, ratio_flat, b->fps, ratio(kPolyskinBuffers, kPolyskinImmediate, quads, mode),
                    ratio_same >= goal_ratio && ratio_flat >= goal_ratio ? "met" : "missed");
         }
     printf("\nAt 1,000,000 triangles the goal is %.2f fps or more (%.1f x the %.1f fps measured before):\n",
            goal_speedup * before_fps, goal_speedup, before_fps);
     for (int mode : {0, 1, 2})
         if (const Result* p = find(kPolyskinBuffers, 707, mode)) {
-            const Result* b = find(kPolyskinImmediate, 707, mode);
+            const double speedup = ratio(kPolyskinBuffers, kPolyskinImmediate, 707, mode);
             printf("  mode %d: %.2f fps, %s; %.2fx this run's immediate frame (%s 1.6x)\n", mode, p->fps,
-                   p->fps >= goal_speedup * before_fps ? "met" : "missed", b ? p->fps / b->fps : 0.0,
-                   b && p->fps >= goal_speedup * b->fps ? "met" : "missed");
+                   p->fps >= goal_speedup * before_fps ? "met" : "missed", speedup,
+                   speedup >= goal_speedup ? "met" : "missed");
         }
     printf("\nMain thread's CPU time per frame at 1,000,000 triangles (ms; the drawing thread: the GL\n"
            "library's geometry stage, triangle setup and binning, the copy to the window):\n");
@@ -222,7 +260,7 @@ int main(int argc, char** argv)
 {
     setenv("LP_NUM_THREADS", "4", 0);
     setenv("VIEW_BENCH_SECONDS", "1.5", 0);
-    setenv("VIEW_BENCH_RUNS", "3", 0);
+    setenv("VIEW_BENCH_ROUNDS", "5", 0);
     register_cases();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

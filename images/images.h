@@ -95,3 +95,5 @@ int load_texture_slots(const char* path, const int* slot_list, int count);
 // 2 with linear filtering and enables 2D texturing; the slot stays bound. The caller keeps
 // the pixels.
 void upload_texture(int slot, const unsigned char* pixels, int width, int height, int bytes_per_pixel);
+// How many uploads upload_texture made so far: a picture that changed shows as a new count.
+uint64_t texture_uploads();

@@ -3,6 +3,13 @@
 
 #include "images.h"
 
+static uint64_t uploads = 0;
+
+uint64_t texture_uploads()
+{
+    return uploads;
+}
+
 void upload_texture(int slot, const unsigned char* pixels, int width, int height, int bytes_per_pixel)
 {
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(slot));
@@ -15,4 +22,5 @@ void upload_texture(int slot, const unsigned char* pixels, int width, int height
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glEnable(GL_TEXTURE_2D);
+    ++uploads;
 }

@@ -9,6 +9,7 @@
 #include "base/save.h"
 #include "mesh/iff_read.h"
 #include "mesh/handedness.h"
+#include "mesh/text_numbers.h"
 
 namespace {
 
@@ -309,34 +310,25 @@ SaveResult write_mobj(const char* path, const MeshObject& record)
     if (form_size > UINT32_MAX)
         return save_refused("", "This object is too big for the MOBJ format!");
     return save_file(path, [&](FILE* f) {
-        WriteLONG(f, kForm);
-        WriteLONG(f, static_cast<long>(form_size));
-        WriteLONG(f, kMobj);
-        WriteLONG(f, kVers);
-        WriteLONG(f, kVersion);
-        WriteLONG(f, kPnts);
-        WriteLONG(f, static_cast<long>(12 * np));
-        for (uint32_t i = 0; i < np; ++i) {
-            WriteFLOAT(f, object.points[i].x);
-            WriteFLOAT(f, object.points[i].y);
-            WriteFLOAT(f, object.points[i].z);
-        }
-        WriteLONG(f, kPoly);
-        WriteLONG(f, static_cast<long>(8 * nt));
+        // The fields go into blocks, each handed to the stream at once: a million triangles are
+        // eight million fields.
+        BlockOut b(f);
+        b.long_word(kForm).long_word(static_cast<uint32_t>(form_size)).long_word(kMobj);
+        b.long_word(kVers).long_word(kVersion);
+        b.long_word(kPnts).long_word(static_cast<uint32_t>(12 * np));
+        for (uint32_t i = 0; i < np; ++i)
+            b.single(object.points[i].x).single(object.points[i].y).single(object.points[i].z);
+        b.long_word(kPoly).long_word(static_cast<uint32_t>(8 * nt));
         for (uint32_t t = 0; t < nt; ++t) {
-            WriteWORD(f, 3);
-            for (int k = 0; k < 3; ++k)
-                WriteWORD(f, object.triangles[t].vertex[k]);
+            const int32_t* v = object.triangles[t].vertex;
+            b.word(3).word(static_cast<uint32_t>(v[0])).word(static_cast<uint32_t>(v[1])).word(static_cast<uint32_t>(v[2]));
         }
-        WriteLONG(f, kTexs);
-        WriteLONG(f, static_cast<long>(24 * nt));
+        b.long_word(kTexs).long_word(static_cast<uint32_t>(24 * nt));
         for (uint32_t t = 0; t < nt; ++t) {
             // A record without texture coordinates gets (0, 0) at every corner.
             const TriangleUV uv = object.triangle_uvs ? object.triangle_uvs[t] : TriangleUV{};
-            for (int k = 0; k < 3; ++k) {
-                WriteFLOAT(f, uv.corner[k].u);
-                WriteFLOAT(f, uv.corner[k].v);
-            }
+            for (int k = 0; k < 3; ++k)
+                b.single(uv.corner[k].u).single(uv.corner[k].v);
         }
     });
 }

@@ -1,5 +1,7 @@
-// Export Object: OBJ, PLY and STL through assimp's exporters, glTF 2.0 by a writer of its own
-// (assimp's cannot put the data inside a .gltf, and lists extensions the file does not use).
+// Export Object: PLY and STL through assimp's exporters; OBJ, plain text, by the program's own
+// text writer straight into the file (assimp's builds the whole text in memory, slowly); glTF
+// 2.0 by a writer of its own (assimp's cannot put the data inside a .gltf, and lists extensions
+// the file does not use).
 #include "mesh/object_export.h"
 
 #include <assimp/Exporter.hpp>
@@ -16,8 +18,10 @@
 #include <map>
 #include <memory>
 
+#include "base/safe_file.h"
 #include "base/save.h"
 #include "mesh/handedness.h"
+#include "mesh/text_numbers.h"
 
 namespace {
 
@@ -28,6 +32,22 @@ bool fail(std::string* detail, std::string text)
     if (detail)
         *detail = std::move(text);
     return false;
+}
+
+// False, with the reason in *detail, when the safe save of path could not start.
+bool opened(const SafeFile& file, const std::string& path, std::string* detail)
+{
+    if (file.stream())
+        return true;
+    return fail(detail, path + ": " + (file.reason().empty() ? std::string(strerror(errno)) : file.reason()));
+}
+
+// Commits the safe save of path; false, with the reason in *detail, when it failed.
+bool committed(SafeFile& file, const std::string& path, std::string* detail)
+{
+    if (file.commit())
+        return true;
+    return fail(detail, path + ": " + (file.reason().empty() ? std::string("cannot write") : file.reason()));
 }
 
 // Writes bytes to path through a safe save.
@@ -136,7 +156,147 @@ bool check_object(const MeshObject& o, std::string* detail)
     return true;
 }
 
-// ---- Through assimp: OBJ, PLY, STL ----
+// ---- Wavefront OBJ ----
+
+// Numbers 64-bit keys in the order they are first seen: a key seen before gets its number
+// again. Open addressing in a table kept at most half full.
+class FirstSeen {
+public:
+    // The key's number; a new one (the count of keys so far) when added is set.
+    uint32_t number(uint64_t key, bool& added)
+    {
+        if (2 * (keys_.size() + 1) > slots_.size())
+            grow();
+        const size_t mask = slots_.size() - 1;
+        for (size_t at = slot_of(key) & mask;; at = (at + 1) & mask) {
+            const uint32_t s = slots_[at];
+            if (s == 0) {
+                keys_.push_back(key);
+                slots_[at] = static_cast<uint32_t>(keys_.size());
+                added = true;
+                return static_cast<uint32_t>(keys_.size() - 1);
+            }
+            if (keys_[s - 1] == key) {
+                added = false;
+                return s - 1;
+            }
+        }
+    }
+
+private:
+    static size_t slot_of(uint64_t key)
+    {
+        const uint64_t h = key * 0x9E3779B97F4A7C15ull;
+        return static_cast<size_t>(h ^ (h >> 29));
+    }
+    void grow()
+    {
+        std::vector<uint32_t> slots(slots_.empty() ? 1024 : 2 * slots_.size(), 0);
+        const size_t mask = slots.size() - 1;
+        for (uint32_t i = 0; i < keys_.size(); ++i) {
+            size_t at = slot_of(keys_[i]) & mask;
+            while (slots[at] != 0)
+                at = (at + 1) & mask;
+            slots[at] = i + 1;
+        }
+        slots_ = std::move(slots);
+    }
+
+    std::vector<uint32_t> slots_;  // a key's number + 1; 0 for a free slot
+    std::vector<uint64_t> keys_;
+};
+
+// The .obj, and the .mtl beside it naming the texture: a "v" for every point the triangles
+// use, in the record's order; a "vt" for every distinct (u, v), v turned upward; one face of
+// "v/vt" pairs (or bare "v" without coordinates) per triangle, in the record's corner order.
+// The numbers are written in their shortest text that reads back exactly.
+bool export_obj(const char* path, const MeshObject& o, const std::string& texture, std::string* detail)
+{
+    const bool uvs = o.triangle_uvs != nullptr;
+    const size_t corners = size_t(o.triangle_count) * 3;
+
+    // The number each point the triangles use takes among the "v" lines, from 1.
+    std::vector<uint32_t> point_number(o.point_count, 0);
+    for (uint32_t t = 0; t < o.triangle_count; ++t)
+        for (int k = 0; k < 3; ++k)
+            point_number[o.triangles[t].vertex[k]] = 1;
+    uint32_t points_used = 0;
+    for (uint32_t& n : point_number)
+        if (n)
+            n = ++points_used;
+
+    // Each corner's "vt" number, from 1; (u, v) pairs compared bit for bit, both of them. Most
+    // corners at a point carry the pair its last corner had, which is looked up without the
+    // table.
+    std::vector<uint32_t> corner_uv;
+    std::vector<UV> uv_lines;
+    if (uvs) {
+        corner_uv.resize(corners);
+        FirstSeen seen;
+        std::vector<uint64_t> last_pair(o.point_count);
+        std::vector<uint32_t> last_number(o.point_count, 0);
+        for (uint32_t t = 0; t < o.triangle_count; ++t)
+            for (int k = 0; k < 3; ++k) {
+                const UV c = o.triangle_uvs[t].corner[k];
+                const uint64_t pair = uint64_t(bits(c.u)) << 32 | bits(c.v);
+                const uint32_t p = static_cast<uint32_t>(o.triangles[t].vertex[k]);
+                if (last_number[p] == 0 || last_pair[p] != pair) {
+                    bool added = false;
+                    last_number[p] = seen.number(pair, added) + 1;
+                    last_pair[p] = pair;
+                    if (added)
+                        uv_lines.push_back(c);
+                }
+                corner_uv[size_t(t) * 3 + k] = last_number[p];
+            }
+    }
+
+    // The .mtl is written to its temporary file first and put in place only after the .obj,
+    // so that an .obj that cannot be written leaves both files as they were.
+    const std::string material_path = texture.empty() ? std::string() : fs::path(path).replace_extension(".mtl").string();
+    std::unique_ptr<SafeFile> material;
+    if (!texture.empty()) {
+        material = std::make_unique<SafeFile>(material_path.c_str());
+        if (!opened(*material, material_path, detail))
+            return false;
+        const std::string text = "newmtl Polyskin\nillum 1\nmap_Kd " + texture + "\n";
+        fwrite(text.data(), 1, text.size(), material->stream());
+    }
+
+    SafeFile file(path);
+    if (!opened(file, path, detail))
+        return false;
+    {
+        TextOut out(file.stream());
+        out.text("# Polyskin\n");
+        if (material)
+            out.text("mtllib ").text(fs::path(material_path).filename().string().c_str()).ch('\n');
+        for (uint32_t i = 0; i < o.point_count; ++i)
+            if (point_number[i]) {
+                const Point3f& p = o.points[i];
+                out.text("v ", 2).shortest(p.x).ch(' ').shortest(p.y).ch(' ').shortest(p.z).ch('\n');
+            }
+        for (const UV& c : uv_lines)
+            out.text("vt ", 3).shortest(c.u).ch(' ').shortest(1.0f - c.v).ch('\n');
+        out.text("g Polyskin\n");
+        if (material)
+            out.text("usemtl Polyskin\n");
+        for (uint32_t t = 0; t < o.triangle_count; ++t) {
+            out.ch('f');
+            for (int k = 0; k < 3; ++k) {
+                out.ch(' ').integer(point_number[o.triangles[t].vertex[k]]);
+                if (uvs)
+                    out.ch('/').integer(corner_uv[size_t(t) * 3 + k]);
+            }
+            out.ch('\n');
+        }
+    }
+    if (!committed(file, path, detail))
+        return false;
+    return !material || committed(*material, material_path, detail);
+}
+
+// ---- Through assimp: PLY, STL ----
 
 // Keeps what an exporter writes in memory, by the name it opened.
 class MemoryStream : public Assimp::IOStream {
@@ -226,9 +386,7 @@ std::unique_ptr<aiScene> make_scene(const MeshObject& o, const Vertices& v, cons
 bool export_through_assimp(const char* path, const MeshObject& o, ExportFormat format, const std::string& texture,
                            std::string* detail)
 {
-    const char* id = format == ExportFormat::Obj ? (texture.empty() ? "objnomtl" : "obj")
-                     : format == ExportFormat::Ply ? "plyb"
-                                                   : "stlb";
+    const char* id = format == ExportFormat::Ply ? "plyb" : "stlb";
     const Vertices v = make_vertices(o);
     const std::unique_ptr<aiScene> scene = make_scene(o, v, texture);
     Assimp::Exporter exporter;
@@ -436,9 +594,12 @@ int export_object(const char* path, const MeshObject& record, ExportFormat forma
     try {
         if (check_object(object, detail)) {
             const std::string reference = texture && *texture ? texture_reference(texture, path) : std::string();
-            ok = format == ExportFormat::Gltf || format == ExportFormat::GltfSplit || format == ExportFormat::Glb
-                     ? export_gltf(path, object, format, reference, detail)
-                     : export_through_assimp(path, object, format, reference, detail);
+            if (format == ExportFormat::Obj)
+                ok = export_obj(path, object, reference, detail);
+            else if (format == ExportFormat::Gltf || format == ExportFormat::GltfSplit || format == ExportFormat::Glb)
+                ok = export_gltf(path, object, format, reference, detail);
+            else
+                ok = export_through_assimp(path, object, format, reference, detail);
         }
     } catch (const std::exception& e) {
         ok = fail(detail, std::string("The export failed: ") + e.what());

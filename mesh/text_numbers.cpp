@@ -17,6 +17,19 @@ namespace {
 // go through the library's exact conversion.
 constexpr int kLargestShift = 25;
 
+// "00", "01", ... "99".
+constexpr struct DigitPairs {
+    char text[200];
+    constexpr DigitPairs() : text()
+    {
+        for (int i = 0; i < 100; ++i) {
+            text[2 * i] = static_cast<char>('0' + i / 10);
+            text[2 * i + 1] = static_cast<char>('0' + i % 10);
+        }
+    }
+    constexpr const char& operator[](size_t i) const { return text[i]; }
+} kDigitPairs;
+
 char lower(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -89,13 +102,18 @@ char* format_fixed(char* out, float v)
     }
     if (negative)
         *out++ = '-';
-    out = std::to_chars(out, out + 20, n / 1000000).ptr;
+    const uint64_t whole = n / 1000000;
+    if (whole < 10)
+        *out++ = static_cast<char>('0' + whole);
+    else
+        out = std::to_chars(out, out + 20, whole).ptr;
     *out++ = '.';
-    uint32_t digits = static_cast<uint32_t>(n % 1000000);
-    for (int i = 5; i >= 0; --i) {
-        out[i] = static_cast<char>('0' + digits % 10);
-        digits /= 10;
-    }
+    // The six decimals as three pairs, each worked out on its own rather than one digit after
+    // the other: a text save writes millions of them.
+    const uint32_t digits = static_cast<uint32_t>(n % 1000000);
+    memcpy(out, &kDigitPairs[2 * (digits / 10000)], 2);
+    memcpy(out + 2, &kDigitPairs[2 * (digits / 100 % 100)], 2);
+    memcpy(out + 4, &kDigitPairs[2 * (digits % 100)], 2);
     return out + 6;
 }
 
@@ -188,7 +206,12 @@ bool scan_float(const char*& p, const char* end, float& value)
     return true;
 }
 
-TextOut& TextOut::text(const char* s, size_t n)
+char* format_shortest(char* out, float v)
+{
+    return std::to_chars(out, out + kFixedChars, v).ptr;
+}
+
+BlockOut& BlockOut::text(const char* s, size_t n)
 {
     if (used_ + n > kBlock) {
         flush();
@@ -202,7 +225,7 @@ TextOut& TextOut::text(const char* s, size_t n)
     return *this;
 }
 
-void TextOut::flush()
+void BlockOut::flush()
 {
     if (used_ && stream_)
         fwrite(&buf_[0], 1, used_, stream_);

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <sstream>
 #include <sys/stat.h>
 #include <tuple>
 #include <unistd.h>
@@ -780,6 +781,123 @@ TEST(AssimpIo, FilesTheObjectNamesAreReadOnlyWhenTheyAreRegularFiles)
 }
 
 // ---- Export ----
+
+// An exported OBJ's lines by their first word, with the words after it.
+std::map<std::string, std::vector<std::vector<std::string>>> obj_lines(const std::string& path)
+{
+    std::map<std::string, std::vector<std::vector<std::string>>> lines;
+    std::istringstream in(slurp(path));
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string first, word;
+        words >> first;
+        std::vector<std::string> rest;
+        while (words >> word)
+            rest.push_back(word);
+        if (!first.empty())
+            lines[first].push_back(rest);
+    }
+    return lines;
+}
+
+float exact(const std::string& text)
+{
+    return std::strtof(text.c_str(), nullptr);
+}
+
+// The OBJ as the format's rules read it: a "v" for each point a triangle uses (point 1 of four
+// is used by none), the faces naming them from 1, a "vt" for each distinct (u, v) with v
+// turned upward; every number reads back exactly.
+TEST(AssimpIo, ObjHasAPointPerUsedPointAndACoordinatePairPerDistinctPair)
+{
+    TempDir dir;
+    const std::string path = dir.file("square.obj");
+    // Two triangles share the (u, v) of points 0 and 2; point 3 has another pair in each.
+    Owned square(make_object({{0.1f, -2.5f, 3e-7f}, {9, 9, 9}, {1e6f, 0.3f, -0.0f}, {0, 1, 0}},
+                             {{{0, 2, 3}}, {{2, 0, 3}}},
+                             {{{{0.1f, 0.2f}, {0.3f, 0.4f}, {0.5f, 0.6f}}}, {{{0.3f, 0.4f}, {0.1f, 0.2f}, {0.7f, 0.6f}}}}));
+    // Right-handed as OBJ is, so that the export writes the record as it stands.
+    square.o.handedness = Handedness::Right;
+    ASSERT_EQ(export_object(path.c_str(), square.o, ExportFormat::Obj), 0);
+    auto lines = obj_lines(path);
+    ASSERT_EQ(lines["v"].size(), 3u);
+    ASSERT_EQ(lines["vt"].size(), 4u);
+    ASSERT_EQ(lines["f"].size(), 2u);
+    for (uint32_t t = 0; t < 2; ++t) {
+        ASSERT_EQ(lines["f"][t].size(), 3u);
+        for (int k = 0; k < 3; ++k) {
+            SCOPED_TRACE("triangle " + std::to_string(t) + " corner " + std::to_string(k));
+            const std::string& corner = lines["f"][t][k];
+            const size_t slash = corner.find('/');
+            ASSERT_NE(slash, std::string::npos);
+            const int v = std::stoi(corner.substr(0, slash)), vt = std::stoi(corner.substr(slash + 1));
+            ASSERT_GE(v, 1);
+            ASSERT_LE(v, 3);
+            ASSERT_GE(vt, 1);
+            ASSERT_LE(vt, 4);
+            const Point3f& p = square.o.points[square.o.triangles[t].vertex[k]];
+            const auto& written = lines["v"][v - 1];
+            ASSERT_EQ(written.size(), 3u);
+            EXPECT_EQ(ulps_between(exact(written[0]), p.x), 0) << written[0];
+            EXPECT_EQ(ulps_between(exact(written[1]), p.y), 0) << written[1];
+            EXPECT_EQ(ulps_between(exact(written[2]), p.z), 0) << written[2];
+            const UV& uv = square.o.triangle_uvs[t].corner[k];
+            const auto& pair = lines["vt"][vt - 1];
+            ASSERT_EQ(pair.size(), 2u);
+            EXPECT_EQ(exact(pair[0]), uv.u);
+            EXPECT_EQ(exact(pair[1]), 1.0f - uv.v);
+        }
+    }
+    // And assimp reads the corners back, within its own rounding and that of turning v twice.
+    Owned back;
+    ASSERT_EQ(load_assimp(back.o, path.c_str()), 0);
+    expect_same_corners(square.o, back.o, 1e-7f, 4);
+}
+
+// Pairs are told apart by u and by v: a hundred thousand corners at one point, with one u
+// and distinct v, give as many "vt"; so do distinct u with one v; one pair at many points
+// gives one.
+TEST(AssimpIo, ObjCoordinatePairsDifferByEitherValue)
+{
+    const struct {
+        const char* what;
+        bool u_varies, v_varies;
+        size_t pairs;
+    } cases[] = {{"distinct v", false, true, 100002}, {"distinct u", true, false, 100002}, {"one pair", false, false, 1}};
+    constexpr uint32_t kTriangles = 33334;
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<MeshTriangle> triangles;
+        std::vector<TriangleUV> uvs;
+        for (uint32_t t = 0; t < kTriangles; ++t) {
+            // A pair of its own for each corner: multiples of 2^-17, exact in a float.
+            TriangleUV uv;
+            for (int k = 0; k < 3; ++k) {
+                const float step = static_cast<float>(3 * t + k) / 131072;
+                uv.corner[k] = {c.u_varies ? step : 0.5f, c.v_varies ? step : 0.25f};
+            }
+            uvs.push_back(uv);
+            // "one pair" spreads the corners over three points, the others keep them at one.
+            triangles.push_back(c.u_varies || c.v_varies ? MeshTriangle{{0, 0, 0}} : MeshTriangle{{0, 1, 2}});
+        }
+        Owned o(make_object({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, triangles, uvs));
+        o.o.handedness = Handedness::Right;
+        const std::string path = dir.file("pairs.obj");
+        ASSERT_EQ(export_object(path.c_str(), o.o, ExportFormat::Obj), 0);
+        EXPECT_EQ(obj_lines(path)["vt"].size(), c.pairs);
+        AssimpFile file(path, 0);
+        ASSERT_NE(file.scene, nullptr) << file.importer.GetErrorString();
+        const aiMesh* mesh = file.scene->mMeshes[0];
+        ASSERT_EQ(mesh->mNumFaces, kTriangles);
+        for (uint32_t t = 0; t < kTriangles; ++t)
+            for (int k = 0; k < 3; ++k) {
+                const aiVector3D& got = mesh->mTextureCoords[0][mesh->mFaces[t].mIndices[k]];
+                ASSERT_EQ(got.x, uvs[t].corner[k].u) << t << " " << k;
+                ASSERT_EQ(got.y, 1.0f - uvs[t].corner[k].v) << t << " " << k;
+            }
+    }
+}
 
 TEST(AssimpIo, ExportNamesTheTextureRelativeToTheFile)
 {

@@ -1,6 +1,7 @@
 // The MOBJ object format: LoadMOBJObject and SaveMOBJObject.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 #include "editing/editing.h"
@@ -397,6 +398,44 @@ TEST(MobjWriter, WritesTheSmallestObjectByteForByte)
     EXPECT_EQ(slurp(path), expected);
     EXPECT_EQ(errors.texts(), std::vector<std::string>{"File saved properly!"});
     EXPECT_EQ(listing(dir.path.string()), "tri.mobj ");
+    CloseObj(o);
+}
+
+// An object of several of the writer's blocks (2 MB): the most points MOBJ numbers, indices
+// up to 65535, every field of its own value. The bytes are worked out from the layout.
+TEST(MobjWriter, WritesALargeObjectByteForByte)
+{
+    TempDir dir;
+    const std::string path = dir.file("large.mobj");
+    std::vector<Point3f> points;
+    for (uint32_t i = 0; i < 65536; ++i)
+        points.push_back({i * 0.5f, -static_cast<float>(i), i / 3.0f});
+    std::vector<MeshTriangle> triangles;
+    std::vector<TriangleUV> uvs;
+    std::vector<Entry> entries;
+    std::vector<float> coordinates;
+    for (uint32_t t = 0; t < 40000; ++t) {
+        const uint16_t a = static_cast<uint16_t>(t), b = static_cast<uint16_t>(t * 7919 % 65536),
+                       c = static_cast<uint16_t>(65535 - t);
+        triangles.push_back({{a, b, c}});
+        entries.push_back({3, a, b, c});
+        TriangleUV uv;
+        for (int k = 0; k < 3; ++k) {
+            uv.corner[k] = {t * 0.25f + k, -(t * 0.125f) - k};
+            coordinates.insert(coordinates.end(), {uv.corner[k].u, uv.corner[k].v});
+        }
+        uvs.push_back(uv);
+    }
+    MeshObject o = make_object(points, triangles, uvs);
+    ErrorRecorder errors;
+    EXPECT_EQ(SaveMOBJObject(path.c_str(), o), 0);
+    const std::string expected = form(header() + pnts(points) + poly(entries) + texs(coordinates));
+    EXPECT_EQ(expected.size(), 8 + 36 + 12 * 65536 + 32 * 40000u);
+    const std::string written = slurp(path);
+    ASSERT_EQ(written.size(), expected.size());
+    EXPECT_TRUE(written == expected) << "first difference at byte "
+                                     << std::mismatch(written.begin(), written.end(), expected.begin()).first - written.begin();
+    EXPECT_EQ(errors.texts(), std::vector<std::string>{"File saved properly!"});
     CloseObj(o);
 }
 

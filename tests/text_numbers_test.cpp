@@ -80,6 +80,48 @@ TEST(FormatInteger, WritesWhatPrintfWrites)
     }
 }
 
+// The shortest form reads back as the same float with strtof, and is no longer than the
+// shortest "%.*g" printf writes that reads back so.
+TEST(FormatShortest, ReadsBackExactlyInTheFewestCharacters)
+{
+    auto shortest = [](float v) {
+        char buf[kFixedChars + 1];
+        return std::string(buf, format_shortest(buf, v));
+    };
+    auto shortest_printed = [](float v) {
+        char buf[64];
+        for (int digits = 1;; ++digits) {
+            snprintf(buf, sizeof buf, "%.*g", digits, v);
+            if (std::strtof(buf, nullptr) == v || digits == 9)
+                return std::string(buf);
+        }
+    };
+    const float named[] = {0.0f, 1.0f, -1.5f, 0.1f, 0.3f, 1e-7f, 3e-7f, 1e6f, 123456.79f, 16777216.0f, 1e-45f,
+                           -1.17549435e-38f, 3.4028235e38f, -3.4028235e38f};
+    for (float v : named) {
+        const std::string text = shortest(v);
+        EXPECT_EQ(std::strtof(text.c_str(), nullptr), v) << text;
+        EXPECT_LE(text.size(), shortest_printed(v).size()) << text << " where printf writes " << shortest_printed(v);
+    }
+    EXPECT_EQ(shortest(-0.0f), "-0");
+    EXPECT_EQ(shortest(std::numeric_limits<float>::infinity()), "inf");
+    EXPECT_TRUE(std::isnan(std::strtof(shortest(std::numeric_limits<float>::quiet_NaN()).c_str(), nullptr)));
+    int differ = 0;
+    for (int i = 0; i < 100000; ++i) {
+        uint32_t bits = next_random();
+        if (i % 2)
+            bits = (bits & 0x807FFFFF) | ((100 + next_random() % 60) << 23);
+        const float v = from_bits(bits);
+        if (!std::isfinite(v))
+            continue;
+        const std::string text = shortest(v);
+        const float back = std::strtof(text.c_str(), nullptr);
+        if ((memcmp(&back, &v, 4) != 0 || text.size() > shortest_printed(v).size()) && ++differ < 10)
+            ADD_FAILURE() << std::hex << bits << ": " << text << " where printf writes " << shortest_printed(v);
+    }
+    EXPECT_EQ(differ, 0);
+}
+
 struct Scanned {
     bool ok;
     float value;

@@ -126,6 +126,10 @@ TEST(Triangulate, ConcaveOutlinesAreSplitInsideThemInEitherWinding)
         {"L from corner 1", l, {1, 2, 3, 4, 5, 0}},
         {"L clockwise", l, {0, 5, 4, 3, 2, 1}},
         {"dart", l, {1, 3, 4, 0}},
+        // The only corner that turns the other way is the first: the split between corners 1
+        // and 3 would lie outside.
+        {"dart from its reflex corner", l, {3, 4, 0, 1}},
+        {"dart clockwise from its reflex corner", l, {3, 1, 0, 4}},
         {"star", star, identity(10)},
         {"comb", teeth, identity(uint32_t(teeth.size()))},
         {"comb clockwise", teeth, [&] {

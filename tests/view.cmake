@@ -2,6 +2,8 @@
 
 polyskin_test(NAME view_draw_test SOURCES view_draw_test.cpp LIBS ps_app ps_resources LABELS x11)
 polyskin_test(NAME view_controls_test SOURCES view_controls_test.cpp LIBS ps_app ps_resources LABELS gui)
+# The frame ticks in the view's own main loop: frames only for a change.
+polyskin_test(NAME view_pace_test SOURCES view_pace_test.cpp LIBS ps_view ps_resources LABELS x11)
 # Escape with the 3D library open: a display of its own.
 polyskin_test(NAME view_library_test SOURCES view_library_test.cpp LIBS ps_view LABELS x11)
 

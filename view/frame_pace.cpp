@@ -7,6 +7,9 @@
 #include <chrono>
 #include <cmath>
 
+#include "editing/object_version.h"
+#include "images/images.h"
+#include "object_buffers.h"
 #include "view.h"
 
 namespace {
@@ -16,16 +19,51 @@ using Clock = std::chrono::steady_clock;
 // Asked-for frames go on this long after the request: effects that follow an input a little
 // later (a button's click after its key, queued texture window messages) still show.
 constexpr auto kFramesAfterRequest = std::chrono::milliseconds(1000);
-// Without any request the view is still drawn this often, so nothing stays stale for long.
-constexpr auto kRefreshInterval = std::chrono::milliseconds(1000);
 // The spin's speed: one step per frame at 60 frames a second.
 constexpr double kSpinStepsPerSecond = 60.0;
 // A frame after a long stall (a modal requester) turns by no more than this.
 constexpr double kLongestSpinStep = 0.1;
 
 Clock::time_point frames_until;
-Clock::time_point last_frame;
 Clock::time_point next_tick;
+
+// What a frame shows, in values that are cheap to take: while none of them moves, another
+// frame would show the same picture, which at a million triangles costs a software GL a
+// tenth of a second. Expose and resize are drawn by freeglut itself.
+struct Shown {
+    float camera[6];
+    int32_t turn[3];
+    float scale[3];
+    float colour[4];
+    int32_t mode;
+    float marker_size;
+    uint32_t selected;
+    const void* arrays[4];
+    uint32_t counts[2];
+    uint64_t object, textures;
+    bool from_buffers;
+
+    bool operator==(const Shown&) const = default;
+};
+
+Shown shown_now()
+{
+    return {{Kamera_x, Kamera_y, Kamera_z, Kamera_spinX, Kamera_spinY, Kamera_spinZ},
+            {rotx, roty, rotz},
+            {scalex, scaley, scalez},
+            {rr, gg, bb, aa},
+            TEKSTUR,
+            number_size,
+            wyb_trojkat,
+            {ob.points, ob.triangles, ob.triangle_uvs, ob.normals},
+            {ob.point_count, ob.triangle_count},
+            object_version,
+            texture_uploads(),
+            draw_from_buffers};
+}
+
+Shown last_shown;
+bool drawn_once = false;
 
 double spin_carry = 0;
 bool spin_running = false;
@@ -50,7 +88,7 @@ unsigned schedule_next(Clock::time_point now)
 
 bool frame_due(Clock::time_point now)
 {
-    return ROTATE == 1 || now < frames_until || now - last_frame >= kRefreshInterval;
+    return ROTATE == 1 || now < frames_until || !drawn_once || !(shown_now() == last_shown);
 }
 
 void tick(int)
@@ -95,7 +133,8 @@ void start_frame_ticks()
 
 void frame_drawn()
 {
-    last_frame = Clock::now();
+    last_shown = shown_now();
+    drawn_once = true;
 }
 
 int spin_steps(double elapsed, double& carry)

@@ -67,11 +67,13 @@ void run_gui_poll();
 // The shortest time between two frames.
 constexpr double frame_interval = 1.0 / 60;
 // Starts the ticks: about 60 a second, each polling the GUI and asking for a frame while one
-// is due (the spin is on, frames were requested, or a second passed since the last).
+// is due: the spin is on, frames were requested within the last second, or what the frame
+// shows changed since the last one (the camera, the object's turn, scale or colour, the
+// texture mode, the selection, the object or a texture). Otherwise nothing is drawn.
 void start_frame_ticks();
 // Asks for frames for the next second: something the view shows may have changed.
 void request_frames();
-// Notes that a frame was drawn.
+// Notes that a frame was drawn, and what it showed.
 void frame_drawn();
 // Turns roty by the automatic spin when ROTATE is 1: by the time since the last frame of the
 // spin, at 60 steps a second; the first frame of a spin does not turn.
