@@ -1,5 +1,6 @@
-"""Bad input: a file no reader accepts (on the command line and through "_Load Object"), saves
-without an object, object names with a blank and a texture window size out of range. Each
+"""Bad input: a file no reader accepts (on the command line and through "_Load Object"), a file
+on which assimp's importer crashes (its material library names a picture before any material),
+saves without an object, object names with a blank and a texture window size out of range. Each
 shows its message box, which its "OK" button closes, and the program goes on: it still
 answers and ends with status 0 on Escape, and no file was written."""
 
@@ -21,6 +22,11 @@ def scenario(s):
     s.reference_boxes(NOT_RECOGNISED, NO_OBJECT, BLANK, BAD_SIZE, detailed=(NOT_RECOGNISED, BLANK))
     s.write_config()
     s.read_layout()
+    crash = os.path.join(s.files, "crash.obj")
+    with open(os.path.join(s.files, "first.mtl"), "w") as f:
+        f.write("map_Kd x.png\n")
+    with open(crash, "w") as f:
+        f.write("mtllib first.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n")
     before = sorted(os.listdir(s.files))
 
     # On the command line, then through the load button.
@@ -47,6 +53,11 @@ def scenario(s):
     s.message_box(BLANK, "blank-in-name")
     s.press("e")
     s.message_box(BLANK, close_with="click")
+
+    # The importer crashes in a process of its own: the load's message, and the program goes on.
+    s.press("l")
+    s.file_requester("Load object", crash)
+    s.message_box(NOT_RECOGNISED, "importer-crash")
 
     # A texture window size out of range leaves the window as it is.
     s.fill("Preferences", "OB_WIDTHTEXWI", "801")
