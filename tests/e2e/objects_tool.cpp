@@ -14,6 +14,8 @@
 //                                                 as "dump lwo2" prints the saved file
 //   e2e_objects expect-corners VARIANT TRIANGLE CORNER X Y WWIDTH WHEIGHT
 //                                                 the same as "corners" prints it
+//   e2e_objects expect-put VARIANT                the sheet after the grid projection alone,
+//                                                 as "dump lwo2" prints the saved file
 //   e2e_objects write FIXTURE NAME KIND OUT       KIND: cpp ascii
 #include <assimp/Exporter.hpp>
 #include <assimp/Importer.hpp>
@@ -449,21 +451,36 @@ std::vector<std::vector<Point3f>> corner_positions(const Fixture& f)
     return positions;
 }
 
+// The fixture as "dump lwo2" prints the LWO2 file the program saves of it. An LWO2 file holds
+// 1 - v (LightWave counts v from the picture's bottom), so the saved object reads back with
+// 1 - (1 - v), rounded as floats round it.
+void dump_as_saved_lwo2(Fixture f)
+{
+    for (auto& t : f.uvs)
+        for (Corner& c : t)
+            c.v = 1.0f - (1.0f - c.v);
+    dump_corners(corner_positions(f), f.uvs);
+}
+
 int expect_edit(char** argv, bool as_corners)
 {
     Fixture f;
     if (!edited_sheet(argv, f))
         return 1;
-    if (as_corners) {
+    if (as_corners)
         corners(corner_positions(f), f.uvs);
-        return 0;
-    }
-    // An LWO2 file holds 1 - v (LightWave counts v from the picture's bottom), so the saved
-    // object reads back with 1 - (1 - v), rounded as floats round it.
-    for (auto& t : f.uvs)
-        for (Corner& c : t)
-            c.v = 1.0f - (1.0f - c.v);
-    dump_corners(corner_positions(f), f.uvs);
+    else
+        dump_as_saved_lwo2(f);
+    return 0;
+}
+
+// The sheet after the grid projection alone ("Put coords" with entry VARIANT), as "dump lwo2"
+// prints the saved file.
+int expect_put(const char* variant)
+{
+    Fixture f = sheet();
+    grid(f, static_cast<unsigned>(atoi(variant)), 100);
+    dump_as_saved_lwo2(f);
     return 0;
 }
 
@@ -559,6 +576,7 @@ int usage()
             "       e2e_objects expect pyramid|quads|sheet\n"
             "       e2e_objects expect-edit VARIANT TRIANGLE CORNER X Y WWIDTH WHEIGHT\n"
             "       e2e_objects expect-corners VARIANT TRIANGLE CORNER X Y WWIDTH WHEIGHT\n"
+            "       e2e_objects expect-put VARIANT\n"
             "       e2e_objects write pyramid|quads|sheet NAME cpp|ascii OUT\n");
     return 2;
 }
@@ -603,6 +621,8 @@ int main(int argc, char** argv)
     }
     if ((command == "expect-edit" || command == "expect-corners") && argc == 9)
         return expect_edit(argv + 2, command == "expect-corners");
+    if (command == "expect-put" && argc == 3)
+        return expect_put(argv[2]);
     if (command == "write" && argc == 6)
         return write(argv[2], argv[3], argv[4], argv[5]);
     return usage();
