@@ -129,8 +129,14 @@ TEST(CommandLine, OptionsOfXQtAndGlutWorkAndABarePathIsTheObject)
         const Shot s = p.shot_when("option", cube_shows);
         EXPECT_GT(s.lit(), 20000);
         EXPECT_GT(checker_pixels(s), s.lit() / 3);
-        // The panel is laid out in the direction and drawn in the style the options ask for.
-        const Shot panel = p.shot_of_window(kPanel, "option_panel");
+        // The panel is laid out in the direction and drawn in the style the options ask for
+        // (once it is drawn: the selected list entry alone has some thousand blue pixels).
+        Shot panel;
+        for (int i = 0; i < 50 && panel.count(highlight_blue) < 1000; ++i) {
+            if (i)
+                std::this_thread::sleep_for(100ms);
+            panel = p.shot_of_window(kPanel, "option_panel");
+        }
         ASSERT_GT(panel.width, 0);
         const double centre = blue_centre(panel);
         if (c.direction == LeftToRight) {
