@@ -110,6 +110,9 @@ static long size_from_gadget(Object* gadget)
 
 static void apply_size()
 {
+    // Without the panel there is no size to apply.
+    if (!OB_WIDTHTEXWI || !OB_HEIGHTTEXWI)
+        return;
     const long width = size_from_gadget(OB_WIDTHTEXWI);
     const long height = size_from_gadget(OB_HEIGHTTEXWI);
     if (width > 800 || height > 800 || width < 15 || height < 15) {

@@ -8,8 +8,13 @@
 #include "panel/panel.h"
 #include "panel/uv_tools_panel.h"
 
+// Without the panel (it could not be made) there is no gadget to read a value from, and the
+// actions leave the state as it is rather than take 0 for it.
+
 DEFINE_HOOK(TEXTURE)
 {
+    if (!OB_SELECTTEXTURE)
+        return 0;
     GetAttr(MUIA_Cycle_Active, OB_SELECTTEXTURE, &dane);
     put_coords(static_cast<unsigned>(dane));
     return 0;
@@ -17,6 +22,8 @@ DEFINE_HOOK(TEXTURE)
 
 DEFINE_HOOK(OK_ROTATE)
 {
+    if (!OB_OK_ROTATE)
+        return 0;
     GetAttr(MUIA_Selected, OB_OK_ROTATE, &dane);
     ROTATE = dane == 1 ? 1 : 0;
     return 0;
@@ -24,6 +31,8 @@ DEFINE_HOOK(OK_ROTATE)
 
 static void read_angle(Object* slider, int32_t& angle)
 {
+    if (!slider)
+        return;
     GetAttr(MUIA_Numeric_Value, slider, &dane);
     angle = static_cast<int32_t>(dane);
 }
@@ -34,6 +43,8 @@ DEFINE_HOOK(SL_ROTZ) { read_angle(OB_SL_ROTZ, rotz); return 0; }
 
 static void read_factor(Object* slider, float& factor, int axis)
 {
+    if (!slider)
+        return;
     GetAttr(MUIA_Numeric_Value, slider, &dane);
     factor = static_cast<float>(dane) / 100.0f;
     show_bounds(axis, false);

@@ -4,11 +4,26 @@
 #include <QFontMetrics>
 #include <QResizeEvent>
 
+#include <cstdio>
+
 #include "base/error.h"
 
 namespace {
 
 StatusLine* current = nullptr;
+
+// With POLYSKIN_STATUS_LOG naming a file, every text the line takes is added to that file as a
+// line of its own, so that a test driving the program from outside can read what it says.
+void log_status(const QString& text)
+{
+    static const QByteArray log = qgetenv("POLYSKIN_STATUS_LOG");
+    if (log.isEmpty())
+        return;
+    if (FILE* f = fopen(log.constData(), "a")) {
+        fprintf(f, "%s\n", text.toUtf8().constData());
+        fclose(f);
+    }
+}
 
 void show_status(const char* text)
 {
@@ -43,6 +58,7 @@ void StatusLine::show_text(const QString& text, const QString& cut)
 {
     text_ = text;
     cut_ = text.contains(cut) ? cut : QString();
+    log_status(text);
     setToolTip(text);
     fit();
 }

@@ -5,6 +5,7 @@
 // or read from assimp directly.
 #include <gtest/gtest.h>
 
+#include <assimp/Exporter.hpp>
 #include <assimp/Importer.hpp>
 #include <assimp/material.h>
 #include <assimp/postprocess.h>
@@ -514,6 +515,22 @@ TEST(AssimpIo, MirroredInstanceKeepsItsFacesOutward)
     EXPECT_EQ(o.o.normals[0].z, 1.0f);
 }
 
+// A position is one point whatever its zeros' signs: -0 and +0 compare equal.
+TEST(AssimpIo, ObjPointsAtOnePlaceJoinWhateverTheSignOfTheirZeros)
+{
+    TempDir dir;
+    const std::string path = dir.file("zeros.obj");
+    write_file(path, "v 0 0 0\nv -0 0 0\nv 1 0 0\nv 0 1 0\nv 0 -0 -0\nf 1 3 4\nf 2 4 5\n");
+    Owned o;
+    ASSERT_EQ(load_assimp(o.o, path.c_str()), 0);
+    ASSERT_EQ(o.o.triangle_count, 2u);
+    // (0, 0, 0) three times over, (1, 0, 0) and (0, 1, 0): three points. The second triangle
+    // has two corners at the one point.
+    EXPECT_EQ(o.o.point_count, 3u);
+    EXPECT_EQ(o.o.triangles[0].vertex[0], o.o.triangles[1].vertex[0]);
+    EXPECT_EQ(o.o.triangles[1].vertex[0], o.o.triangles[1].vertex[2]);
+}
+
 TEST(AssimpIo, ObjPolygonsOfManyCornersAreSplitIntoTriangles)
 {
     TempDir dir;
@@ -622,6 +639,45 @@ TEST(AssimpIo, GltfWithTwoUvSetsUsesTheFirstAndCountsBoth)
     Owned m;
     ASSERT_EQ(load_assimp_memory(m.o, gltf.data(), gltf.size(), "gltf", &report), 0) << report.detail;
     expect_same_corners(o.o, m.o);
+}
+
+// A mesh that no node shows is still the file's: it comes in untransformed beside the one a
+// node shows. (assimp's glTF reader leaves such a mesh out itself; its own binary format
+// keeps the scene as it was written.)
+TEST(AssimpIo, MeshNoNodeShowsStillComesIn)
+{
+    aiScene scene;
+    scene.mRootNode = new aiNode("root");
+    aiMatrix4x4::Translation(aiVector3D(0, 0, 5), scene.mRootNode->mTransformation);
+    scene.mRootNode->mNumMeshes = 1;
+    scene.mRootNode->mMeshes = new unsigned[1]{0};
+    scene.mNumMaterials = 1;
+    scene.mMaterials = new aiMaterial*[1]{new aiMaterial};
+    scene.mNumMeshes = 2;
+    scene.mMeshes = new aiMesh*[2]{new aiMesh, new aiMesh};
+    for (unsigned m = 0; m < 2; ++m) {
+        aiMesh& mesh = *scene.mMeshes[m];
+        mesh.mPrimitiveTypes = aiPrimitiveType_TRIANGLE;
+        mesh.mNumVertices = 3;
+        mesh.mVertices = new aiVector3D[3]{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+        mesh.mNumFaces = 1;
+        mesh.mFaces = new aiFace[1];
+        mesh.mFaces[0].mNumIndices = 3;
+        mesh.mFaces[0].mIndices = new unsigned[3]{0, 1, 2};
+    }
+    TempDir dir;
+    const std::string path = dir.file("unshown.assbin");
+    Assimp::Exporter exporter;
+    ASSERT_EQ(exporter.Export(&scene, "assbin", path), aiReturn_SUCCESS) << exporter.GetErrorString();
+    Owned o;
+    LoadReport report;
+    ASSERT_EQ(load_assimp(o.o, path.c_str(), &report), 0) << report.detail;
+    ASSERT_EQ(o.o.triangle_count, 2u);
+    EXPECT_EQ(o.o.point_count, 6u);
+    const Triangle shown = {{{0, 0, 5, 0, 0}, {1, 0, 5, 0, 0}, {0, 1, 5, 0, 0}}};
+    const Triangle unshown = {{{0, 0, 0, 0, 0}, {1, 0, 0, 0, 0}, {0, 1, 0, 0, 0}}};
+    EXPECT_TRUE(same_triangle(corners_of(o.o)[0], shown));
+    EXPECT_TRUE(same_triangle(corners_of(o.o)[1], unshown));
 }
 
 TEST(AssimpIo, PlyAndStlWithoutUvsGiveZeroCorners)
@@ -897,6 +953,61 @@ TEST(AssimpIo, ObjCoordinatePairsDifferByEitherValue)
                 ASSERT_EQ(got.y, 1.0f - uvs[t].corner[k].v) << t << " " << k;
             }
     }
+}
+
+// A vertex of an exported file is a point with one (u, v): corners that share the point and
+// u but not v are vertices of their own, however many there are.
+TEST(AssimpIo, ExportGivesEveryDistinctCornerAVertexOfItsOwn)
+{
+    const uint32_t triangles = 33334, corners = 3 * triangles;
+    std::vector<MeshTriangle> tris(triangles, MeshTriangle{{0, 0, 0}});
+    std::vector<TriangleUV> uvs(triangles);
+    for (uint32_t c = 0; c < corners; ++c)
+        uvs[c / 3].corner[c % 3] = {0.5f, static_cast<float>(c) / 131072.0f};  // exact and distinct
+    Owned o(make_object({{0.25f, 0.5f, 0.75f}}, tris, uvs));
+    o.o.handedness = Handedness::Right;
+    TempDir dir;
+    const std::string obj = dir.file("one-point.obj"), glb = dir.file("one-point.glb");
+    std::string detail;
+    ASSERT_EQ(export_object(obj.c_str(), o.o, ExportFormat::Obj, nullptr, &detail), 0) << detail;
+    ASSERT_EQ(export_object(glb.c_str(), o.o, ExportFormat::Glb, nullptr, &detail), 0) << detail;
+    const std::string text = slurp(obj);
+    size_t vt = 0;
+    for (size_t at = text.find("\nvt "); at != std::string::npos; at = text.find("\nvt ", at + 1))
+        ++vt;
+    EXPECT_EQ(vt, corners);
+    AssimpFile file(glb, 0);
+    ASSERT_NE(file.scene, nullptr) << file.importer.GetErrorString();
+    ASSERT_EQ(file.scene->mNumMeshes, 1u);
+    EXPECT_EQ(file.scene->mMeshes[0]->mNumVertices, corners);
+}
+
+// glTF's POSITION accessor carries the bounds of the positions: for a box of 1 x 2 x 3 from
+// (-1, 0.5, 2), min (-1, 0.5, 2) and max (0, 2.5, 5).
+TEST(AssimpIo, GltfPositionsCarryTheirBounds)
+{
+    std::vector<Point3f> points;
+    for (int i = 0; i < 8; ++i)
+        points.push_back({i & 1 ? 0.0f : -1.0f, i & 2 ? 2.5f : 0.5f, i & 4 ? 5.0f : 2.0f});
+    Owned box(make_object(points, {{{0, 1, 2}}, {{3, 4, 5}}, {{6, 7, 0}}}));
+    box.o.handedness = Handedness::Right;  // as glTF's, so that it is written as it stands
+    TempDir dir;
+    const std::string path = dir.file("box.gltf");
+    std::string detail;
+    ASSERT_EQ(export_object(path.c_str(), box.o, ExportFormat::Gltf, nullptr, &detail), 0) << detail;
+    const std::string json = slurp(path);
+    // The first accessor is the positions'.
+    const size_t accessors = json.find("\"accessors\":[");
+    ASSERT_NE(accessors, std::string::npos) << json;
+    auto three = [&](const char* key) {
+        std::array<float, 3> v = {NAN, NAN, NAN};
+        const size_t at = json.find(std::string("\"") + key + "\":[", accessors);
+        if (at != std::string::npos)
+            sscanf(json.c_str() + at + strlen(key) + 4, "%f,%f,%f", &v[0], &v[1], &v[2]);
+        return v;
+    };
+    EXPECT_EQ(three("min"), (std::array<float, 3>{-1.0f, 0.5f, 2.0f})) << json.substr(accessors, 200);
+    EXPECT_EQ(three("max"), (std::array<float, 3>{0.0f, 2.5f, 5.0f})) << json.substr(accessors, 200);
 }
 
 TEST(AssimpIo, ExportNamesTheTextureRelativeToTheFile)

@@ -239,12 +239,17 @@ TEST(Batch, ProjectTakesTheOtherProjectionsByTheirLabels)
     ASSERT_EQ(r.status, 0) << r.err;
     MeshObject c = load_text(dir.file("c.ascii"));
     ASSERT_EQ(c.triangle_count, 2u);
+    // About Z the square's corners lie at -135, -45, 45 and 135 degrees round the centre of its
+    // bounds, measured from +x (the front, u 0.5) toward +y: u = 0.5 + angle / 360, that is
+    // 0.125, 0.375, 0.625 and 0.875. The height is 0, so every v is the middle, 0.5. The second
+    // triangle (points 0, 2, 3) covers 0.125 .. 0.875 the short way across the seam: point 0
+    // goes on to 1.125, and the layout is moved back to start at 0 (0.125 less everywhere).
+    const float expected[2][3] = {{0.0f, 0.25f, 0.5f}, {1.0f, 0.5f, 0.75f}};
     for (uint32_t t = 0; t < 2; ++t)
-        for (const UV& uv : c.triangle_uvs[t].corner) {
-            EXPECT_GE(uv.u, 0.0f);
-            EXPECT_LE(uv.u, 1.0f);
-            EXPECT_GE(uv.v, 0.0f);
-            EXPECT_LE(uv.v, 1.0f);
+        for (int k = 0; k < 3; ++k) {
+            SCOPED_TRACE(testing::Message() << "triangle " << t << " corner " << k);
+            EXPECT_NEAR(c.triangle_uvs[t].corner[k].u, expected[t][k], 1e-6);
+            EXPECT_NEAR(c.triangle_uvs[t].corner[k].v, 0.5f, 1e-6);
         }
     CloseObj(c);
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "checker_shot.h"
 #include "x11_program.h"
 
 using namespace x11_program;
@@ -14,6 +15,7 @@ namespace {
 const fs::path kPolyskin = POLYSKIN_PATH;
 const fs::path kBuildDir = POLYSKIN_BUILD_DIR;
 const char kTitle[] = "Polyskin MOS 0.85 Oct 18 2003 ";
+const char kPanel[] = "MaiN PaneL";
 const char kConfig[] = "10 10 264 281\n636 540\n0\n0\n/tmp\n/tmp\n";
 
 // A program folder of its own: polyskin, its start files and a configuration.
@@ -69,27 +71,120 @@ TEST(CommandLine, ObjviewerAnswersHelpAndVersionWithoutADisplay)
     }
 }
 
+// The sample cube shows wearing the start picture: pixels lit, most of them the checker's.
+bool cube_shows(const Shot& s)
+{
+    return s.lit() > 20000 && checker_pixels(s) > s.lit() / 3;
+}
+
+// The main panel's blues. The list's selected entry and the sliders' grooves are the panel's
+// right column, so their blues lie in its right half, unless the layout runs from right to
+// left. The Fusion style (Qt's own, and its default here) fills each slider's groove up to
+// the knob with lighter blues; other styles do not.
+bool highlight_blue(Rgb c)
+{
+    return c.b > 150 && c.r < 120 && c.b - c.r > 80;
+}
+
+double blue_centre(const Shot& panel)
+{
+    double sum = 0;
+    int n = 0;
+    for (int y = 0; y < panel.height; ++y)
+        for (int x = 0; x < panel.width; ++x)
+            if (highlight_blue(panel.at(x, y))) {
+                sum += x;
+                ++n;
+            }
+    return n ? sum / n / panel.width : -1;
+}
+
+int groove_blue(const Shot& panel)
+{
+    return panel.near_count({56, 161, 227}, 10) + panel.near_count({82, 177, 238}, 10);
+}
+
 TEST(CommandLine, OptionsOfXQtAndGlutWorkAndABarePathIsTheObject)
 {
-    const std::vector<std::vector<std::string>> cases = {
-        {"-geometry", "700x500+5+5", "FILE", "sample.lwo"},
-        {"-style", "Fusion", "sample.lwo"},
-        {"--style=Fusion", "sample.lwo"},
-        {"-reverse", "sample.lwo"},
-        {"-platform", "xcb", "sample.lwo"},
-        {"sample.lwo"},
+    enum Direction { LeftToRight, RightToLeft };
+    const struct {
+        std::vector<std::string> args;
+        Direction direction;
+        bool fusion;  // drawn in the Fusion style
+    } cases[] = {
+        {{"-geometry", "700x500+5+5", "FILE", "sample.lwo"}, LeftToRight, true},
+        {{"-style", "Fusion", "sample.lwo"}, LeftToRight, true},
+        {{"--style=Windows", "sample.lwo"}, LeftToRight, false},
+        {{"-reverse", "sample.lwo"}, RightToLeft, true},
+        {{"-platform", "xcb", "sample.lwo"}, LeftToRight, true},
+        {{"sample.lwo"}, LeftToRight, true},
     };
-    for (const auto& args : cases) {
-        SCOPED_TRACE(args.front());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front());
         ProgramDir d;
-        Program p(d.exe, d.dir.path, args);
+        Program p(d.exe, d.dir.path, c.args);
         ASSERT_NE(p.window(kTitle), "");
-        // The object shows: the sample cube covers a good part of the view.
-        const Shot s = p.shot_when("option", [](const Shot& s) { return s.lit() > 20000; });
+        // The object shows: the sample cube, wearing the start picture, covers a good part of
+        // the view.
+        const Shot s = p.shot_when("option", cube_shows);
         EXPECT_GT(s.lit(), 20000);
+        EXPECT_GT(checker_pixels(s), s.lit() / 3);
+        // The panel is laid out in the direction and drawn in the style the options ask for
+        // (once it is drawn: the selected list entry alone has some thousand blue pixels).
+        Shot panel;
+        for (int i = 0; i < 50 && panel.count(highlight_blue) < 1000; ++i) {
+            if (i)
+                std::this_thread::sleep_for(100ms);
+            panel = p.shot_of_window(kPanel, "option_panel");
+        }
+        ASSERT_GT(panel.width, 0);
+        const double centre = blue_centre(panel);
+        if (c.direction == LeftToRight) {
+            EXPECT_GT(centre, 0.6);
+        } else {
+            EXPECT_GT(centre, 0.0);
+            EXPECT_LT(centre, 0.4);
+        }
+        if (c.fusion) {
+            EXPECT_GT(groove_blue(panel), 500);
+        } else {
+            EXPECT_LT(groove_blue(panel), 50);
+        }
         p.keys("Escape");
         EXPECT_EQ(p.exit_status(), 0) << p.errors();
     }
+}
+
+// -geometry places and sizes the 3D view, the program's main picture, as X programs take the
+// option; the other windows stay where they go without it. Disabled: Qt takes the option for
+// the first window it shows, the texture window, and the 3D view does not take it yet.
+TEST(CommandLine, DISABLED_GeometryPlacesAndSizesThe3DView)
+{
+    Rect texture_window;
+    {
+        ProgramDir d;
+        Program p(d.exe, d.dir.path, {"sample.lwo"});
+        ASSERT_NE(p.window(kTitle), "");
+        p.shot_when("without_geometry", cube_shows);
+        texture_window = window_rect("Texture Window");
+        p.keys("Escape");
+        EXPECT_EQ(p.exit_status(), 0);
+    }
+    ProgramDir d;
+    Program p(d.exe, d.dir.path, {"-geometry", "700x500+5+5", "sample.lwo"});
+    ASSERT_NE(p.window(kTitle), "");
+    p.shot_when("geometry", cube_shows);
+    const Rect view = window_rect(kTitle);
+    EXPECT_EQ(view.width, 700);
+    EXPECT_EQ(view.height, 500);
+    EXPECT_EQ(view.x, 5);
+    EXPECT_EQ(view.y, 5);
+    const Rect moved = window_rect("Texture Window");
+    EXPECT_FALSE(moved.x == 5 && moved.y == 5) << "the texture window took the view's place";
+    EXPECT_EQ(moved.width, texture_window.width);
+    EXPECT_EQ(moved.height, texture_window.height);
+    p.keys("Escape");
+    EXPECT_EQ(p.exit_status(), 0);
 }
 
 TEST(CommandLine, InstalledCopyFindsItsPicturesAndKeepsItsConfigurationWithTheUser)
@@ -116,8 +211,9 @@ TEST(CommandLine, InstalledCopyFindsItsPicturesAndKeepsItsConfigurationWithTheUs
         Program p(bin / "polyskin", elsewhere.path, {(share / "sample.lwo").string()});
         ASSERT_NE(p.window(kTitle), "");
         // The start picture was found: the cube wears the checker, not a white face.
-        const Shot s = p.shot_when("installed", [](const Shot& s) { return s.lit() > 20000; });
+        const Shot s = p.shot_when("installed", cube_shows);
         EXPECT_GT(s.lit(), 20000);
+        EXPECT_GT(checker_pixels(s), s.lit() / 3);
         p.keys("Escape");
         EXPECT_EQ(p.exit_status(), 0) << p.errors();
         EXPECT_EQ(p.output().find("Cannot open texture"), std::string::npos) << p.output();

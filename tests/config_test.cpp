@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "file_size_limit.h"
 #include "panel/file_messages.h"
 #include "panel/status_line.h"
 #include "texwin/texture_window.h"
@@ -267,6 +268,17 @@ TEST_F(ConfigTest, UnwritableFileIsReportedAndTheOldOneKept)
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0], "Cannot save config!");
     EXPECT_FALSE(std::filesystem::exists(path));
+
+    // A file that opens but cannot be written whole, as on a full disk: the same message, and
+    // the file it would have replaced as it was.
+    const auto kept = dir / "kept.cfg";
+    const std::string old = "1 2 264 281\n3 4\n0\n0\n/old\n/old\n";
+    write_file(kept, old);
+    messages().clear();
+    with_file_size_limit(8, [&] { EXPECT_EQ(save_config(kept.c_str()), 0); });
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0], "Cannot save config!");
+    EXPECT_EQ(read_file(kept), old);
 }
 
 // ---- Set, Save and Load in the Preferences window ----

@@ -326,6 +326,30 @@ TEST(Datatypes, PixelsARunLengthBmpSkipsAreItsFirstColour)
     EXPECT_EQ(got.pixels, expected);
 }
 
+// An absolute run of an odd number of pixels is padded to an even number of bytes: the codes
+// after it start behind the pad byte. A 4 x 1 picture: three pixels as they are (1, 2, 3, pad),
+// one pixel of colour 1, the end. Without its last byte the end code is not there.
+TEST(Datatypes, AbsoluteRunOfARunLengthBmpEndsAtItsPadByte)
+{
+    RecordedErrors errors;
+    TempDir dir;
+    const Bytes runs = {0, 3, 1, 2, 3, 0, 1, 1, 0, 1};
+    const Loaded got = load(dir.write("absolute.bmp", palette_bmp(4, 1, 1, runs)));
+    ASSERT_EQ(got.result, 0);
+    ASSERT_EQ(got.width, 4);
+    ASSERT_EQ(got.height, 1);
+    Bytes expected;
+    for (int index : {1, 2, 3, 1})
+        expected.insert(expected.end(), {kPalette[index].r, kPalette[index].g, kPalette[index].b});
+    EXPECT_EQ(got.pixels, expected);
+
+    const Bytes file = palette_bmp(4, 1, 1, runs);
+    CaptureStdout();
+    EXPECT_EQ(load(dir.write("short.bmp", prefix(file, file.size() - 1))).result, 1);
+    EXPECT_EQ(GetCapturedStdout(), "Picture file is cut short!\n");
+    EXPECT_TRUE(shown.empty());
+}
+
 // What the JPEG layer refuses as costing more than any picture of its size, Qt's reader is not
 // given either; nor a picture of more pixels than allowed in any format.
 TEST(Datatypes, RefusesWhatCostsMoreThanAnyPictureOfItsSize)

@@ -7,6 +7,42 @@
 #include "lightwave_fixture.h"
 #include "mesh_fixtures.h"
 
+// The walks over every triangle of the record (the normals, the index checks): the test is
+// linked with --wrap for each, so that every walk a reader makes is counted here. A reader
+// that walks the triangles again for every later section shows as a count far above theirs.
+static uint64_t triangles_walked = 0;
+
+extern "C" {
+void __real__Z15compute_normalsR10MeshObject(MeshObject& object);
+bool __real__Z13check_indicesRK10MeshObject(const MeshObject& object);
+bool __real__Z16indices_in_rangeRK10MeshObject(const MeshObject& object);
+
+void __wrap__Z15compute_normalsR10MeshObject(MeshObject& object)
+{
+    triangles_walked += object.triangle_count;
+    __real__Z15compute_normalsR10MeshObject(object);
+}
+bool __wrap__Z13check_indicesRK10MeshObject(const MeshObject& object)
+{
+    triangles_walked += object.triangle_count;
+    return __real__Z13check_indicesRK10MeshObject(object);
+}
+bool __wrap__Z16indices_in_rangeRK10MeshObject(const MeshObject& object)
+{
+    triangles_walked += object.triangle_count;
+    return __real__Z16indices_in_rangeRK10MeshObject(object);
+}
+}
+
+// The walks fn makes over triangles.
+template <class Fn>
+uint64_t walks_of(Fn fn)
+{
+    triangles_walked = 0;
+    fn();
+    return triangles_walked;
+}
+
 // Every "POLS" tag at an even offset is read as a chunk of its own, even inside another
 // chunk's polygons. A polygon list made of such tags, each announcing the rest of the list,
 // made the reader walk the same bytes thousands of times (half a minute for a 2 MB file); it
@@ -64,9 +100,17 @@ TEST(HostileAscii, PointsSectionsAfterManyTrianglesCostNoMoreThanTheirOwnBytes)
         fixtures::write_file(path, text + "End\n");
         MeshObject o;
         int result = 0;
-        const std::string out = fixtures::captured_stdout([&] { result = load_ascii(o, path.c_str(), variant); });
+        std::string out;
+        const uint64_t walked =
+            walks_of([&] { out = fixtures::captured_stdout([&] { result = load_ascii(o, path.c_str(), variant); }); });
         ASSERT_EQ(result, 0) << out;
         EXPECT_EQ(o.triangle_count, uint32_t(triangles));
+        // The normals once (objviewer's variant computes none), and at most one check of the
+        // indices: the sections after the triangles add nothing.
+        EXPECT_LE(walked, 2u * triangles);
+        if (variant == AsciiVariant::Polyskin) {
+            EXPECT_GE(walked, uint64_t(triangles));
+        }
         ASSERT_EQ(o.point_count, 3u);
         EXPECT_EQ(o.points[1].z, 1.0f);
         if (variant == AsciiVariant::Polyskin) {
@@ -111,8 +155,13 @@ TEST(HostileMobj, PointChunksAfterManyTrianglesCostNoMoreThanTheirOwnBytes)
     };
     MeshObject o;
     std::string out;
-    ASSERT_EQ(load(chunk("FORM", body), o, out), 0) << out;
+    int result = 1;
+    const uint64_t walked = walks_of([&] { result = load(chunk("FORM", body), o, out); });
+    ASSERT_EQ(result, 0) << out;
     EXPECT_EQ(o.triangle_count, triangles);
+    // One check of the indices after the triangles and the normals once.
+    EXPECT_LE(walked, 2u * triangles);
+    EXPECT_GE(walked, uint64_t(triangles));
     for (uint32_t t : {0u, triangles - 1}) {
         EXPECT_FLOAT_EQ(o.normals[t].x, 0.0f);
         EXPECT_FLOAT_EQ(o.normals[t].y, 1.0f);

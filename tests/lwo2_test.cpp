@@ -182,6 +182,12 @@ TEST(Lwo2Reader, ChunksAreWalkedBySizeAndDamagedFilesScanned)
         {"PNTS at an odd offset",
          form("LWO2", {square, two_triangles, chunk("JUNK", Iff().raw({0}).raw(pnts({{0, 0, 0}})))}), 4, 2, 0},
         {"POLS without triangles", form("LWO2", {square, lwo2_face({{0, 1}, {3}}), square_vmap}), 4, 0, -1},
+        // A chunk of odd length is followed by a pad byte; the walk that steps over it reads
+        // both layers after it.
+        {"odd chunk before two layers",
+         form("LWO2", {chunk("TAGS", Iff().raw({'A', 'B', 'C'})), layr, square, two_triangles, layr, three,
+                       lwo2_face({{2, 1, 0}})}),
+         7, 3, 0},
         // The count word's top six bits are flags.
         {"flagged triangle", form("LWO2", {square, Iff().tag("POLS").u32(12).tag("FACE").u16(0x0403).u16(2).u16(1)
                                                              .u16(0)}),
@@ -371,6 +377,12 @@ TEST(Lwo2Reader, MapsNameTheirPointsAndPolygonsInFileOrder)
                        lwo2_face({{0, 1, 2, 3}}), layr, three, vmap("TXUV", "B", {{0, 0.25f, 0.5f}, {2, 0.75f, 0.5f}}),
                        lwo2_face({{0, 1, 2}}), vmad("TXUV", "B", {{1, 0, 1, 1}})}),
          3, {{0, 0, {0.5f, 1}}, {1, 2, {0.5f, 1}}, {2, 0, {0.25f, 0.5f}}, {2, 1, {1, 0}}, {2, 2, {0.75f, 0.5f}}}},
+        // A VMAD after a layer's second POLS numbers that chunk's polygons: its polygon 0 is
+        // triangle 1, and point 2, which both triangles have, is set in that one only.
+        {"VMAD after a second POLS of one layer",
+         form("LWO2", {layr, four, lwo2_face({{0, 1, 2}}), lwo2_face({{0, 2, 3}}),
+                       vmad("TXUV", "T", {{2, 0, 0.25f, 0.75f}})}),
+         2, {{1, 1, {0.25f, 0.25f}}, {0, 2, {0, 1}}, {1, 0, {0, 1}}}},
         // A second layer without maps gets (0, 0), not the first layer's map.
         {"second layer without a map",
          form("LWO2", {layr, four, vmap("TXUV", "A", {{0, 0.5f, 0}, {1, 0.5f, 0}, {2, 0.5f, 0}, {3, 0.5f, 0}}),

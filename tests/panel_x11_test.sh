@@ -1,7 +1,8 @@
 #!/bin/sh
 # Polyskin run twice under an X server of its own, driven by keys as a user would: the panel's
 # windows open, a typed drawer and the Scale window's state are saved at exit and come back
-# at the next start, and Alt+L opens Qt's file dialog, which takes a typed path.
+# at the next start, windows left closed stay closed, and Alt+L opens Qt's file dialog, which
+# takes a typed path and loads that object.
 # Usage: panel_x11_test.sh <polyskin> <directory with data.dat, data2.dat, sample.lwo>
 set -eu
 [ -n "${PANEL_X11_TRACE:-}" ] && set -x
@@ -19,11 +20,14 @@ cleanup() {
 }
 trap cleanup EXIT
 # A directory of its own, so that "PROGDIR:default.cfg" and the windows' layout file are this
-# test's alone.
+# test's alone. The program adds the texts of its status line to status.log.
 export XDG_CONFIG_HOME="$work/config"
+export POLYSKIN_STATUS_LOG="$work/status.log"
 cp "$1" "$work/polyskin"
 cp "$2/data.dat" "$2/data2.dat" "$2/sample.lwo" "$work/"
 printf '10 10 264 281\n340 440\n0\n0\n%s\n\n' "$work" > "$work/default.cfg"
+# An object of its own for "_Load Object": one triangle, unlike the sample cube.
+printf 'v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n' > "$work/tri.obj"
 
 fail() {
   echo "FAIL: $*"
@@ -68,12 +72,43 @@ no_popup() {
   return 1
 }
 
+# Until the status line's last text holds every one of the given pieces.
+status_says() {
+  for _ in $(seq 300); do
+    last=$(tail -n 1 "$work/status.log" 2>/dev/null) || last=""
+    says=1
+    for piece in "$@"; do
+      case "$last" in *"$piece"*) ;; *) says=0 ;; esac
+    done
+    [ "$says" = 1 ] && return 0
+    sleep 0.1
+  done
+  echo "the status line says: $last"
+  return 1
+}
+
+# Alt+L: "_Load Object" opens the requester; a typed path and Return load the triangle, which
+# the status line then names with its counts.
+load_triangle() {
+  xdotool windowfocus "$panel"
+  sleep 0.2
+  xdotool key alt+l
+  dialog=$(wait_window '^Load object$') || fail "Alt+L opened no requester"
+  xdotool windowfocus "$dialog"
+  sleep 0.3
+  xdotool type --delay 5 "$work/tri.obj"
+  xdotool key Return
+  gone '^Load object$' || fail "the requester did not take the typed path"
+  no_popup || fail "the requester's pop-up stayed after it closed"
+  status_says "$work/tri.obj" "3 points" "1 triangle" || fail "the requester's file was not loaded"
+}
+
 start() {
   "$work/polyskin" FILE "$work/sample.lwo" > "$work/out.txt" 2>&1 &
   pid=$!
   panel=$(wait_window '^MaiN PaneL$') || fail "no main panel"
   view=$(wait_window '^Polyskin MOS') || fail "no 3D view"
-  sleep 0.5
+  status_says "$work/sample.lwo" "8 points" "12 triangles" || fail "the start did not load sample.lwo"
 }
 
 quit() {
@@ -94,20 +129,12 @@ quit() {
 }
 
 # ---- First run ----
+# A window that is to stay closed is looked for at the start and again once a load has run,
+# seconds later.
 start
 xdotool search --onlyvisible --name '^Scale$' >/dev/null 2>&1 && fail "Scale open though the file says closed"
-
-# Alt+L: "_Load Object" opens the requester; a typed path and Return load it.
-xdotool windowfocus "$panel"
-sleep 0.2
-xdotool key alt+l
-dialog=$(wait_window '^Load object$') || fail "Alt+L opened no requester"
-xdotool windowfocus "$dialog"
-sleep 0.3
-xdotool type --delay 5 "$work/sample.lwo"
-xdotool key Return
-gone '^Load object$' || fail "the requester did not take the typed path"
-no_popup || fail "the requester's pop-up stayed after it closed"
+load_triangle
+xdotool search --onlyvisible --name '^Scale$' >/dev/null 2>&1 && fail "Scale opened though the file says closed"
 
 # Focus starts on "About/Simple Help"; ten steps on is "Preferences Window", eleven "Scale Window".
 xdotool windowfocus "$panel"
@@ -133,6 +160,8 @@ quit
 start
 wait_window '^Scale$' >/dev/null || fail "Scale did not reopen"
 xdotool search --onlyvisible --name '^Camera$' >/dev/null 2>&1 && fail "Camera opened"
+load_triangle
+xdotool search --onlyvisible --name '^Camera$' >/dev/null 2>&1 && fail "Camera opened after the start"
 quit
 [ "$(sed -n 5p "$work/default.cfg")" = "/tmp/typed dir" ] || fail "drawer lost on the second run"
 echo "panel x11 test passed"

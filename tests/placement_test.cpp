@@ -186,4 +186,31 @@ TEST_F(PanelTest, AKeptPlaceOffTheScreenIsGivenAFreshOne)
     scale = static_cast<QWidget*>(Scale);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(screen.contains(scale->pos())) << scale->x() << "," << scale->y();
+
+    // A window whose top-left corner lies on the screen but not the rest of it is no better
+    // kept: it comes back wholly on the screen.
+    const QSize size = scale->size();
+    const struct {
+        const char* what;
+        QPoint at;
+    } cases[] = {
+        {"past the right edge", {screen.right() - size.width() / 2, screen.top() + 10}},
+        {"past the bottom", {screen.left() + 10, screen.bottom() - size.height() / 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CloseMUIGUI();
+        {
+            QSettings layout(QStringLiteral("polyskin"), QStringLiteral("layout"));
+            layout.setValue("SCLE/x", c.at.x());
+            layout.setValue("SCLE/y", c.at.y());
+            layout.setValue("SCLE/width", size.width());
+            layout.setValue("SCLE/height", size.height());
+        }
+        ASSERT_EQ(InitMUIGUI(), 0);
+        scale = static_cast<QWidget*>(Scale);
+        EXPECT_TRUE(screen.contains(QRect(scale->pos(), scale->size())))
+            << scale->width() << "x" << scale->height() << "+" << scale->x() << "+" << scale->y() << " on "
+            << screen.width() << "x" << screen.height();
+    }
 }

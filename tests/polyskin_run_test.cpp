@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "checker_shot.h"
 #include "mesh/mesh.h"
 #include "resources/start_pictures.h"
 #include "x11_program.h"
@@ -121,14 +122,7 @@ TEST(Polyskin, SampleObjectShowsTheStartPictureItsMarkersAndComesNearerOnW)
     ASSERT_GT(start.lit(), 20000);
 
     // The object wears the checker grid of data.dat: most lit pixels are cell colours.
-    int cells = 0;
-    for (int row = 0; row < checker_cells; ++row)
-        for (int column = 0; column < checker_cells; ++column) {
-            uint8_t c[3];
-            checker_cell_colour(column, row, c);
-            cells += start.near_count({c[0], c[1], c[2]}, 12);
-        }
-    EXPECT_GT(cells, start.lit() / 3);
+    EXPECT_GT(checker_pixels(start), start.lit() / 3);
     // Each corner of triangle 0 carries its marker, told apart by the label cell's colour.
     for (int k = 0; k < 3; ++k) {
         uint8_t background[3], ink[3];

@@ -14,7 +14,7 @@ target_compile_definitions(polyskin_run_test PRIVATE POLYSKIN_PATH="$<TARGET_FIL
 add_dependencies(polyskin_run_test polyskin start_resources)
 
 # The command line run as processes, and an installed copy.
-polyskin_test(NAME command_line_test SOURCES command_line_test.cpp LIBS X11::X11 LABELS x11 TIMEOUT 300
+polyskin_test(NAME command_line_test SOURCES command_line_test.cpp LIBS ps_resources X11::X11 LABELS x11 TIMEOUT 300
   ENV X11_SHOTS=${CMAKE_CURRENT_BINARY_DIR}/command_line_shots)
 target_compile_definitions(command_line_test PRIVATE POLYSKIN_PATH="$<TARGET_FILE:polyskin>"
   POLYSKIN_BUILD_DIR="${PROJECT_BINARY_DIR}")

@@ -78,6 +78,30 @@ inline bool shown(const std::string& name)
     return !find_windows(name).empty();
 }
 
+// A window's place on the screen and its size.
+struct Rect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The first shown window with this title, as the X server has it; all 0 when none shows.
+inline Rect window_rect(const std::string& name)
+{
+    Rect r;
+    const std::vector<Window> found = find_windows(name);
+    Display* display = found.empty() ? nullptr : XOpenDisplay(nullptr);
+    if (!display)
+        return r;
+    XWindowAttributes attributes;
+    Window child;
+    if (XGetWindowAttributes(display, found.front(), &attributes) &&
+        XTranslateCoordinates(display, found.front(), DefaultRootWindow(display), 0, 0, &r.x, &r.y, &child)) {
+        r.width = attributes.width;
+        r.height = attributes.height;
+    }
+    XCloseDisplay(display);
+    return r;
+}
+
 struct Rgb {
     int r, g, b;
 };
@@ -222,18 +246,13 @@ public:
 
     // The window's picture; with a folder in the environment variable shots_env, also saved
     // there as name.png.
-    Shot shot(const std::string& name, const char* shots_env = "X11_SHOTS")
+    Shot shot(const std::string& name, const char* shots_env = "X11_SHOTS") { return shot_of(id_, name, shots_env); }
+
+    // The same of another of the program's windows, found by its title.
+    Shot shot_of_window(const std::string& title, const std::string& name)
     {
-        Shot s;
-        const fs::path ppm = out_.parent_path() / "shot.ppm";
-        shell("import -window " + id_ + " -depth 8 ppm:" + ppm.string());
-        parse_ppm(read_file(ppm), s);
-        const char* folder = getenv(shots_env);
-        if (folder && *folder) {
-            fs::create_directories(folder);
-            shell("convert " + ppm.string() + " " + (fs::path(folder) / (name + ".png")).string());
-        }
-        return s;
+        const std::vector<Window> found = find_windows(title);
+        return found.empty() ? Shot() : shot_of(std::to_string(found.front()), name, "X11_SHOTS");
     }
 
     // Takes pictures until pred holds for one, or a few seconds have passed.
@@ -277,6 +296,20 @@ public:
     std::string errors() const { return read_file(err_); }
 
 private:
+    Shot shot_of(const std::string& id, const std::string& name, const char* shots_env)
+    {
+        Shot s;
+        const fs::path ppm = out_.parent_path() / "shot.ppm";
+        shell("import -window " + id + " -depth 8 ppm:" + ppm.string());
+        parse_ppm(read_file(ppm), s);
+        const char* folder = getenv(shots_env);
+        if (folder && *folder) {
+            fs::create_directories(folder);
+            shell("convert " + ppm.string() + " " + (fs::path(folder) / (name + ".png")).string());
+        }
+        return s;
+    }
+
     void poll()
     {
         int st = 0;

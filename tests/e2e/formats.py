@@ -1,7 +1,8 @@
 """The other formats: an MOBJ and an LWOB object loaded with "_Load Object", each saved as MOBJ,
 as text (under the name typed into the Preferences window) and as C++; the text file loaded
 back with "Load ASCII object" and saved again; every file compared with the fixture's own
-values: the text and C++ files byte for byte with the files their print layouts give."""
+values: the text, C++ and MOBJ files byte for byte with the files their print layouts and the
+MOBJ layout give. The MOBJ fixture is written from the format's layout, not by the program."""
 
 import os
 import sys
@@ -71,6 +72,13 @@ def compare(s, fmt, name, source, paths):
             "%s's text file does not read back as the fixture" % name)
     s.check(s.objects("dump", "mobj", paths["back"]) == original,
             "%s loaded from its text file and saved again differs from the fixture" % name)
+    # Both MOBJ saves byte for byte as the format's layout gives the fixture, written by the
+    # object helper and not by the program.
+    layout = os.path.join(s.work, "%s-expected.mobj" % name)
+    s.objects("write", name, name, "mobj", layout)
+    for kind in ("mobj", "back"):
+        s.check(read(paths[kind]) == read(layout), "%s saved as MOBJ differs from the format's layout (%s, %s)" % (
+            name, paths[kind], layout))
     s.log("%s: MOBJ, text and C++ files as expected, text file loaded back unchanged" % name)
 
 

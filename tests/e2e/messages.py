@@ -1,35 +1,16 @@
 """What the program tells the user beside its own texts: a save that fails shows "Cannot write
 file!" with the file and the reason as the box's detail; a texture that cannot be opened and a
 file the text reader refuses reach a message box instead of standard output only; the main
-panel's status line asks for an object at a start without one, and says what a load brought and
-which file a C++ save wrote."""
+panel's status line (its text, as the program logs it for the test) asks for an object at a
+start without one, and says what a load brought and which file a C++ save wrote."""
 
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import polyskin_driver as d
 
 NOT_ASCII = "This is not ascii file format supported!\n"
-
-
-def status_line(s):
-    """A picture of the main panel's status line."""
-    panel = s.find(d.TITLE_PANEL)
-    x, y, w, h = s.read_layout().rect(d.TITLE_PANEL, "STATUS_LINE")
-    whole = s.window_shot(panel, os.path.join(s.work, "panel.png"))
-    line = os.path.join(s.work, "status-%d.png" % time.time_ns())
-    d.run(["convert", whole, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage", line])
-    return line
-
-
-def dark(p):
-    return p[0] + p[1] + p[2] < 200
-
-
-def text_pixels(path):
-    return d.count_colours(path, [dark])[0]
 
 
 def scenario(s):
@@ -48,26 +29,24 @@ def scenario(s):
     # Started without an object, the status line asks for one.
     s.start()
     s.wait_windows()
-    s.check(text_pixels(status_line(s)) > 50, "the status line shows nothing at a start without an object")
+    s.wait_status(lambda text: "Load an object: Ctrl+O" in text, "the request for an object")
     s.key_to_view("Escape")
     status = s.wait_exit()
     s.check(status == 0, "polyskin ended with status %d" % status)
 
-    # What the start's load brought is on the status line.
+    # What the start's load brought is on the status line: the file and its 9 points and 8
+    # triangles.
     s.start("FILE", sheet)
     s.wait_windows()
-    loaded = status_line(s)
-    s.check(text_pixels(loaded) > 50, "the status line shows nothing after the start's load")
+    s.wait_status(lambda text: sheet in text and "9 points" in text and "8 triangles" in text,
+                  "what the start's load brought (%s, 9 points, 8 triangles)" % sheet)
 
-    # A C++ save is confirmed there with its file: the line's text changes.
+    # A C++ save is confirmed there with its file.
+    cpp = os.path.join(s.files, "sheet.cpp")
     s.press("e")
-    s.file_requester("Save C++ Object", os.path.join(s.files, "sheet.cpp"))
-    deadline = time.time() + 5
-    while d.same_picture(loaded, status_line(s)):
-        if time.time() > deadline:
-            s.fail("the status line did not change after the C++ save")
-        time.sleep(0.1)
-    s.check(os.path.exists(os.path.join(s.files, "sheet.cpp")), "the C++ file was not written")
+    s.file_requester("Save C++ Object", cpp)
+    s.wait_status(lambda text: cpp in text, "which file the C++ save wrote (%s)" % cpp)
+    s.check(os.path.exists(cpp), "the C++ file was not written")
     s.shot("saved-cpp")
 
     # A save into a drawer that is not there: the box names the file and the reason.

@@ -2,8 +2,8 @@
 // makes of a file, and works out what an edit and the text and C++ writers must give, so that
 // the scenarios can compare the program's saved files with values found outside the program.
 // The expected values are worked out here from the fixtures' plain lists: the grid walk, the
-// pick, the normals and the writers' print layouts are written out below, and LWO2 files are
-// read with assimp.
+// pick, the normals, the writers' print layouts and the MOBJ layout are written out below, and
+// LWO2 files are read with assimp.
 //
 //   e2e_objects fixtures DIR
 //   e2e_objects dump FORMAT PATH                  FORMAT: lwo2 (assimp) lwob mobj ascii
@@ -14,7 +14,9 @@
 //                                                 as "dump lwo2" prints the saved file
 //   e2e_objects expect-corners VARIANT TRIANGLE CORNER X Y WWIDTH WHEIGHT
 //                                                 the same as "corners" prints it
-//   e2e_objects write FIXTURE NAME KIND OUT       KIND: cpp ascii
+//   e2e_objects expect-put VARIANT                the sheet after the grid projection alone,
+//                                                 as "dump lwo2" prints the saved file
+//   e2e_objects write FIXTURE NAME KIND OUT       KIND: cpp ascii mobj
 #include <assimp/Exporter.hpp>
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
@@ -175,6 +177,27 @@ Bytes lwob_file()
     return form("LWOB", {chunk("PNTS", points), chunk("SRFS", srfs), chunk("POLS", pols)});
 }
 
+// A fixture as an MOBJ file, laid out as the format has it: FORM MOBJ with VERS 2 (the number
+// right after its tag, without a size), then PNTS (x, y, z floats), POLY (the corner count 3
+// and three 16-bit point indices each) and TEXS (u, v of the three corners), big-endian.
+Bytes mobj_file(const Fixture& f)
+{
+    const uint32_t np = static_cast<uint32_t>(f.points.size()), nt = static_cast<uint32_t>(f.triangles.size());
+    Iff b;
+    b.tag("FORM").u32(36 + 12 * np + 32 * nt).tag("MOBJ").tag("VERS").u32(2);
+    b.tag("PNTS").u32(12 * np);
+    for (const Point3f& p : f.points)
+        b.point(p.x, p.y, p.z);
+    b.tag("POLY").u32(8 * nt);
+    for (const auto& t : f.triangles)
+        b.u16(3).u16(static_cast<uint32_t>(t[0])).u16(static_cast<uint32_t>(t[1])).u16(static_cast<uint32_t>(t[2]));
+    b.tag("TEXS").u32(24 * nt);
+    for (const auto& c : f.uvs)
+        for (const Corner& k : c)
+            b.f32(k.u).f32(k.v);
+    return b;
+}
+
 // The sheet as Wavefront OBJ text written here: the points shared, a vt for every corner
 // with v upward, as OBJ has it.
 bool write_obj(const std::string& path, const MeshObject& o)
@@ -238,10 +261,7 @@ int fixtures(const std::string& dir)
     if (!write_obj(dir + "/sheet.obj", s) || !write_glb(dir + "/sheet.glb", s))
         return 1;
     CloseObj(s);
-    MeshObject p = record(pyramid());
-    SaveMOBJObject((dir + "/pyramid.mobj").c_str(), p);
-    CloseObj(p);
-    if (!write_bytes(dir + "/quads.lwob", lwob_file()))
+    if (!write_bytes(dir + "/pyramid.mobj", mobj_file(pyramid())) || !write_bytes(dir + "/quads.lwob", lwob_file()))
         return 1;
     // A file that no object reader accepts.
     if (!write_bytes(dir + "/notes.txt", Bytes{'n', 'o', 't', ' ', 'a', 'n', ' ', 'o', 'b', 'j', 'e', 'c', 't', '\n'}))
@@ -449,21 +469,36 @@ std::vector<std::vector<Point3f>> corner_positions(const Fixture& f)
     return positions;
 }
 
+// The fixture as "dump lwo2" prints the LWO2 file the program saves of it. An LWO2 file holds
+// 1 - v (LightWave counts v from the picture's bottom), so the saved object reads back with
+// 1 - (1 - v), rounded as floats round it.
+void dump_as_saved_lwo2(Fixture f)
+{
+    for (auto& t : f.uvs)
+        for (Corner& c : t)
+            c.v = 1.0f - (1.0f - c.v);
+    dump_corners(corner_positions(f), f.uvs);
+}
+
 int expect_edit(char** argv, bool as_corners)
 {
     Fixture f;
     if (!edited_sheet(argv, f))
         return 1;
-    if (as_corners) {
+    if (as_corners)
         corners(corner_positions(f), f.uvs);
-        return 0;
-    }
-    // An LWO2 file holds 1 - v (LightWave counts v from the picture's bottom), so the saved
-    // object reads back with 1 - (1 - v), rounded as floats round it.
-    for (auto& t : f.uvs)
-        for (Corner& c : t)
-            c.v = 1.0f - (1.0f - c.v);
-    dump_corners(corner_positions(f), f.uvs);
+    else
+        dump_as_saved_lwo2(f);
+    return 0;
+}
+
+// The sheet after the grid projection alone ("Put coords" with entry VARIANT), as "dump lwo2"
+// prints the saved file.
+int expect_put(const char* variant)
+{
+    Fixture f = sheet();
+    grid(f, static_cast<unsigned>(atoi(variant)), 100);
+    dump_as_saved_lwo2(f);
     return 0;
 }
 
@@ -538,8 +573,10 @@ bool write_cpp(FILE* out, const std::string& name, const Fixture& f)
 int write(const std::string& fixture, const std::string& name, const std::string& kind, const char* path)
 {
     Fixture f;
-    if (!fixture_named(fixture, f) || (kind != "cpp" && kind != "ascii"))
+    if (!fixture_named(fixture, f) || (kind != "cpp" && kind != "ascii" && kind != "mobj"))
         return 2;
+    if (kind == "mobj")
+        return write_bytes(path, mobj_file(f)) ? 0 : 1;
     FILE* out = fopen(path, "w");
     if (!out)
         return 1;
@@ -559,7 +596,8 @@ int usage()
             "       e2e_objects expect pyramid|quads|sheet\n"
             "       e2e_objects expect-edit VARIANT TRIANGLE CORNER X Y WWIDTH WHEIGHT\n"
             "       e2e_objects expect-corners VARIANT TRIANGLE CORNER X Y WWIDTH WHEIGHT\n"
-            "       e2e_objects write pyramid|quads|sheet NAME cpp|ascii OUT\n");
+            "       e2e_objects expect-put VARIANT\n"
+            "       e2e_objects write pyramid|quads|sheet NAME cpp|ascii|mobj OUT\n");
     return 2;
 }
 
@@ -603,6 +641,8 @@ int main(int argc, char** argv)
     }
     if ((command == "expect-edit" || command == "expect-corners") && argc == 9)
         return expect_edit(argv + 2, command == "expect-corners");
+    if (command == "expect-put" && argc == 3)
+        return expect_put(argv[2]);
     if (command == "write" && argc == 6)
         return write(argv[2], argv[3], argv[4], argv[5]);
     return usage();

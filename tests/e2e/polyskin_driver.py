@@ -163,6 +163,9 @@ class Polyskin:
         os.environ["XDG_RUNTIME_DIR"] = runtime
         self.config_home = os.path.join(self.work, "config")
         os.environ["XDG_CONFIG_HOME"] = self.config_home
+        # The program adds every text of the main panel's status line to this file.
+        self.status_log = os.path.join(self.work, "status.log")
+        os.environ["POLYSKIN_STATUS_LOG"] = self.status_log
         program = os.environ["POLYSKIN"]
         # A default.cfg left beside the build's program by a manual run is not copied: each
         # scenario starts from a first start or from the configuration it writes itself.
@@ -499,6 +502,30 @@ class Polyskin:
         time.sleep(settle)
         boxes = [w for w in mapped_windows() if w.title == TITLE_BOX]
         self.check(not boxes, "unexpected message box")
+
+    # ---- The status line ----
+
+    def status(self):
+        """The text the main panel's status line shows: the last it took."""
+        try:
+            with open(self.status_log, encoding="utf-8", errors="replace") as f:
+                lines = f.read().splitlines()
+        except FileNotFoundError:
+            return ""
+        return lines[-1] if lines else ""
+
+    def wait_status(self, test, what, timeout=DEFAULT_TIMEOUT):
+        """Waits until the status line's text passes test, a function of the text; fails with
+        what it should have said otherwise."""
+        deadline = time.time() + timeout
+        while True:
+            text = self.status()
+            if test(text):
+                self.log("status line: %s" % text)
+                return text
+            if time.time() > deadline:
+                self.fail("the status line does not say %s: it says %r" % (what, text))
+            time.sleep(0.1)
 
     # ---- Waiting for the screen ----
 

@@ -120,8 +120,12 @@ def scenario(s):
     # "t" lines: each triangle's corner positions.
     s.check(dump_lines(s, saved, "t ") == dump_lines(s, sheet, "t "),
             "the saved object's points or triangles differ from the loaded ones")
-    s.check(dump_lines(s, saved, "uv ") != dump_lines(s, sheet, "uv "),
-            "the saved object does not have the coordinates Put coords gave")
+    # "uv" lines: each triangle's corner coordinates, those of Put coords with its first
+    # entry ("by X up->down"), worked out from the sheet's points.
+    put = [l for l in s.objects("expect-put", 0).splitlines() if l.startswith("uv ")]
+    got = dump_lines(s, saved, "uv ")
+    s.check(got == put, "the saved object does not have the coordinates Put coords gives:\n%s" % "\n".join(
+        " saved: %s\n expect: %s" % (g, e) for g, e in zip(got, put) if g != e))
     s.log("Save on quit wrote the edited object")
 
 
