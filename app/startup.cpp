@@ -43,8 +43,8 @@ int load_start_object(const char* path)
     if (result != 0)
         return 1;
     frame_object();
-    if (ob.triangle_count > 0)
-        SetAttrs(OB_SL_TRIAN, MUIA_Numeric_Max, ob.triangle_count - 1);
+    bounds_after_load(false);
+    show_state();
     report_loaded(path, report);
     return 0;
 }

@@ -89,5 +89,6 @@ DECLARE_HOOK(CLOSEALL);
 #include "panel/edit_commands.h"
 #include "panel/editing_actions.h"
 #include "panel/file_commands.h"
+#include "panel/panel_state.h"
 #include "panel/selection_actions.h"
 #include "panel/view_actions.h"

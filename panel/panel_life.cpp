@@ -125,6 +125,7 @@ int InitMUIGUI()
         SetAttrs(Camera, MUIA_Window_Open, 1);
     show_texture_window_size();
     aa = 1.0f - static_cast<float>(xget(OB_SL_ALPHA, MUIA_Numeric_Value)) / 100.0f;
+    show_state();
     return 0;
 }
 

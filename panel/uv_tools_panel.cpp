@@ -56,6 +56,7 @@ void uv_edit(const char* name, Edit edit)
     edit();
     edit_history.end_edit(ob, current_selection());
     object_changed();
+    show_state();
     texture_window_follow_selection();
 }
 

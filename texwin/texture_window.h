@@ -89,12 +89,14 @@ enum : uint16_t {
 };
 
 // What the window needs of the program around it: the camera its keys move, what shows a
-// selection that a key changed (the panel's sliders), and undo and redo. Unset members do
+// selection that a key changed (the panel's sliders), what shows that a pick was made, and undo
+// and redo. Unset members do
 // nothing.
 struct TexwinHost {
     CameraRefs camera = {};
     void (*triangle_changed)() = nullptr;  // after a key changed wyb_trojkat
     void (*corner_changed)() = nullptr;    // after a key changed rog
+    void (*edited)() = nullptr;            // after a press's picks became a step of edit_history
     void (*undo)() = nullptr;
     void (*redo)() = nullptr;
 };

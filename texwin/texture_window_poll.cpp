@@ -83,8 +83,11 @@ void ReakcjaWin()
         // is one step.
         if (clas == IDCMP_MOUSEBUTTONS && code == SELECTDOWN)
             edit_history.begin_pick();
-        if (clas == IDCMP_MOUSEBUTTONS && code == SELECTUP)
+        if (clas == IDCMP_MOUSEBUTTONS && code == SELECTUP) {
             edit_history.end_edit(ob, current_selection());
+            if (host.edited)
+                host.edited();
+        }
     }
     if (clas == 0)
         button_held = false;
