@@ -43,6 +43,8 @@ uint32_t project_box(MeshObject& object, const AxisScale& scale);
 // finite coordinates are equal they are only clamped into 0..1. Non-finite coordinates stay as
 // they are. Returns 0, or -1 when there was no finite coordinate (nothing changed).
 int fit_uvs(TriangleUV* uvs, uint32_t triangle_count);
+// Whether fit_uvs would change any coordinate of uvs (false without a finite one).
+bool fit_uvs_changes(const TriangleUV* uvs, uint32_t triangle_count);
 
 // The entries of "put coords of texture by" that follow its six grid entries, in order, ended
 // by a null.
