@@ -9,6 +9,7 @@
 #include "editing/editing.h"
 #include "panel/panel.h"
 #include "panel/panel_window.h"
+#include "panel/widgets.h"
 #include "panel/windows.h"
 #include "texwin/texture_window.h"
 #include "view/view.h"
@@ -104,6 +105,8 @@ int InitMUIGUI()
     Camera = build_camera_window();
     About = build_about_window();
     Prefs = build_prefs_window();
+    for (Object* window : {Left, Scale, Camera, About, Prefs})
+        unique_button_mnemonics(window_of(window));
 
     auto* application = new QObject;
     application->setObjectName(QStringLiteral("POLYSKIN"));
