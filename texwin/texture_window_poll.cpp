@@ -21,6 +21,11 @@ void set_texwin_host(const TexwinHost& new_host)
     host = new_host;
 }
 
+const TexwinHost& texwin_host()
+{
+    return host;
+}
+
 namespace {
 // Gives corner rog of the selected triangle the picked point, if the point may be picked.
 void pick(QPoint at)
