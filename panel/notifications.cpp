@@ -121,6 +121,7 @@ void connect_texture_window()
     };
     host.corner_changed = show_state;
     host.edited = show_state;
+    host.resized = make_room_for_texture_window;
     host.undo = undo_edit;
     host.redo = redo_edit;
     set_texwin_host(host);

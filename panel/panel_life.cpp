@@ -87,6 +87,7 @@ int InitMUIGUI()
         return 0;
     connect_texture_window();
     connect_edit_commands();
+    set_view_resized(make_room_for_view);
     copy_text(savename, sizeof savename, "NO_NAME");
     copy_text(minmaxx, sizeof minmaxx, start_minmax);
     copy_text(minmaxy, sizeof minmaxy, start_minmax);
@@ -155,6 +156,7 @@ void CloseMUIGUI()
         delete application;
     }
     set_view_host(ViewHost{});
+    set_view_resized(nullptr);
     QuitTinyGL();
 }
 

@@ -43,6 +43,14 @@ void set_view_busy(bool busy);
 void run_view();
 // Records where the 3D window is and how large (view_x, view_y, view_width, view_height).
 void remember_view_geometry();
+// Puts the 3D window's frame at (x, y): view_x and view_y, and the window itself once open.
+void move_view_window(int x, int y);
+// Gives the 3D window's drawing area this size: view_width and view_height, and the window once
+// open.
+void resize_view_window(int width, int height);
+// What runs after the 3D window took another size (view_width, view_height already recorded);
+// null runs nothing.
+void set_view_resized(void (*resized)());
 
 // What every tick runs, whether or not a frame is drawn: the program's other windows' polls.
 // Null runs none.

@@ -51,7 +51,27 @@ void remember_view_geometry()
     view_height = glutGet(GLUT_WINDOW_HEIGHT);
 }
 
+void move_view_window(int x, int y)
+{
+    view_x = x;
+    view_y = y;
+    if (tinygl_is_open() && glutGetWindow() != 0)
+        glutPositionWindow(x, y);
+}
+
+void resize_view_window(int width, int height)
+{
+    if (width == view_width && height == view_height)
+        return;
+    view_width = width;
+    view_height = height;
+    if (tinygl_is_open() && glutGetWindow() != 0)
+        glutReshapeWindow(width, height);
+}
+
 namespace {
+
+void (*view_resized)() = nullptr;
 
 // A key may change what the view shows; Escape ends the run, so the window's place is
 // taken first.
@@ -71,8 +91,11 @@ void view_special_keys(int key, int x, int y)
 
 void view_reshape(int width, int height)
 {
+    const bool resized = width != view_width || height != view_height;
     reshape(width, height);
     remember_view_geometry();
+    if (resized && view_resized)
+        view_resized();
 }
 
 void view_moved(int, int)
@@ -81,6 +104,11 @@ void view_moved(int, int)
 }
 
 }  // namespace
+
+void set_view_resized(void (*resized)())
+{
+    view_resized = resized;
+}
 
 void run_view()
 {
