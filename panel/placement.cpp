@@ -23,6 +23,7 @@
 #include "texwin/texture_window.h"
 #include "texwin/texture_window_widget.h"
 #include "view/view.h"
+#include "view/view_geometry.h"
 
 namespace {
 
@@ -114,8 +115,39 @@ PackBox panel_box(QWidget* window, const std::optional<QRect>& kept)
     return box;
 }
 
-PackBox view_box(const std::optional<QRect>& kept)
+QRect screen_geometry()
 {
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        return screen->geometry();
+    return QRect(0, 0, 1280, 800);
+}
+
+// Where -geometry puts a frame round an inside of this size: offsets from the screen's left and
+// top edges, or after "-" from its right and bottom edges.
+QPoint asked_place(const ViewGeometry& asked, const QSize& inside)
+{
+    const QRect screen = screen_geometry();
+    const QSize frame = inside + decoration();
+    return {asked.from_right ? screen.right() + 1 - asked.x - frame.width() : screen.left() + asked.x,
+            asked.from_bottom ? screen.bottom() + 1 - asked.y - frame.height() : screen.top() + asked.y};
+}
+
+PackBox view_box(const std::optional<QRect>& kept, const QRect& area)
+{
+    // The command line's size and place win over the kept ones; a size alone keeps the kept
+    // place where it still fits, and the view is not made smaller than asked.
+    const ViewGeometry& asked = view_geometry_asked;
+    if (asked.has_size || asked.has_position) {
+        const QSize inside = asked.has_size ? QSize(asked.width, asked.height)
+                                            : kept ? kept->size() : QSize(view_width, view_height);
+        if (asked.has_position)
+            return fixed_box(QRect(asked_place(asked, inside), inside));
+        PackBox box;
+        box.size = inside + decoration();
+        if (kept && area.contains(frame_at(kept->topLeft(), inside)))
+            box.fixed = frame_at(kept->topLeft(), inside);
+        return box;
+    }
     if (kept)
         return fixed_box(*kept);
     PackBox box;
@@ -395,7 +427,7 @@ void place_windows()
         kept.push_back(entry.has_value());
     }
     const std::optional<QRect> view = kept_view(layout, area);
-    boxes.push_back(view_box(view));
+    boxes.push_back(view_box(view, area));
     if (std::optional<PackBox> texture = texture_window_box())
         boxes.push_back(*texture);
 
@@ -405,18 +437,24 @@ void place_windows()
             if (kept[i])
                 put_window(panel_windows()[i], *boxes[i].fixed);
         place_overlapping(area, kept);
-        if (view)
+        if (boxes[5].fixed)
             put_view(*boxes[5].fixed);
+        else if (view_geometry_asked.has_size)
+            put_view(QRect(QPoint(view_x, view_y), boxes[5].size));
     } else {
         for (size_t i = 0; i < kept.size(); ++i)
             put_window(panel_windows()[i], frames[i]);
         put_view(frames[5]);
     }
     placed = true;
-    // The texture window, whose place and size default.cfg keeps apart from the layout file,
-    // pushes aside the kept windows it has come to cover.
+    // The place the command line asked for the view is its own; then the texture window, whose
+    // place and size default.cfg keeps apart from the layout file, pushes aside the kept windows
+    // it has come to cover.
     starting = true;
-    make_room_for({{Desk::kTextureWindow, {}}});
+    if (view_geometry_asked.has_position)
+        make_room_for({{Desk::kView, {Desk::kView}}, {Desk::kTextureWindow, {Desk::kView}}});
+    else
+        make_room_for({{Desk::kTextureWindow, {}}});
     starting = false;
     watch_panel_sizes();
 }

@@ -21,8 +21,9 @@ void register_notifications(QMenuBar* menu_bar);
 
 // Gives the panel's windows and the 3D view (view_x, view_y, view_width, view_height) their
 // places and sizes: those kept in the layout file, or else beside one another and the texture
-// window inside the screen's available area. A kept window that the texture window
-// (default.cfg's) now covers moves out of its way. Sets view_frame_left and view_frame_top.
+// window inside the screen's available area; the 3D view where and as large as the command
+// line's -geometry asks. A kept window that the texture window (default.cfg's) or the asked 3D
+// view now covers moves out of its way. Sets view_frame_left and view_frame_top.
 void place_windows();
 // Runs the placement again after the texture window or the 3D view took another size: the
 // windows it now covers move out of its way to the nearest free places, or, when they cannot,

@@ -44,6 +44,7 @@ TEST(CommandLine, HelpVersionAndUnknownOptionsEndAtOnceWithoutAWindow)
         {{"FILE", "sample.lwo", "--version"}, 0, "polyskin 1.", ""},
         {{"--bogus"}, 2, "", "unknown option --bogus"},
         {{"-x", "sample.lwo"}, 2, "", "usage: polyskin"},
+        {{"-geometry", "big", "sample.lwo"}, 2, "", "-geometry wants WIDTHxHEIGHT+X+Y, not \"big\""},
     };
     ProgramDir d;
     for (const auto& c : cases) {
