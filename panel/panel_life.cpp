@@ -70,17 +70,6 @@ void show_size(int width, int height)
     SetAttrs(OB_HEIGHTTEXWI, MUIA_String_Contents, reinterpret_cast<ULONG>(text));
 }
 
-void show_bounds(int axis, bool two_values)
-{
-    char* texts[3] = {minmaxx, minmaxy, minmaxz};
-    Object* gadgets[3] = {OB_MINMAXX, OB_MINMAXY, OB_MINMAXZ};
-    const float factors[3] = {scalex, scaley, scalez};
-    if (ob.point_count == 0)
-        return;
-    bounds_text(texts[axis], sizeof minmaxx, ob, axis, factors[axis], two_values);
-    SetAttrs(gadgets[axis], MUIA_Floattext_Text, reinterpret_cast<ULONG>(texts[axis]));
-}
-
 int InitMUIGUI()
 {
     if (App)

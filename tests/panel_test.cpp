@@ -673,8 +673,9 @@ TEST_F(PanelTest, EachScaleSliderRewritesItsOwnTextOnly)
     Object* texts[3] = {OB_MINMAXX, OB_MINMAXY, OB_MINMAXZ};
     for (int axis = 0; axis < 3; ++axis) {
         SCOPED_TRACE(axis);
-        for (int a = 0; a < 3; ++a)
-            show_bounds(a, false);
+        for (BoundsShown& shown : bounds_shown)
+            shown = BoundsShown::Scaled;
+        show_state();
         qobject_cast<Slider*>(cases[axis].slider)->knob()->setValue(cases[axis].value);
         const float factors[3] = {scalex, scaley, scalez};
         for (int a = 0; a < 3; ++a) {
