@@ -19,6 +19,7 @@ void watch_gui_input();
 // Shows the windows painted once (the panel, the texture window, one frame of the 3D view)
 // before the main loop runs.
 void show_first_frame();
-// Loads the object at path into ob with the one object loader and gives the triangle slider
-// its range. Returns 0 when a reader took the file, 1 otherwise.
+// Loads the object at path into ob with the one object loader and shows it in the panel: the
+// triangle slider's range and the bounds texts. Returns 0 when a reader took the file, 1
+// otherwise.
 int load_start_object(const char* path);

@@ -28,6 +28,12 @@ const PassedOption passed_options[] = {
     {"-gldebug", false},   {"-nograb", false},            {"-dograb", false},
 };
 
+// The options that give the 3D view's geometry.
+bool is_view_geometry(const PassedOption* o)
+{
+    return o && (strcmp(o->name, "-geometry") == 0 || strcmp(o->name, "-qwindowgeometry") == 0);
+}
+
 // The option arg names, or null. Qt takes its options with one dash or two, and a value
 // also as "-style=Fusion"; inline_value tells that the value came with it.
 const PassedOption* passed_option(const char* arg, bool& inline_value)
@@ -61,6 +67,8 @@ CommandLine parse_command_line(int argc, char** argv)
         } else if (strcmp(arg, "--version") == 0) {
             line.version = true;
         } else if (const PassedOption* o = passed_option(arg, inline_value)) {
+            if (is_view_geometry(o))
+                line.view_geometry = inline_value ? strchr(arg, '=') + 1 : (i + 1 < argc ? argv[i + 1] : "");
             if (o->takes_value && !inline_value)
                 ++i;
         } else if (arg[0] == '-' && arg[1] != '\0') {
@@ -75,6 +83,27 @@ CommandLine parse_command_line(int argc, char** argv)
     return line;
 }
 
+void take_out_view_geometry(int& argc, char** argv)
+{
+    int kept = 1;
+    bool inline_value = false;
+    for (int i = 1; i < argc; ++i) {
+        if (strcmp(argv[i], "FILE") == 0 && i + 1 < argc) {
+            argv[kept++] = argv[i++];
+            argv[kept++] = argv[i];
+            continue;
+        }
+        if (is_view_geometry(passed_option(argv[i], inline_value))) {
+            if (!inline_value)
+                ++i;
+            continue;
+        }
+        argv[kept++] = argv[i];
+    }
+    argv[kept] = nullptr;
+    argc = kept;
+}
+
 std::string help_text()
 {
     return std::string(usage_line) +
@@ -85,7 +114,9 @@ std::string help_text()
            "                        the formats the object loader knows)\n"
            "  --help                print this text and end\n"
            "  --version             print the version and end\n"
-           "  -display, -geometry, -style, -platform, -reverse, ...\n"
+           "  -geometry WxH+X+Y     the 3D view's size and place (either part alone; -X, -Y\n"
+           "                        from the screen's right and bottom edges)\n"
+           "  -display, -style, -platform, -reverse, ...\n"
            "                        options of the X server, Qt and GLUT\n\n"
            "The start pictures, the sample object and default.cfg are looked for beside the\n"
            "executable; an installed copy reads its pictures from share/polyskin and keeps\n"

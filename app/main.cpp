@@ -9,6 +9,7 @@
 #include "texwin/texture_window.h"
 #include "view/view.h"
 #include "view/view_fit.h"
+#include "view/view_geometry.h"
 
 int main(int argc, char** argv)
 {
@@ -23,6 +24,11 @@ int main(int argc, char** argv)
         fprintf(stderr, "polyskin: unknown option %s\n%s\n", line.unknown.c_str(), usage_line);
         return 2;
     }
+    if (line.view_geometry && !parse_geometry(line.view_geometry, view_geometry_asked)) {
+        fprintf(stderr, "polyskin: -geometry wants WIDTHxHEIGHT+X+Y, not \"%s\"\n%s\n", line.view_geometry, usage_line);
+        return 2;
+    }
+    take_out_view_geometry(argc, argv);
     const char* object_path = line.object_path;
 
     if (InitTinyGL() != 0) {

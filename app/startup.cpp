@@ -47,8 +47,8 @@ int load_start_object(const char* path)
     }
     name_start_object(path);
     frame_object();
-    if (ob.triangle_count > 0)
-        SetAttrs(OB_SL_TRIAN, MUIA_Numeric_Max, ob.triangle_count - 1);
+    bounds_after_load(false);
+    show_state();
     remember_loaded_file(path);
     report_loaded(path, report);
     return 0;

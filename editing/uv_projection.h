@@ -39,3 +39,5 @@ uint32_t project_box(MeshObject& object, const Scale3& scale);
 // finite coordinates are equal they are only clamped into 0..1. Non-finite coordinates stay as
 // they are. Returns 0, or -1 when there was no finite coordinate (nothing changed).
 int fit_uvs(TriangleUV* uvs, uint32_t triangle_count);
+// Whether fit_uvs would change any coordinate of uvs (false without a finite one).
+bool fit_uvs_changes(const TriangleUV* uvs, uint32_t triangle_count);

@@ -8,7 +8,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include <cmath>
 #include <vector>
 
 #include "editing/editing.h"
@@ -19,8 +18,6 @@
 #include "view/view.h"
 #include "panel/file_messages.h"
 #include "view/view_fit.h"
-
-bool bounds_two_values = false;
 
 // ---- The loaded objects' tags ----
 
@@ -64,20 +61,10 @@ void add_edit_menu(QMenuBar* menu_bar)
 {
     QMenu* edit = menu_bar->addMenu(QStringLiteral("Edit"));
     edit->setObjectName(QStringLiteral("Edit"));
-    QAction* undo = menu_item(edit, "MENU_UNDO", "Undo", {QKeySequence(Qt::CTRL | Qt::Key_Z)}, UNDO_hook);
-    QAction* redo = menu_item(edit, "MENU_REDO", "Redo",
-                              {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
-                              REDO_hook);
-    // The open menu shows what can be undone and redone; closed, both stay enabled, so that
-    // their keys always reach the history (which ignores what it cannot do).
-    QObject::connect(edit, &QMenu::aboutToShow, edit, [undo, redo] {
-        undo->setEnabled(edit_history.can_undo());
-        redo->setEnabled(edit_history.can_redo());
-    });
-    QObject::connect(edit, &QMenu::aboutToHide, edit, [undo, redo] {
-        undo->setEnabled(true);
-        redo->setEnabled(true);
-    });
+    // show_state() enables each while the history can do it.
+    menu_item(edit, "MENU_UNDO", "Undo", {QKeySequence(Qt::CTRL | Qt::Key_Z)}, UNDO_hook);
+    menu_item(edit, "MENU_REDO", "Redo",
+              {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}, REDO_hook);
 }
 
 void add_project_commands(QMenu* project)
@@ -90,58 +77,27 @@ void add_project_commands(QMenu* project)
 
 // ---- Showing what an undo or redo put back ----
 
-void show_selection(bool with_corner)
-{
-    if (ob.triangle_count > 0)
-        SetAttrs(OB_SL_TRIAN, MUIA_Numeric_Max, ob.triangle_count - 1);
-    if (wyb_trojkat >= ob.triangle_count)
-        wyb_trojkat = ob.triangle_count > 0 ? ob.triangle_count - 1 : 0;
-    const uint32_t triangle = wyb_trojkat;
-    const int32_t corner = rog;
-    // Each set runs its slider's action when the value changes; the values are set again
-    // after them, so that the selection is the one shown either way.
-    SetAttrs(OB_SL_TRIAN, MUIA_Numeric_Value, triangle);
-    if (with_corner)
-        SetAttrs(OB_SL_CORNER, MUIA_Numeric_Value, static_cast<ULONG>(corner + 1));
-    wyb_trojkat = triangle;
-    rog = corner;
-    if (ob.triangle_uvs && wyb_trojkat < ob.triangle_count) {
-        const TriangleUV& uv = ob.triangle_uvs[wyb_trojkat];
-        for (int k = 0; k < 3; ++k)
-            wybrany_trojkat[k] = mark_from_uv(uv.corner[k].u, uv.corner[k].v, WWIDTH, WHEIGHT);
-    }
-    Redraw();
-}
-
 static void show_restored(const EditRestore& r)
 {
     object_changed();
-    // The corner slider is set only for a corner that changed: untouched, it keeps its start
-    // value until the user moves it.
-    const bool corner_changed = rog != r.selection.corner;
     wyb_trojkat = r.selection.triangle;
     rog = r.selection.corner;
     if (r.kind == EditKind::Load) {
         // The view frames the object put back, as it framed the one loaded.
         shown_record = r.tag;
-        bounds_two_values = loaded_record(r.tag).two_values;
-        check_minmax(ob);
+        bounds_after_load(loaded_record(r.tag).two_values);
         frame_object();
     }
     if (r.kind == EditKind::Points) {
-        // The sliders' actions set the factors from the values; the factors as they were are
-        // set after them.
-        Object* sliders[3] = {OB_SL_SCALEX, OB_SL_SCALEY, OB_SL_SCALEZ};
-        const float factors[3] = {r.scale.x, r.scale.y, r.scale.z};
-        for (int a = 0; a < 3; ++a)
-            SetAttrs(sliders[a], MUIA_Numeric_Value, static_cast<ULONG>(std::lround(factors[a] * 100.0f)));
+        // The factors that go with the points put back, shown as "Perform scale" shows them.
         scalex = r.scale.x;
         scaley = r.scale.y;
         scalez = r.scale.z;
+        for (BoundsShown& shown : bounds_shown)
+            shown = BoundsShown::Scaled;
     }
-    for (int axis = 0; axis < 3; ++axis)
-        show_bounds(axis, bounds_two_values);
-    show_selection(corner_changed);
+    show_state();
+    texture_window_follow_selection();
 }
 
 void undo_edit()

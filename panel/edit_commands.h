@@ -16,9 +16,8 @@ void add_edit_menu(QMenuBar* menu_bar);
 // to the last name (Ctrl+S), and Quit (Ctrl+Q).
 void add_project_commands(QMenu* project);
 
-// Undo and redo of the last edit of ob; each shows what it put back: the selection on the
-// sliders and in the texture window, the bounds texts, the scale sliders after "Perform
-// scale", the triangle slider's range after a load.
+// Undo and redo of the last edit of ob; each shows what it put back (show_state) and the
+// selected triangle in the texture window.
 DECLARE_HOOK(UNDO);
 DECLARE_HOOK(REDO);
 void undo_edit();
@@ -44,15 +43,6 @@ void request_quit();
 // Lets the 3D view's keys and close request reach undo, redo and request_quit. InitMUIGUI
 // does it.
 void connect_edit_commands();
-
-// Shows the selection as it stands: the triangle slider's range and value (wyb_trojkat is
-// kept inside the object first), the corner slider when with_corner, and the marks of the
-// selected triangle in the redrawn texture window.
-void show_selection(bool with_corner);
-
-// The form of the bounds texts of the object now in ob: two values after a text load, three
-// after the other loads.
-extern bool bounds_two_values;
 
 // The objects the history keeps whole, one for each load, by the tag it keeps with each: the
 // file it came from and the form of its bounds texts. Tag 0 is the object at start.

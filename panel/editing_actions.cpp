@@ -47,7 +47,8 @@ static void read_factor(Object* slider, float& factor, int axis)
         return;
     GetAttr(MUIA_Numeric_Value, slider, &dane);
     factor = static_cast<float>(dane) / 100.0f;
-    show_bounds(axis, false);
+    bounds_shown[axis] = BoundsShown::Scaled;
+    show_state();
 }
 
 DEFINE_HOOK(SL_SCALEX) { read_factor(OB_SL_SCALEX, scalex, 0); return 0; }
@@ -64,10 +65,8 @@ DEFINE_HOOK(MAKESCALE)
     edit_history.end_edit(ob, current_selection());
     object_changed();
     scalex = scaley = scalez = 1.0f;
-    SetAttrs(OB_SL_SCALEX, MUIA_Numeric_Value, 100);
-    SetAttrs(OB_SL_SCALEY, MUIA_Numeric_Value, 100);
-    SetAttrs(OB_SL_SCALEZ, MUIA_Numeric_Value, 100);
-    for (int axis = 0; axis < 3; ++axis)
-        show_bounds(axis, false);
+    for (BoundsShown& shown : bounds_shown)
+        shown = BoundsShown::Scaled;
+    show_state();
     return 0;
 }

@@ -180,33 +180,24 @@ static bool object_loaded()
     return ob.point_count != 0;
 }
 
-// The triangle slider's range and the three bounds texts after a successful load, and the
-// view framed on the new object.
-static void show_loaded_object(bool two_values)
-{
-    frame_object();
-    if (ob.triangle_count != 0)
-        SetAttrs(OB_SL_TRIAN, MUIA_Numeric_Max, ob.triangle_count - 1);
-    check_minmax(ob);
-    for (int axis = 0; axis < 3; ++axis)
-        show_bounds(axis, two_values);
-}
-
 // Puts a record a reader accepted in the place of ob, as one step of the history that undo
-// takes back, and shows it. The object as loaded counts as saved.
+// takes back, and shows it: the view framed on it, its bounds and triangles in the panel, the
+// selected triangle's marks placed for the texture window's next redraw. The object as loaded
+// counts as saved.
 static void take_loaded_object(MeshObject& loaded, bool two_values)
 {
     const int32_t tag = tag_loaded_record(nazwa, two_values);
     edit_history.begin_load(ob, loaded, current_selection(), shown_record, tag);
     shown_record = tag;
     object_changed();
-    bounds_two_values = two_values;
     if (wyb_trojkat >= ob.triangle_count)
         wyb_trojkat = ob.triangle_count > 0 ? ob.triangle_count - 1 : 0;
     edit_history.end_edit(ob, current_selection());
     edit_history.mark_saved();
-    show_loaded_object(two_values);
-    show_selection(false);
+    frame_object();
+    bounds_after_load(two_values);
+    show_state();
+    place_selection_marks();
 }
 
 // The picture last put on the object with "Lo_ad Texture", which Export Object names.

@@ -115,8 +115,13 @@ void connect_texture_window()
 {
     TexwinHost host;
     host.camera = {&Kamera_x, &Kamera_y, &Kamera_z, &Kamera_spinX, &Kamera_spinY, &Kamera_spinZ, &view_scale};
-    host.triangle_changed = [] { SetAttrs(OB_SL_TRIAN, MUIA_Numeric_Value, wyb_trojkat); };
-    host.corner_changed = [] { SetAttrs(OB_SL_CORNER, MUIA_Numeric_Value, static_cast<ULONG>(rog + 1)); };
+    host.triangle_changed = [] {
+        show_state();
+        texture_window_follow_selection();
+    };
+    host.corner_changed = show_state;
+    host.edited = show_state;
+    host.resized = make_room_for_texture_window;
     host.undo = undo_edit;
     host.redo = redo_edit;
     set_texwin_host(host);

@@ -55,10 +55,6 @@ void show_texture_window_size();
 // Shows width and height ("%d") in the Preferences window's size gadgets.
 void show_size(int width, int height);
 
-// Rewrites the bounds text of one axis (0 x, 1 y, 2 z) with that axis's scale factor, in two
-// or three values, and gives it to its gadget. An object without points leaves it as it was.
-void show_bounds(int axis, bool two_values);
-
 // Points Error at the modal message box (needs the QApplication). Until then, and without a
 // GUI, Error prints on standard error.
 void install_message_box();
@@ -89,5 +85,6 @@ DECLARE_HOOK(CLOSEALL);
 #include "panel/edit_commands.h"
 #include "panel/editing_actions.h"
 #include "panel/file_commands.h"
+#include "panel/panel_state.h"
 #include "panel/selection_actions.h"
 #include "panel/view_actions.h"

@@ -9,6 +9,7 @@
 #include "editing/editing.h"
 #include "panel/panel.h"
 #include "panel/panel_window.h"
+#include "panel/widgets.h"
 #include "panel/windows.h"
 #include "texwin/texture_window.h"
 #include "view/view.h"
@@ -69,23 +70,13 @@ void show_size(int width, int height)
     SetAttrs(OB_HEIGHTTEXWI, MUIA_String_Contents, reinterpret_cast<ULONG>(text));
 }
 
-void show_bounds(int axis, bool two_values)
-{
-    char* texts[3] = {minmaxx, minmaxy, minmaxz};
-    Object* gadgets[3] = {OB_MINMAXX, OB_MINMAXY, OB_MINMAXZ};
-    const float factors[3] = {scalex, scaley, scalez};
-    if (ob.point_count == 0)
-        return;
-    bounds_text(texts[axis], sizeof minmaxx, ob, axis, factors[axis], two_values);
-    SetAttrs(gadgets[axis], MUIA_Floattext_Text, reinterpret_cast<ULONG>(texts[axis]));
-}
-
 int InitMUIGUI()
 {
     if (App)
         return 0;
     connect_texture_window();
     connect_edit_commands();
+    set_view_resized(make_room_for_view);
     copy_text(savename, sizeof savename, "NO_NAME");
     copy_text(minmaxx, sizeof minmaxx, start_minmax);
     copy_text(minmaxy, sizeof minmaxy, start_minmax);
@@ -104,6 +95,8 @@ int InitMUIGUI()
     Camera = build_camera_window();
     About = build_about_window();
     Prefs = build_prefs_window();
+    for (Object* window : {Left, Scale, Camera, About, Prefs})
+        unique_button_mnemonics(window_of(window));
 
     auto* application = new QObject;
     application->setObjectName(QStringLiteral("POLYSKIN"));
@@ -125,6 +118,7 @@ int InitMUIGUI()
         SetAttrs(Camera, MUIA_Window_Open, 1);
     show_texture_window_size();
     aa = 1.0f - static_cast<float>(xget(OB_SL_ALPHA, MUIA_Numeric_Value)) / 100.0f;
+    show_state();
     return 0;
 }
 
@@ -151,6 +145,7 @@ void CloseMUIGUI()
         delete application;
     }
     set_view_host(ViewHost{});
+    set_view_resized(nullptr);
     QuitTinyGL();
 }
 

@@ -8,18 +8,10 @@
 DEFINE_HOOK(SL_TRIAN)
 {
     wyb_trojkat = static_cast<uint32_t>(xget(OB_SL_TRIAN, MUIA_Numeric_Value));
-    // The renderer and the pick index triangles with it: keep it inside the object, and the
-    // slider with it, so that the triangle shown is the one picks go to.
-    if (wyb_trojkat >= ob.triangle_count) {
-        wyb_trojkat = ob.triangle_count > 0 ? ob.triangle_count - 1 : 0;
-        SetAttrs(OB_SL_TRIAN, MUIA_Numeric_Value, wyb_trojkat);
-    }
-    if (ob.triangle_uvs && wyb_trojkat < ob.triangle_count) {
-        const TriangleUV& uv = ob.triangle_uvs[wyb_trojkat];
-        for (int k = 0; k < 3; ++k)
-            wybrany_trojkat[k] = mark_from_uv(uv.corner[k].u, uv.corner[k].v, WWIDTH, WHEIGHT);
-    }
-    Redraw();
+    // The renderer and the pick index triangles with it: show_state keeps it inside the object,
+    // and the slider with it, so that the triangle shown is the one picks go to.
+    show_state();
+    texture_window_follow_selection();
     return 0;
 }
 
@@ -28,5 +20,6 @@ DEFINE_HOOK(SL_CORNER)
     dane = xget(OB_SL_CORNER, MUIA_Numeric_Value);
     if (dane >= 1 && dane <= 3)
         rog = static_cast<int32_t>(dane) - 1;
+    show_state();
     return 0;
 }

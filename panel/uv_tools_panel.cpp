@@ -56,6 +56,7 @@ void uv_edit(const char* name, Edit edit)
     edit();
     edit_history.end_edit(ob, current_selection());
     object_changed();
+    show_state();
     texture_window_follow_selection();
 }
 
@@ -100,7 +101,14 @@ void put_coords(unsigned entry)
 
 DEFINE_HOOK(FITUVS)
 {
-    uv_edit("Fit UVs", [] { fit_uvs(ob.triangle_uvs, ob.triangle_uvs ? ob.triangle_count : 0); });
+    const uint32_t count = ob.triangle_uvs ? ob.triangle_count : 0;
+    // A fit that would change nothing is no step: the next undo takes back what came before,
+    // and the user is told why nothing happened.
+    if (!fit_uvs_changes(ob.triangle_uvs, count)) {
+        show_status("Nothing to fit");
+        return 0;
+    }
+    uv_edit("Fit UVs", [count] { fit_uvs(ob.triangle_uvs, count); });
     return 0;
 }
 

@@ -2,6 +2,7 @@
 // the framed groups and rows that hold them.
 #include "widgets.h"
 
+#include <QAbstractButton>
 #include <QBoxLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -9,6 +10,8 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
+
+#include <algorithm>
 
 #include "panel/slider.h"
 
@@ -30,6 +33,79 @@ QString button_text(const char* label)
             text += QLatin1Char(*p);
     }
     return text;
+}
+
+namespace {
+
+// Where the key of a label in "&" form is, or -1 ("&&" is a plain "&").
+qsizetype mnemonic_at(const QString& text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&'))
+            continue;
+        if (text[i + 1] != QLatin1Char('&'))
+            return i + 1;
+        ++i;
+    }
+    return -1;
+}
+
+QChar key_of(QChar c)
+{
+    return c.toLower();
+}
+
+}  // namespace
+
+std::vector<QString> unique_mnemonics(const std::vector<QString>& labels)
+{
+    std::vector<QString> result = labels;
+    std::vector<QChar> taken;
+    std::vector<size_t> moving;
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const qsizetype at = mnemonic_at(labels[i]);
+        if (at < 0)
+            continue;
+        const QChar key = key_of(labels[i][at]);
+        if (std::find(taken.begin(), taken.end(), key) == taken.end())
+            taken.push_back(key);
+        else
+            moving.push_back(i);
+    }
+    for (size_t i : moving) {
+        QString plain = result[i];
+        plain.remove(mnemonic_at(plain) - 1, 1);
+        auto is_free = [&](qsizetype k) {
+            const QChar c = plain[k];
+            return c.isLetterOrNumber() && c != QLatin1Char('&') &&
+                   std::find(taken.begin(), taken.end(), key_of(c)) == taken.end();
+        };
+        qsizetype chosen = -1;
+        for (qsizetype k = 0; k < plain.size() && chosen < 0; ++k)
+            if ((k == 0 || plain[k - 1] == QLatin1Char(' ')) && is_free(k))
+                chosen = k;
+        for (qsizetype k = 0; k < plain.size() && chosen < 0; ++k)
+            if (is_free(k))
+                chosen = k;
+        if (chosen >= 0) {
+            taken.push_back(key_of(plain[chosen]));
+            plain.insert(chosen, QLatin1Char('&'));
+        }
+        result[i] = plain;
+    }
+    return result;
+}
+
+void unique_button_mnemonics(QWidget* window)
+{
+    const QList<QAbstractButton*> buttons = window->findChildren<QAbstractButton*>();
+    std::vector<QString> labels;
+    for (QAbstractButton* b : buttons)
+        labels.push_back(b->text());
+    const std::vector<QString> keyed = unique_mnemonics(labels);
+    for (qsizetype i = 0; i < buttons.size(); ++i)
+        if (keyed[i] != labels[i])
+            buttons[i]->setText(keyed[i]);
 }
 
 QLabel* label(const char* text)

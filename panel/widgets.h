@@ -5,6 +5,8 @@
 #include <QString>
 #include <Qt>
 
+#include <vector>
+
 #include "panel/mui.h"
 
 class QBoxLayout;
@@ -21,6 +23,12 @@ class Slider;
 QWidget* window_of(Object* handle);
 // A button label with "_" before its key, in Qt's "&" form.
 QString button_text(const char* label);
+// Labels in Qt's "&" form with no key twice (letters compared without case): a label keeps its
+// key unless an earlier one has it; then the key moves to the first free initial of its words,
+// else to its first free letter or digit, else the label loses it. Labels without a key stay.
+std::vector<QString> unique_mnemonics(const std::vector<QString>& labels);
+// Gives the buttons of a window keys of their own, unique_mnemonics in the buttons' order.
+void unique_button_mnemonics(QWidget* window);
 QLabel* label(const char* text);
 QPushButton* button(Object*& handle, const char* name, const char* text, const char* help = nullptr);
 Slider* slider(Object*& handle, const char* name, int minimum, int maximum, int value,

@@ -79,7 +79,102 @@ std::vector<int> inside_widths(const PackBox& box)
 }
 
 
+// The places where a frame of this size, now at `from`, could go: every top-left corner whose
+// x lines up the frame's left or right edge with where it is, with the area's edges or with a
+// placed frame's far side, and whose y does the same with the top and bottom edges.
+std::vector<QPoint> places_near(const QRect& area, const std::vector<QRect>& placed, const QSize& size,
+                                const QPoint& from)
+{
+    std::vector<int> xs{from.x(), area.left(), area.right() + 1 - size.width()};
+    std::vector<int> ys{from.y(), area.top(), area.bottom() + 1 - size.height()};
+    for (const QRect& r : placed) {
+        xs.insert(xs.end(), {r.right() + 1, r.left() - size.width()});
+        ys.insert(ys.end(), {r.bottom() + 1, r.top() - size.height()});
+    }
+    std::vector<QPoint> points;
+    for (int x : xs)
+        for (int y : ys)
+            points.emplace_back(x, y);
+    return points;
+}
+
+long long distance2(const QPoint& a, const QPoint& b)
+{
+    const long long dx = a.x() - b.x(), dy = a.y() - b.y();
+    return dx * dx + dy * dy;
+}
+
+// The free place for frame nearest to where it is, if any.
+std::optional<QRect> nearest_free(const QRect& frame, const QRect& area, const std::vector<QRect>& placed)
+{
+    std::optional<QRect> best;
+    for (const QPoint& at : places_near(area, placed, frame.size(), frame.topLeft())) {
+        const QRect candidate(at, frame.size());
+        if (free_at(candidate, area, placed) &&
+            (!best || distance2(at, frame.topLeft()) < distance2(best->topLeft(), frame.topLeft())))
+            best = candidate;
+    }
+    return best;
+}
+
 }  // namespace
+
+std::vector<QRect> make_room(const QRect& area, const std::vector<QRect>& frames, size_t anchor,
+                             const std::vector<size_t>& stays, std::vector<PackBox> repack)
+{
+    auto stays_put = [&](size_t i) { return std::find(stays.begin(), stays.end(), i) != stays.end(); };
+    std::vector<size_t> moving;
+    for (size_t i = 0; i < frames.size(); ++i)
+        if (i != anchor && frames_overlap(frames[i], frames[anchor]))
+            moving.push_back(i);
+    if (moving.empty())
+        return frames;
+
+    // The others out of the anchor's way, one after the other, each round those that stay.
+    std::vector<QRect> result = frames;
+    std::vector<QRect> placed;
+    for (size_t i = 0; i < frames.size(); ++i)
+        if (std::find(moving.begin(), moving.end(), i) == moving.end())
+            placed.push_back(frames[i]);
+    const bool covers_one_that_stays = std::any_of(moving.begin(), moving.end(), stays_put);
+    bool all_moved = !covers_one_that_stays;
+    for (size_t k = 0; k < moving.size() && all_moved; ++k) {
+        const std::optional<QRect> place = nearest_free(frames[moving[k]], area, placed);
+        if (!place)
+            all_moved = false;
+        else
+            placed.push_back(result[moving[k]] = *place);
+    }
+    if (all_moved)
+        return result;
+
+    // Else every other window placed afresh round the anchor and those that stay.
+    if (repack.size() != frames.size()) {
+        repack.assign(frames.size(), PackBox{});
+        for (size_t i = 0; i < frames.size(); ++i)
+            repack[i].size = frames[i].size();
+    }
+    for (size_t i = 0; i < frames.size(); ++i)
+        if (i == anchor || stays_put(i))
+            repack[i].fixed = frames[i];
+    if (!covers_one_that_stays)
+        if (std::vector<QRect> packed = pack_windows(area, repack); !packed.empty())
+            return packed;
+
+    // Else the anchor out of their way.
+    if (stays_put(anchor))
+        return {};
+    placed.clear();
+    for (size_t i = 0; i < frames.size(); ++i)
+        if (i != anchor)
+            placed.push_back(frames[i]);
+    if (const std::optional<QRect> place = nearest_free(frames[anchor], area, placed)) {
+        result = frames;
+        result[anchor] = *place;
+        return result;
+    }
+    return {};
+}
 
 bool frames_overlap(const QRect& a, const QRect& b)
 {

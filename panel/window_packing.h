@@ -25,5 +25,16 @@ struct PackBox {
 // arrangement found wins.
 std::vector<QRect> pack_windows(const QRect& area, const std::vector<PackBox>& boxes);
 
+// The frames after making room for frames[anchor], which took a new size or a place of its own:
+// every other frame that overlaps it moves, keeping its size, to the free place inside area
+// nearest to where it was, the rest staying; when they cannot all move so (or one of them is in
+// stays), every frame but the anchor and those in stays is placed afresh round them by
+// pack_windows, as the boxes of repack allow (one per frame; without them, each at its size);
+// when that finds no room either, the anchor moves instead to the free place nearest to it,
+// unless it is in stays. Empty when no room was found; the frames as they are when nothing
+// overlaps the anchor.
+std::vector<QRect> make_room(const QRect& area, const std::vector<QRect>& frames, size_t anchor,
+                             const std::vector<size_t>& stays = {}, std::vector<PackBox> repack = {});
+
 // True when two frames share any pixel.
 bool frames_overlap(const QRect& a, const QRect& b);

@@ -174,9 +174,9 @@ PanelWindow* build_scale_window()
     return window;
 }
 
-// The three rows of arrow buttons of a camera pad; handles in the order forward, up, left,
-// right, back, down.
-static void arrow_pad(QBoxLayout* parent, Object** handles[6], const char* names[6])
+// The three rows of arrow buttons of a camera pad; handles, names and short help in the order
+// forward, up, left, right, back, down.
+static void arrow_pad(QBoxLayout* parent, Object** handles[6], const char* names[6], const char* help[6])
 {
     auto* grid = new QGridLayout;
     parent->addLayout(grid);
@@ -192,6 +192,8 @@ static void arrow_pad(QBoxLayout* parent, Object** handles[6], const char* names
     grid->addWidget(image_button(*handles[4], names[4], Qt::DownArrow), 2, 1);
     grid->addWidget(label("       "), 2, 2);
     grid->addWidget(image_button(*handles[5], names[5], Qt::DownArrow), 2, 3);
+    for (int i = 0; i < 6; ++i)
+        window_of(*handles[i])->setToolTip(QString::fromLatin1(help[i]));
 }
 
 PanelWindow* build_camera_window()
@@ -208,12 +210,15 @@ PanelWindow* build_camera_window()
     move->addWidget(slider(OB_SL_ADD, "OB_SL_ADD", 1, 1000, 10));
     Object** move_handles[6] = {&OB_CAMFOW, &OB_CAMUP, &OB_CAMLEFT, &OB_CAMRIGHT, &OB_CAMBACK, &OB_CAMDOWN};
     const char* move_names[6] = {"OB_CAMFOW", "OB_CAMUP", "OB_CAMLEFT", "OB_CAMRIGHT", "OB_CAMBACK", "OB_CAMDOWN"};
-    arrow_pad(move, move_handles, move_names);
+    const char* move_help[6] = {"camera forward", "camera up", "camera left", "camera right", "camera back", "camera down"};
+    arrow_pad(move, move_handles, move_names, move_help);
 
     QVBoxLayout* turn = framed(top, "Rotate Camera");
     Object** turn_handles[6] = {&OB_ROTCAMFOW, &OB_ROTCAMUP, &OB_ROTCAMLEFT, &OB_ROTCAMRIGHT, &OB_ROTCAMBACK, &OB_ROTCAMDOWN};
     const char* turn_names[6] = {"OB_ROTCAMFOW", "OB_ROTCAMUP", "OB_ROTCAMLEFT", "OB_ROTCAMRIGHT", "OB_ROTCAMBACK", "OB_ROTCAMDOWN"};
-    arrow_pad(turn, turn_handles, turn_names);
+    // The 3D view's keys for the same turns, in the About window's words.
+    const char* turn_help[6] = {"rotate X++", "rotate Z++", "rotate Y++", "rotate Y--", "rotate X--", "rotate Z--"};
+    arrow_pad(turn, turn_handles, turn_names, turn_help);
 
     return window;
 }

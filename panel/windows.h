@@ -21,8 +21,16 @@ void register_notifications(QMenuBar* menu_bar);
 
 // Gives the panel's windows and the 3D view (view_x, view_y, view_width, view_height) their
 // places and sizes: those kept in the layout file, or else beside one another and the texture
-// window inside the screen's available area. Sets view_frame_left and view_frame_top.
+// window inside the screen's available area; the 3D view where and as large as the command
+// line's -geometry asks. A kept window that the texture window (default.cfg's) or the asked 3D
+// view now covers moves out of its way. Sets view_frame_left and view_frame_top.
 void place_windows();
+// Runs the placement again after the texture window or the 3D view took another size: the
+// windows it now covers move out of its way to the nearest free places, or, when they cannot,
+// it moves (make_room). A panel window that the user or its content resizes does the same by
+// itself. Nothing happens before place_windows or once the panel is gone.
+void make_room_for_texture_window();
+void make_room_for_view();
 // Keeps the places and sizes of the panel's windows and the 3D view's size in the layout file
 // ($XDG_CONFIG_HOME/polyskin/layout.conf) for the next start.
 void save_layout();

@@ -46,6 +46,7 @@ TEST(CommandLine, HelpVersionAndUnknownOptionsEndAtOnceWithoutAWindow)
         {{"FILE", "sample.lwo", "--version"}, 0, "polyskin 1.", ""},
         {{"--bogus"}, 2, "", "unknown option --bogus"},
         {{"-x", "sample.lwo"}, 2, "", "usage: polyskin"},
+        {{"-geometry", "big", "sample.lwo"}, 2, "", "-geometry wants WIDTHxHEIGHT+X+Y, not \"big\""},
     };
     ProgramDir d;
     for (const auto& c : cases) {
@@ -156,9 +157,8 @@ TEST(CommandLine, OptionsOfXQtAndGlutWorkAndABarePathIsTheObject)
 }
 
 // -geometry places and sizes the 3D view, the program's main picture, as X programs take the
-// option; the other windows stay where they go without it. Disabled: Qt takes the option for
-// the first window it shows, the texture window, and the 3D view does not take it yet.
-TEST(CommandLine, DISABLED_GeometryPlacesAndSizesThe3DView)
+// option; the other windows stay where they go without it.
+TEST(CommandLine, GeometryPlacesAndSizesThe3DView)
 {
     Rect texture_window;
     {

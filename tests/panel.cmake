@@ -9,3 +9,4 @@ add_test(NAME panel_x11_test
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/panel_x11_test.sh $<TARGET_FILE:polyskin> ${POLYSKIN_PROGRAM_DIR})
 set_tests_properties(panel_x11_test PROPERTIES LABELS x11 TIMEOUT 120)
 polyskin_test(NAME edit_commands_test SOURCES edit_commands_test.cpp LIBS ps_app Qt6::Test LABELS gui)
+polyskin_test(NAME panel_state_test SOURCES panel_state_test.cpp LIBS ps_app Qt6::Test LABELS gui)

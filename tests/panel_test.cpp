@@ -20,11 +20,8 @@
 
 #include "texwin/texture_window.h"
 #include "panel/slider.h"
+#include "panel/widgets.h"
 
-static QWidget* window_of(Object* handle)
-{
-    return static_cast<QWidget*>(handle);
-}
 
 TEST_F(PanelTest, WindowsCarryIdentifiersTitlesAndStartOpenStates)
 {
@@ -99,7 +96,8 @@ TEST_F(PanelTest, ButtonsShowTheirLabelsKeysAndShortHelp)
         {"OB_LOADASC", "Load ASCII object", "Load file exported by polyskin (ASCII)"},
         {"OB_LOADTXT", "Lo&ad Texture", "Load Texture and put them on object"},
         {"OB_LOADTEK", "Loa&d Preview Texture", "Load Texture to 'texture window'"},
-        {"OB_SAVELW6", "S&ave LW6 Object", "Save Object as LW6 object (only PTNS,POLS,UVMAD)"},
+        // "Lo_ad Texture" has the key a first: this label's moves to its first free initial.
+        {"OB_SAVELW6", "&Save LW6 Object", "Save Object as LW6 object (only PTNS,POLS,UVMAD)"},
         {"OB_SAVEMBJ", "Sa&ve Mobj Object", "Save Mobj Object"},
         {"OB_SAVECPP", "Sav&e C++ Object", "Save as *.cpp object"},
         {"OB_SAVEASC", "Save ASC&II Object", "Save as polyskin ASCII object"},
@@ -174,6 +172,87 @@ TEST_F(PanelTest, MnemonicPressesTheButton)
     for (int i = 0; i < 100 && HookSpy::calls(LOADOBJ_hook) == 0; ++i)
         QTest::qWait(10);
     EXPECT_EQ(HookSpy::calls(LOADOBJ_hook), 1);
+}
+
+TEST(UniqueMnemonics, ALaterLabelWithATakenKeyMovesItToAFreeOne)
+{
+    const struct {
+        std::vector<QString> labels, keyed;
+    } cases[] = {
+        // The system's main panel: only "S_ave LW6 Object" shares its key (with "Lo_ad Texture").
+        {{"&Load Object", "Load ASCII object", "Lo&ad Texture", "Loa&d Preview Texture", "S&ave LW6 Object",
+          "Sa&ve Mobj Object", "Sav&e C++ Object", "Save ASC&II Object"},
+         {"&Load Object", "Load ASCII object", "Lo&ad Texture", "Loa&d Preview Texture", "&Save LW6 Object",
+          "Sa&ve Mobj Object", "Sav&e C++ Object", "Save ASC&II Object"}},
+        // Letters compared without case; the initials taken, the next free letter.
+        {{"&Open", "&oak tree"}, {"&Open", "oak &tree"}},
+        {{"&Ab", "&Ba", "&ab"}, {"&Ab", "&Ba", "ab"}},
+        // A later label keeps a key no earlier one has, even one a moved key could have taken.
+        {{"&Save", "&Set", "S&et"}, {"&Save", "Se&t", "S&et"}},
+        {{"&Load", "&Lw 6"}, {"&Load", "Lw &6"}},
+        // "&&" is an ampersand, not a key; a label without a key gets none.
+        {{"&A && B", "B &&&A", "plain"}, {"&A && B", "&B &&A", "plain"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(unique_mnemonics(c.labels), c.keyed) << c.labels.front().toStdString();
+}
+
+TEST_F(PanelTest, EveryButtonKeyOfAWindowPressesOneButton)
+{
+    for (Object* window : {Left, Scale, Camera, About, Prefs}) {
+        std::map<QChar, QString> keys;
+        for (QAbstractButton* b : window_of(window)->findChildren<QAbstractButton*>()) {
+            const QKeySequence key = QKeySequence::mnemonic(b->text());
+            if (key.isEmpty())
+                continue;
+            const QChar letter = QChar(key[0].key()).toLower();
+            EXPECT_FALSE(keys.count(letter)) << b->text().toStdString() << " and " << keys[letter].toStdString();
+            keys[letter] = b->text();
+        }
+    }
+
+    // Alt+A loads a texture and nothing else; Alt+S is "Save LW6 Object".
+    HookSpy spy;
+    for (Hook* hook : {&LOADTXT_hook, &SAVELW6_hook, &LOADOBJ_hook, &LOADTEK_hook, &SAVEMBJ_hook, &SAVECPP_hook,
+                       &SAVEASC_hook})
+        spy.watch(*hook);
+    QApplication::setActiveWindow(window_of(Left));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_of(Left)));
+    auto* focus = static_cast<QWidget*>(OB_ABOUT);
+    const struct {
+        Qt::Key key;
+        Hook* hook;
+    } presses[] = {{Qt::Key_A, &LOADTXT_hook}, {Qt::Key_A, &LOADTXT_hook}, {Qt::Key_S, &SAVELW6_hook}};
+    int total = 0;
+    for (const auto& p : presses) {
+        const int before = HookSpy::calls(*p.hook);
+        focus->setFocus();
+        QTest::keyClick(focus, p.key, Qt::AltModifier);
+        for (int i = 0; i < 100 && HookSpy::calls(*p.hook) == before; ++i)
+            QTest::qWait(10);
+        EXPECT_EQ(HookSpy::calls(*p.hook), before + 1) << QKeySequence(p.key).toString().toStdString();
+        ++total;
+    }
+    int calls = 0;
+    for (Hook* hook : {&LOADTXT_hook, &SAVELW6_hook, &LOADOBJ_hook, &LOADTEK_hook, &SAVEMBJ_hook, &SAVECPP_hook,
+                       &SAVEASC_hook})
+        calls += HookSpy::calls(*hook);
+    EXPECT_EQ(calls, total);
+}
+
+TEST_F(PanelTest, CameraArrowsSayWhatTheyDo)
+{
+    const struct {
+        Object* arrow;
+        const char* help;
+    } cases[] = {
+        {OB_CAMFOW, "camera forward"}, {OB_CAMBACK, "camera back"},  {OB_CAMLEFT, "camera left"},
+        {OB_CAMRIGHT, "camera right"}, {OB_CAMUP, "camera up"},      {OB_CAMDOWN, "camera down"},
+        {OB_ROTCAMFOW, "rotate X++"},  {OB_ROTCAMBACK, "rotate X--"}, {OB_ROTCAMLEFT, "rotate Y++"},
+        {OB_ROTCAMRIGHT, "rotate Y--"}, {OB_ROTCAMUP, "rotate Z++"},  {OB_ROTCAMDOWN, "rotate Z--"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(window_of(c.arrow)->toolTip().toStdString(), c.help) << window_of(c.arrow)->objectName().toStdString();
 }
 
 // How a gadget is made to run its action, and how often one use of it runs the action.
@@ -589,8 +668,9 @@ TEST_F(PanelTest, EachScaleSliderRewritesItsOwnTextOnly)
     Object* texts[3] = {OB_MINMAXX, OB_MINMAXY, OB_MINMAXZ};
     for (int axis = 0; axis < 3; ++axis) {
         SCOPED_TRACE(axis);
-        for (int a = 0; a < 3; ++a)
-            show_bounds(a, false);
+        for (BoundsShown& shown : bounds_shown)
+            shown = BoundsShown::Scaled;
+        show_state();
         qobject_cast<Slider*>(cases[axis].slider)->knob()->setValue(cases[axis].value);
         const float factors[3] = {scalex, scaley, scalez};
         for (int a = 0; a < 3; ++a) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "panel/widgets.h"
 #include "panel/window_packing.h"
 #include "panel/windows.h"
 
@@ -135,6 +136,48 @@ TEST(PackWindows, TooSmallAScreenGivesNoArrangement)
     EXPECT_TRUE(pack_windows(QRect(0, 0, 800, 600), boxes_for(desk, {0, 0, 0, 0})).empty());
 }
 
+TEST(MakeRoom, WhatTheChangedWindowCoversMovesToTheNearestFreePlaceOrItMovesItself)
+{
+    const QRect area(0, 0, 1000, 800);
+    const struct {
+        const char* what;
+        std::vector<QRect> frames;  // frames[0] took its new size or place
+        std::vector<size_t> stays;
+        std::vector<QRect> expected;  // empty: no room
+    } cases[] = {
+        {"nothing covered", {{0, 0, 300, 300}, {300, 0, 300, 300}}, {}, {{0, 0, 300, 300}, {300, 0, 300, 300}}},
+        // The grown texture window covers the main panel; the window top right stays. Beside
+        // the texture window (x 520) and under the window top right (y 300) is the nearest free
+        // place: 220 across and 300 down, where 600,300 would be 300 and 300.
+        {"one moves",
+         {{0, 0, 520, 540}, {300, 0, 400, 500}, {700, 0, 300, 300}},
+         {},
+         {{0, 0, 520, 540}, {520, 300, 400, 500}, {700, 0, 300, 300}}},
+        // Two covered: the first goes beside the anchor, the second under it, each where the
+        // ones before it left room.
+        {"two move",
+         {{0, 0, 400, 400}, {300, 0, 300, 300}, {0, 300, 300, 300}},
+         {},
+         {{0, 0, 400, 400}, {400, 0, 300, 300}, {0, 400, 300, 300}}},
+        // The covered window is too large for any free place: the anchor goes beside it.
+        {"the anchor moves", {{250, 0, 200, 200}, {0, 0, 700, 800}}, {}, {{700, 0, 200, 200}, {0, 0, 700, 800}}},
+        // A window that stays makes the anchor give way: below it (300 down) is nearer than
+        // beside it (600 across).
+        {"one stays", {{0, 0, 400, 300}, {300, 0, 300, 300}}, {1}, {{0, 300, 400, 300}, {300, 0, 300, 300}}},
+        // Neither the covered window nor the anchor finds a free place.
+        {"no room", {{0, 0, 500, 800}, {400, 0, 600, 400}, {400, 400, 600, 400}}, {}, {}},
+        {"the anchor stays too", {{0, 0, 400, 300}, {300, 0, 300, 300}}, {0, 1}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<QRect> frames = make_room(area, c.frames, 0, c.stays);
+        EXPECT_EQ(frames, c.expected);
+        for (size_t i = 0; i < frames.size(); ++i)
+            for (size_t j = i + 1; j < frames.size(); ++j)
+                EXPECT_FALSE(frames[i].intersects(frames[j]) && c.frames[i] != c.frames[j]) << i << " and " << j;
+    }
+}
+
 // The panel's windows keep their places and sizes from one run to the next.
 TEST_F(PanelTest, WindowsComeBackWhereAndAsLargeAsTheyWereLeft)
 {
@@ -213,4 +256,32 @@ TEST_F(PanelTest, AKeptPlaceOffTheScreenIsGivenAFreshOne)
             << scale->width() << "x" << scale->height() << "+" << scale->x() << "+" << scale->y() << " on "
             << screen.width() << "x" << screen.height();
     }
+}
+
+TEST_F(PanelTest, APanelWindowMadeLargerPushesAsideWhatItComesToCover)
+{
+    QWidget* main_panel = window_of(Left);
+    QWidget* scale = window_of(Scale);
+    SetAttrs(Scale, MUIA_Window_Open, 1);
+    // The other windows far from both, the 3D view small in a corner of the screen.
+    for (Object* other : {Camera, About, Prefs})
+        window_of(other)->move(5000, 5000);
+    view_x = view_y = 700;
+    view_width = 80;
+    view_height = 60;
+    main_panel->move(0, 0);
+    scale->move(main_panel->width() + 10, 0);
+    QTest::qWait(20);
+    const QRect scale_before(scale->pos(), scale->size());
+
+    main_panel->resize(main_panel->width() + 100, main_panel->height());
+    const QRect grown(QPoint(0, 0), main_panel->size());
+    ASSERT_TRUE(grown.intersects(scale_before));
+    for (int i = 0; i < 100 && QRect(scale->pos(), scale->size()).intersects(grown); ++i)
+        QTest::qWait(10);
+    const QRect scale_after(scale->pos(), scale->size());
+    EXPECT_FALSE(scale_after.intersects(grown));
+    EXPECT_EQ(scale_after.size(), scale_before.size());
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(scale_after));
+    EXPECT_EQ(main_panel->pos(), QPoint(0, 0));
 }

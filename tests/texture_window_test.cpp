@@ -138,8 +138,11 @@ TEST_F(TextureWindowTest, OpensWithItsGeometryAndClearsTheArea)
     EXPECT_TRUE(win->isVisible());
     EXPECT_TRUE(win->testAttribute(Qt::WA_ShowWithoutActivating));
     EXPECT_FALSE(win->isActiveWindow());
-    EXPECT_EQ(win->minimumSize(), QSize(264, 281));
-    EXPECT_EQ(win->maximumSize(), QSize(264, 281));
+    EXPECT_EQ(win->size(), QSize(264, 281));
+    // The window manager may resize it: drawing areas from 15 x 15 (the smallest Preferences
+    // sets) to 1000 x 1000 (the largest default.cfg reads back).
+    EXPECT_EQ(win->minimumSize(), QSize(15 + 8, 15 + 25));
+    EXPECT_EQ(win->maximumSize(), QSize(1000 + 8, 1000 + 25));
     EXPECT_FALSE(win->windowFlags() & Qt::WindowCloseButtonHint);
 
     EXPECT_EQ(reported_geometry(), QRect(10, 10, 264, 281));
@@ -557,6 +560,51 @@ TEST_F(TextureWindowTest, NewSizeShowsThePictureAtTheNewSize)
     click({3 + 64, 22 + 32});
     EXPECT_FLOAT_EQ(ob.triangle_uvs[0].corner[0].u, 0.5f);
     EXPECT_FLOAT_EQ(ob.triangle_uvs[0].corner[0].v, 0.5f);
+}
+
+TEST_F(TextureWindowTest, ResizedByTheWindowManagerTheDrawingAreaFollows)
+{
+    Init_Window();
+    ASSERT_EQ(load_preview_texture(picture.c_str()), 0);
+    make_test_object(1);
+    place_selection_marks();
+    // The window manager's resize, as Qt delivers it.
+    auto resize_to = [](int width, int height) {
+        win->resize(width, height);
+        for (int i = 0; i < 100 && win->screen().size() != QSize(width, height); ++i)
+            QTest::qWait(10);
+        ASSERT_EQ(win->screen().size(), QSize(width, height));
+    };
+    resize_to(408, 225);
+    EXPECT_EQ(WWIDTH, 400);
+    EXPECT_EQ(WHEIGHT, 200);
+    EXPECT_EQ(reported_geometry(), QRect(10, 10, 408, 225));
+    // The picture fills the new area from (3, 22): its left half red over green, its right
+    // half blue over white; the frame beside and under it is not picture.
+    EXPECT_EQ(px(3, 22), kRed);
+    EXPECT_EQ(px(3 + 199, 22 + 99), kRed);
+    EXPECT_EQ(px(3 + 200, 22), kBlue);
+    EXPECT_EQ(px(3, 22 + 100), kGreen);
+    EXPECT_EQ(px(3 + 399, 22 + 199), kWhite);
+    EXPECT_NE(px(3 + 401, 100), kBlue);
+    EXPECT_NE(px(100, 22 + 201), kGreen);
+    // The outline stands where the coordinates fall at the new size: (400 u + 5, 200 v + 20).
+    EXPECT_EQ(wybrany_trojkat[1].x, 305);
+    EXPECT_EQ(wybrany_trojkat[1].y, 70);
+    EXPECT_EQ(px(305, 70), texture_window_pen(2));
+    // Picks measure the new area: three quarters across, a quarter down.
+    click({3 + 300, 22 + 50});
+    EXPECT_FLOAT_EQ(ob.triangle_uvs[0].corner[0].u, 0.75f);
+    EXPECT_FLOAT_EQ(ob.triangle_uvs[0].corner[0].v, 0.25f);
+
+    // Smaller again: the picture at 128 x 64.
+    resize_to(136, 89);
+    EXPECT_EQ(WWIDTH, 128);
+    EXPECT_EQ(WHEIGHT, 64);
+    EXPECT_EQ(px(66, 22), kRed);
+    EXPECT_EQ(px(67, 22), kBlue);
+    EXPECT_EQ(px(130, 85), kWhite);
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(TextureWindowTest, SmallBitmapGrowsToTheAreaBeforeUse)

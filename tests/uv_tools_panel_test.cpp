@@ -350,6 +350,48 @@ TEST_F(UvToolsTest, FitUvsButtonBringsTheCoordinatesIntoThePicture)
     expect_outline_follows();
 }
 
+TEST_F(UvToolsTest, FitUvsThatWouldChangeNothingSaysSoAndIsNoStep)
+{
+    // Triangle 0 spans the picture from (0, 0) to (1, 1); triangle 1 lies inside it.
+    make_object({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{{0, 1, 2}}, {{0, 1, 2}}});
+    ob.triangle_uvs[0] = {{{0, 0}, {1, 0}, {0, 1}}};
+    ob.triangle_uvs[1] = {{{0.25f, 0.25f}, {0.5f, 0.25f}, {0.25f, 0.5f}}};
+    edit_history.clear();
+    select_triangle(1);
+    SetAttrs(OB_SL_CORNER, MUIA_Numeric_Value, 1);
+    // A pick inside the picture, then its undo: the pick waits to be redone.
+    QTest::mousePress(win, Qt::LeftButton, Qt::NoModifier, QPoint(3 + 192, 22 + 192));
+    ReakcjaWin();
+    QTest::mouseRelease(win, Qt::LeftButton, Qt::NoModifier, QPoint(3 + 192, 22 + 192));
+    ReakcjaWin();
+    ASSERT_FLOAT_EQ(ob.triangle_uvs[1].corner[0].u, 0.75f);
+    call_hook(UNDO_hook);
+    ASSERT_TRUE(edit_history.can_redo());
+    const std::vector<TriangleUV> before(ob.triangle_uvs, ob.triangle_uvs + 2);
+    const size_t steps = edit_history.steps();
+    show_status("");
+
+    QTest::mouseClick(gadget<QPushButton>("OB_FITUVS"), Qt::LeftButton);
+    EXPECT_EQ(last_status(), "Nothing to fit");
+    EXPECT_EQ(std::memcmp(ob.triangle_uvs, before.data(), sizeof(TriangleUV) * 2), 0);
+    EXPECT_EQ(edit_history.steps(), steps);
+    // The next redo and undo are of the pick, as if the fit had not been asked for.
+    ASSERT_TRUE(edit_history.can_redo());
+    call_hook(REDO_hook);
+    EXPECT_FLOAT_EQ(ob.triangle_uvs[1].corner[0].u, 0.75f);
+    call_hook(UNDO_hook);
+    EXPECT_FLOAT_EQ(ob.triangle_uvs[1].corner[0].u, 0.25f);
+
+    // Coordinates a fit does move: one step, and no such line.
+    ob.triangle_uvs[0].corner[1] = {2, 0};
+    edit_history.clear();
+    show_status("");
+    QTest::mouseClick(gadget<QPushButton>("OB_FITUVS"), Qt::LeftButton);
+    EXPECT_EQ(last_status(), "");
+    EXPECT_FLOAT_EQ(ob.triangle_uvs[0].corner[1].u, 1.0f);
+    EXPECT_TRUE(edit_history.can_undo());
+}
+
 // ---- Save UV Layout... ----
 
 // Answers with scripted_choice; each time it is offered what it answered the time before

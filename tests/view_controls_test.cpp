@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/command_line.h"
 #include "base/error.h"
 #include "panel/panel.h"
 #include "editing/object_version.h"
@@ -20,6 +21,7 @@
 #include "view/view.h"
 #include "view/view_fit.h"
 #include "temp_dir.h"
+#include "view/view_geometry.h"
 
 namespace {
 
@@ -342,6 +344,87 @@ TEST(CommandLine, FileKeywordNamesTheObject)
         argv.push_back(nullptr);
         EXPECT_EQ(scan_command_line(static_cast<int>(c.args.size()), argv.data()), c.expected)
             << testing::PrintToString(c.args);
+    }
+}
+
+TEST(ViewGeometry, ReadsTheXGeometryOfTheView)
+{
+    const struct {
+        const char* text;
+        bool ok;
+        ViewGeometry g;  // has_size, width, height, has_position, x, y, from_right, from_bottom
+    } cases[] = {
+        {"700x500+5+5", true, {true, 700, 500, true, 5, 5, false, false}},
+        {"=640X480", true, {true, 640, 480, false, 0, 0, false, false}},
+        {"+0+0", true, {false, 0, 0, true, 0, 0, false, false}},
+        {"400x300-0-0", true, {true, 400, 300, true, 0, 0, true, true}},
+        {"1x1+32767-10", true, {true, 1, 1, true, 32767, 10, false, true}},
+        {"", false, {}},
+        {"700", false, {}},
+        {"700x", false, {}},
+        {"0x500", false, {}},
+        {"700x500+5", false, {}},
+        {"700x500+5+", false, {}},
+        {"+-5+5", false, {}},
+        {"32768x10", false, {}},
+        {"700x500+5+5 ", false, {}},
+        {"big", false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ViewGeometry g;
+        g.width = -1;  // a refused text leaves it as it was
+        ASSERT_EQ(parse_geometry(c.text, g), c.ok);
+        if (!c.ok) {
+            EXPECT_EQ(g.width, -1);
+            continue;
+        }
+        EXPECT_EQ(g.has_size, c.g.has_size);
+        EXPECT_EQ(g.width, c.g.width);
+        EXPECT_EQ(g.height, c.g.height);
+        EXPECT_EQ(g.has_position, c.g.has_position);
+        EXPECT_EQ(g.x, c.g.x);
+        EXPECT_EQ(g.y, c.g.y);
+        EXPECT_EQ(g.from_right, c.g.from_right);
+        EXPECT_EQ(g.from_bottom, c.g.from_bottom);
+    }
+}
+
+TEST(CommandLine, GeometryIsTheViewsAndNeitherQtNorGlutSeesIt)
+{
+    const struct {
+        std::vector<std::string> args;
+        const char* geometry;  // null: none
+        std::vector<std::string> left;
+    } cases[] = {
+        {{"polyskin", "-geometry", "700x500+5+5", "FILE", "a.lwo"}, "700x500+5+5", {"polyskin", "FILE", "a.lwo"}},
+        {{"polyskin", "--geometry=300x200", "-style", "Fusion", "a.lwo"}, "300x200",
+         {"polyskin", "-style", "Fusion", "a.lwo"}},
+        // Qt's own name for it means the same; the last one wins.
+        {{"polyskin", "-qwindowgeometry", "+1+2", "-geometry", "9x9", "x.lwo"}, "9x9", {"polyskin", "x.lwo"}},
+        // A path after FILE is the object's, whatever it is called.
+        {{"polyskin", "FILE", "-geometry"}, nullptr, {"polyskin", "FILE", "-geometry"}},
+        {{"polyskin", "-reverse", "a.lwo"}, nullptr, {"polyskin", "-reverse", "a.lwo"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        std::vector<std::string> args = c.args;
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int argc = static_cast<int>(args.size());
+        const CommandLine line = parse_command_line(argc, argv.data());
+        if (c.geometry)
+            EXPECT_STREQ(line.view_geometry, c.geometry);
+        else
+            EXPECT_EQ(line.view_geometry, nullptr);
+        EXPECT_TRUE(line.unknown.empty()) << line.unknown;
+        take_out_view_geometry(argc, argv.data());
+        ASSERT_EQ(argc, static_cast<int>(c.left.size()));
+        for (int i = 0; i < argc; ++i)
+            EXPECT_EQ(argv[i], c.left[i]) << i;
+        EXPECT_EQ(argv[argc], nullptr);
     }
 }
 

@@ -183,6 +183,19 @@ void texture_window_new_size(int width, int height)
         win->update();
     }
     texture_window_follow_selection();
+    if (texwin_host().resized)
+        texwin_host().resized();
+}
+
+void texture_window_resized(int outer_width, int outer_height)
+{
+    WWIDTH = outer_width - 8;
+    WHEIGHT = outer_height - 25;
+    // The redraw scales the picture again into the bitmap at the new size.
+    clear_drawing_area();
+    texture_window_follow_selection();
+    if (texwin_host().resized)
+        texwin_host().resized();
 }
 
 void place_selection_marks()

@@ -48,8 +48,12 @@ void free_backing_bitmap();
 void clear_drawing_area();
 // Gives the window a new inner size: sets WWIDTH and WHEIGHT, closes the window, replaces the
 // backing bitmap ("Cannot allocate memory for bitmap!" when it cannot), opens the window again
-// and clears its drawing area.
+// and clears its drawing area; the host hears of the new size.
 void texture_window_new_size(int width, int height);
+// The window was given another size (outer_width x outer_height) by the window manager: the
+// drawing area follows (WWIDTH and WHEIGHT, the picture scaled again, the marks placed for the
+// new size), and the host hears of it.
+void texture_window_resized(int outer_width, int outer_height);
 // The window's actual outer geometry; false when it is not open.
 bool texture_window_geometry(int* x, int* y, int* outer_width, int* outer_height);
 // The colour of pen 1 (the empty drawing area) or pen 2 (outline and numbers), as 0xffRRGGBB.
@@ -89,14 +93,18 @@ enum : uint16_t {
 };
 
 // What the window needs of the program around it: the camera its keys move, what shows a
-// selection that a key changed (the panel's sliders), and undo and redo. Unset members do
+// selection that a key changed (the panel's sliders), what shows that a pick was made or that the
+// window took another size, and undo and redo. Unset members do
 // nothing.
 struct TexwinHost {
     CameraRefs camera = {};
     void (*triangle_changed)() = nullptr;  // after a key changed wyb_trojkat
     void (*corner_changed)() = nullptr;    // after a key changed rog
+    void (*edited)() = nullptr;            // after a press's picks became a step of edit_history
+    void (*resized)() = nullptr;           // after the window took another size
     void (*undo)() = nullptr;
     void (*redo)() = nullptr;
 };
 // Replaces what the window calls on.
 void set_texwin_host(const TexwinHost& host);
+const TexwinHost& texwin_host();

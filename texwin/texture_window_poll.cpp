@@ -21,6 +21,11 @@ void set_texwin_host(const TexwinHost& new_host)
     host = new_host;
 }
 
+const TexwinHost& texwin_host()
+{
+    return host;
+}
+
 namespace {
 // Gives corner rog of the selected triangle the picked point, if the point may be picked.
 void pick(QPoint at)
@@ -83,8 +88,11 @@ void ReakcjaWin()
         // is one step.
         if (clas == IDCMP_MOUSEBUTTONS && code == SELECTDOWN)
             edit_history.begin_pick();
-        if (clas == IDCMP_MOUSEBUTTONS && code == SELECTUP)
+        if (clas == IDCMP_MOUSEBUTTONS && code == SELECTUP) {
             edit_history.end_edit(ob, current_selection());
+            if (host.edited)
+                host.edited();
+        }
     }
     if (clas == 0)
         button_held = false;

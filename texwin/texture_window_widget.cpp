@@ -5,13 +5,20 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QTimer>
+
+#include <algorithm>
 
 #include "texture_window.h"
 
 namespace {
 // Grey of the window's frame area around the drawing area.
 constexpr QRgb kBackground = 0xffaaaaaa;
+// The drawing areas the window manager may resize the window to: the smallest that Preferences
+// sets, the largest that the configuration file reads back.
+constexpr int kSmallestArea = 15;
+constexpr int kLargestArea = 1000;
 // Messages wait here only between two frames; far more than that means nobody polls.
 constexpr std::size_t kQueueLimit = 1024;
 constexpr int kTickMilliseconds = 100;
@@ -26,7 +33,9 @@ TextureWindow::TextureWindow(int client_width, int client_height)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
-    setFixedSize(client_width, client_height);
+    resize(client_width, client_height);
+    setMinimumSize(std::min(client_width, kSmallestArea + 8), std::min(client_height, kSmallestArea + 25));
+    setMaximumSize(std::max(client_width, kLargestArea + 8), std::max(client_height, kLargestArea + 25));
     if (!screen_.isNull())
         screen_.fill(kBackground);
     connect(ticks_, &QTimer::timeout, this, [this] { tick(); });
@@ -77,6 +86,20 @@ void TextureWindow::tick()
 {
     if (isActiveWindow())
         post_message(IDCMP_INTUITICKS, 0);
+}
+
+void TextureWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (event->size() == screen_.size())
+        return;
+    // Without memory for the larger area the window shows what it had.
+    QImage resized(event->size(), QImage::Format_RGB32);
+    if (resized.isNull())
+        return;
+    resized.fill(kBackground);
+    screen_ = resized;
+    texture_window_resized(width(), height());
 }
 
 void TextureWindow::paintEvent(QPaintEvent* event)

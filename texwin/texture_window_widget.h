@@ -1,5 +1,6 @@
-// The texture window's widget: a fixed-size top-level window whose client area is drawn from
-// a retained image, and whose input becomes a queue of messages that ReakcjaWin reads.
+// The texture window's widget: a top-level window whose client area is drawn from a retained
+// image, and whose input becomes a queue of messages that ReakcjaWin reads. The window manager
+// may resize it; the drawing area follows (texture_window_resized).
 #pragma once
 
 #include <QImage>
@@ -43,6 +44,7 @@ public:
     QPoint pointer() const { return pointer_; }
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -45,6 +45,14 @@ void set_view_callbacks();
 void run_view();
 // Records where the 3D window is and how large (view_x, view_y, view_width, view_height).
 void remember_view_geometry();
+// Puts the 3D window's frame at (x, y): view_x and view_y, and the window itself once open.
+void move_view_window(int x, int y);
+// Gives the 3D window's drawing area this size: view_width and view_height, and the window once
+// open.
+void resize_view_window(int width, int height);
+// What runs after the 3D window took another size (view_width, view_height already recorded);
+// null runs nothing.
+void set_view_resized(void (*resized)());
 
 // While a modal window of the panel (a requester, a message box) holds the program, takes the
 // 3D window's pending events: an expose or a resize draws the view again, so that nothing of

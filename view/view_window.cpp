@@ -52,6 +52,24 @@ void remember_view_geometry()
     view_height = glutGet(GLUT_WINDOW_HEIGHT);
 }
 
+void move_view_window(int x, int y)
+{
+    view_x = x;
+    view_y = y;
+    if (tinygl_is_open() && glutGetWindow() != 0)
+        glutPositionWindow(x, y);
+}
+
+void resize_view_window(int width, int height)
+{
+    if (width == view_width && height == view_height)
+        return;
+    view_width = width;
+    view_height = height;
+    if (tinygl_is_open() && glutGetWindow() != 0)
+        glutReshapeWindow(width, height);
+}
+
 namespace {
 
 bool modal_pass = false;
@@ -63,6 +81,8 @@ struct HeldKey {
     int x, y;
 };
 std::vector<HeldKey> held_keys;
+
+void (*view_resized)() = nullptr;
 
 // A key may change what the view shows; Escape ends the run, so the window's place is
 // taken first. While a modal window is open the key waits for it to go, as it would have in
@@ -91,8 +111,11 @@ void view_special_keys(int key, int x, int y)
 
 void view_reshape(int width, int height)
 {
+    const bool resized = width != view_width || height != view_height;
     reshape(width, height);
     remember_view_geometry();
+    if (resized && view_resized)
+        view_resized();
 }
 
 void view_moved(int, int)
@@ -101,6 +124,11 @@ void view_moved(int, int)
 }
 
 }  // namespace
+
+void set_view_resized(void (*resized)())
+{
+    view_resized = resized;
+}
 
 static bool callbacks_set = false;
 
