@@ -1,12 +1,8 @@
-// Shared by the fuzz targets: each writes its input to a file and runs the real reader on it.
+// Shared by the fuzz targets: each hands its input's bytes to the real reader.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "base/error.h"
@@ -27,39 +23,3 @@ inline void quiet_readers(int* argc, char*** argv)
     *argv = args.data();
     set_error_sink([](const char*) {});
 }
-
-// Where the input file lives: memory-backed when the system has it, because rewriting a
-// truncated file on a disk file system flushes it on every close, which costs about a
-// millisecond an input. POLYSKIN_FUZZ_DIR overrides.
-inline std::string input_dir()
-{
-    if (const char* dir = getenv("POLYSKIN_FUZZ_DIR"))
-        return dir;
-    struct stat st;
-    if (stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) && access("/dev/shm", W_OK) == 0)
-        return "/dev/shm";
-    return "/tmp";
-}
-
-// The input written to a per-process file for the length of one run; removed afterwards,
-// since libFuzzer ends the process without running exit handlers.
-class InputFile {
-public:
-    InputFile(const uint8_t* data, size_t size)
-        : path_(input_dir() + "/polyskin_fuzz_" + std::to_string(getpid()))
-    {
-        if (FILE* f = fopen(path_.c_str(), "wb")) {
-            if (size)
-                fwrite(data, 1, size, f);
-            fclose(f);
-        }
-    }
-    ~InputFile() { unlink(path_.c_str()); }
-    InputFile(const InputFile&) = delete;
-    InputFile& operator=(const InputFile&) = delete;
-
-    const char* path() const { return path_.c_str(); }
-
-private:
-    std::string path_;
-};

@@ -11,7 +11,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const InputFile input(data, size);
-    free(LoadPictureJPEG24(input.path()));
+    free(decode_jpeg(data, size));
     return 0;
 }

@@ -11,9 +11,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const InputFile input(data, size);
-    const char* path = input.path();
+    // The reader takes a stream: the bytes are one, without a file.
+    if (size == 0)
+        return 0;
     for (SunRasterVariant variant : {SunRasterVariant::Polyskin, SunRasterVariant::Viewer})
-        free(LoadSunRasterPPC(path, variant));
+        free(read_sun_raster(fmemopen(const_cast<uint8_t*>(data), size, "r"), variant));
     return 0;
 }

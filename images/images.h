@@ -2,6 +2,8 @@
 // picture decoders, and the three texture slots of the 3D view.
 #pragma once
 
+#include <cstdio>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -22,6 +24,8 @@ enum class SunRasterVariant { Polyskin, Viewer };
 // Reads a 24- or 32-bit Sun Raster file into a new malloc'ed RGB(A) buffer, top row first,
 // and sets w, h, d. Returns null when the file is not a readable Sun Raster picture.
 unsigned char* LoadSunRasterPPC(const char* path, SunRasterVariant variant = SunRasterVariant::Polyskin);
+// The same from an open stream, which it closes (a file, or bytes in memory through fmemopen).
+unsigned char* read_sun_raster(FILE* file, SunRasterVariant variant = SunRasterVariant::Polyskin);
 
 // ---- JPEG ----
 
@@ -36,6 +40,8 @@ void jpeg_close(JpegReader* reader);
 // *refused (when given) tells whether the file was refused as costing more than any picture
 // of its size, in which case no other reader should be given it.
 unsigned char* LoadPictureJPEG24(const char* path, bool* refused = nullptr);
+// The same from size bytes of a JPEG file in memory.
+unsigned char* decode_jpeg(const unsigned char* data, size_t size, bool* refused = nullptr);
 // Copies count 3-byte pixels unchanged.
 void RGB24_RGB24(const unsigned char* source, unsigned char* destination, int count);
 

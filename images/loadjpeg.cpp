@@ -4,6 +4,7 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -199,16 +200,16 @@ bool start_decompress(JpegReader* reader)
 }
 
 // jpeg_open, also telling whether the limits refused the picture.
-JpegReader* open_reader(const char* path, bool* refused)
+// A reader of the malloc'ed data, which it takes over (and frees, also when it fails).
+JpegReader* reader_of(unsigned char* data, long length, bool* refused)
 {
     JpegReader* reader = static_cast<JpegReader*>(calloc(1, sizeof(JpegReader)));
-    if (!reader)
-        return nullptr;
-    reader->file_data = OpenFile(path, &reader->file_length);
-    if (!reader->file_data) {
-        free(reader);
+    if (!reader) {
+        free(data);
         return nullptr;
     }
+    reader->file_data = data;
+    reader->file_length = length;
     if (!start_decompress(reader)) {
         *refused = reader->progress.refused;
         jpeg_close(reader);
@@ -221,6 +222,13 @@ JpegReader* open_reader(const char* path, bool* refused)
         return nullptr;
     }
     return reader;
+}
+
+JpegReader* open_reader(const char* path, bool* refused)
+{
+    long length = 0;
+    unsigned char* data = OpenFile(path, &length);
+    return data ? reader_of(data, length, refused) : nullptr;
 }
 
 }  // namespace
@@ -267,17 +275,16 @@ void CMYK32_RGB24(const unsigned char* source, unsigned char* destination, int c
     }
 }
 
-unsigned char* decode_picture(const char* path, bool* refused)
+// Decodes the picture of an opened reader, which it closes.
+unsigned char* decode_reader(JpegReader* reader, bool* refused)
 {
-    if (!check_jpeg(path))
-        return nullptr;
-    JpegReader* reader = open_reader(path, refused);
     if (!reader)
         return nullptr;
     w = reader->width;
     h = reader->height;
     const size_t row_bytes = size_t(reader->width) * 3;
-    unsigned char* picture = static_cast<unsigned char*>(calloc(row_bytes * reader->height, 1));
+    // Kept in memory across the longjmp that a broken stream takes back to the setjmp below.
+    unsigned char* volatile picture = static_cast<unsigned char*>(calloc(row_bytes * reader->height, 1));
     if (!picture) {
         jpeg_close(reader);
         return nullptr;
@@ -310,7 +317,28 @@ unsigned char* decode_picture(const char* path, bool* refused)
     return picture;
 }
 
+unsigned char* decode_picture(const char* path, bool* refused)
+{
+    if (!check_jpeg(path))
+        return nullptr;
+    return decode_reader(open_reader(path, refused), refused);
+}
+
 }  // namespace
+
+unsigned char* decode_jpeg(const unsigned char* data, size_t size, bool* refused)
+{
+    bool refused_here = false;
+    unsigned char* copy = size && size <= size_t(LONG_MAX) ? static_cast<unsigned char*>(malloc(size)) : nullptr;
+    unsigned char* picture = nullptr;
+    if (copy) {
+        memcpy(copy, data, size);
+        picture = decode_reader(reader_of(copy, long(size), &refused_here), &refused_here);
+    }
+    if (refused)
+        *refused = refused_here;
+    return picture;
+}
 
 unsigned char* LoadPictureJPEG24(const char* path, bool* refused)
 {

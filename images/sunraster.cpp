@@ -172,6 +172,13 @@ unsigned char* LoadSunRasterPPC(const char* path, SunRasterVariant variant)
     FILE* file = open_regular_file(path);
     if (!file)
         return nullptr;
+    return read_sun_raster(file, variant);
+}
+
+unsigned char* read_sun_raster(FILE* file, SunRasterVariant variant)
+{
+    if (!file)
+        return nullptr;
 
     unsigned char header[kHeaderSize];
     if (fread(header, 4, 4, file) != 4) {
