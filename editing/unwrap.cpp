@@ -63,7 +63,7 @@ void flatten_chart(const MeshObject& object, const TriangleAdjacency& adjacency,
         const ChartMesh chart = chart_mesh(object, adjacency, piece);
         bool split = !chart_is_disc(chart) || !flatten_lscm(chart, uv) || !chart_fold_free(chart, uv);
         if (!split)
-            split = flatten_arap(chart, uv) > kSplitStretch;
+            split = flatten_arap(chart, uv) > kSplitStretch || chart_boundary_crosses(chart, uv);
         if (!split) {
             out.push_back(pack_chart_of(chart, uv));
             continue;

@@ -70,6 +70,8 @@ bool flatten_lscm(const ChartMesh& chart, std::vector<double>& uv);
 double flatten_arap(const ChartMesh& chart, std::vector<double>& uv, int max_iterations = 30);
 // True when every face of the chart has a positive (u, v) area.
 bool chart_fold_free(const ChartMesh& chart, const std::vector<double>& uv);
+// True when two boundary edges of the flattened chart that share no vertex meet.
+bool chart_boundary_crosses(const ChartMesh& chart, const std::vector<double>& uv);
 // The chart's L2 stretch, area-weighted and normalised so that any uniform scale gives 1.
 double chart_l2_stretch(const ChartMesh& chart, const std::vector<double>& uv);
 
