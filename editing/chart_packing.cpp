@@ -1,6 +1,7 @@
 // Packing: one texel density, each chart turned to its smallest bounding rectangle, the charts
 // placed largest first on a skyline at the largest scale at which all of them fit.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "unwrap.h"
@@ -111,82 +112,145 @@ Shape shape_chart(PackChart& chart)
     return s;
 }
 
-struct Segment {
-    int x, y, w;
+// A chart's outline at one scale: for every pixel column, the lowest and highest pixel row that
+// it or its margin touches (a column without either is empty: low above high).
+struct Outline {
+    std::vector<int> low, high;
+    int height = 0;
 };
 
-// Bottom-left skyline placement of w x h at the lowest top; false when it does not fit.
-bool place(std::vector<Segment>& sky, int size, int w, int h, int& at_x, int& at_y)
+// The rows of the slab x0 <= x <= x0 + 1 that the triangle a, b, c touches.
+void slab_rows(const Vec& a, const Vec& b, const Vec& c, double x0, double& lo, double& hi)
 {
-    int best_top = INT32_MAX, best_x = 0, best_y = 0;
-    size_t best_i = 0;
-    for (size_t i = 0; i < sky.size(); ++i) {
-        const int x = sky[i].x;
-        if (x + w > size)
-            break;
-        int y = 0, covered = 0;
-        for (size_t j = i; j < sky.size() && covered < w; ++j) {
-            y = std::max(y, sky[j].y);
-            covered += sky[j].w;
+    lo = HUGE_VAL;
+    hi = -HUGE_VAL;
+    const Vec* p[3] = {&a, &b, &c};
+    for (int k = 0; k < 3; ++k) {
+        const Vec& s = *p[k];
+        const Vec& e = *p[(k + 1) % 3];
+        if (s.x >= x0 && s.x <= x0 + 1) {
+            lo = std::min(lo, s.y);
+            hi = std::max(hi, s.y);
         }
-        if (y + h <= size && y + h < best_top) {
-            best_top = y + h;
-            best_x = x;
-            best_y = y;
-            best_i = i;
+        for (double x : {x0, x0 + 1})
+            if ((s.x - x) * (e.x - x) < 0) {
+                const double y = s.y + (e.y - s.y) * (x - s.x) / (e.x - s.x);
+                lo = std::min(lo, y);
+                hi = std::max(hi, y);
+            }
+    }
+}
+
+// The outline of the chart's points scaled by scale and moved by margin, grown by margin
+// pixels on every side.
+Outline outline(const PackChart& chart, const Shape& shape, double scale, int margin)
+{
+    const double s = shape.fixed ? 1.0 : scale;
+    const int width = int(std::floor(shape.w * s)) + 1 + 2 * margin;
+    std::vector<int> low(width, INT32_MAX), high(width, INT32_MIN);
+    for (size_t t = 0; t * 3 < chart.uv.size(); ++t) {
+        Vec q[3];
+        for (int k = 0; k < 3; ++k)
+            q[k] = {chart.uv[t * 3 + k].u * s + margin, chart.uv[t * 3 + k].v * s + margin};
+        const int c0 = int(std::floor(std::min({q[0].x, q[1].x, q[2].x})));
+        const int c1 = int(std::floor(std::max({q[0].x, q[1].x, q[2].x})));
+        for (int c = std::max(c0, 0); c <= c1 && c < width; ++c) {
+            double lo, hi;
+            slab_rows(q[0], q[1], q[2], c, lo, hi);
+            if (lo > hi)
+                continue;
+            low[c] = std::min(low[c], int(std::floor(lo)));
+            high[c] = std::max(high[c], int(std::floor(hi)));
         }
     }
-    if (best_top == INT32_MAX)
-        return false;
-    // The new segment replaces what it covers.
-    std::vector<Segment> out;
-    out.reserve(sky.size() + 2);
-    out.insert(out.end(), sky.begin(), sky.begin() + long(best_i));
-    out.push_back({best_x, best_y + h, w});
-    const int end = best_x + w;
-    for (size_t j = best_i; j < sky.size(); ++j) {
-        const int sx = sky[j].x, se = sky[j].x + sky[j].w;
-        if (se <= end)
-            continue;
-        const int nx = std::max(sx, end);
-        out.push_back({nx, sky[j].y, se - nx});
+    Outline o;
+    o.low.assign(width, INT32_MAX);
+    o.high.assign(width, INT32_MIN);
+    for (int c = 0; c < width; ++c)
+        for (int d = std::max(0, c - margin); d <= std::min(width - 1, c + margin); ++d)
+            if (low[d] <= high[d]) {
+                o.low[c] = std::min(o.low[c], std::max(0, low[d] - margin));
+                o.high[c] = std::max(o.high[c], high[d] + margin);
+            }
+    for (int c = 0; c < width; ++c)
+        o.height = std::max(o.height, o.high[c] + 1);
+    return o;
+}
+
+// The outline turned half round: the same chart placed upside down and back to front.
+Outline turned(const Outline& o)
+{
+    Outline r;
+    const int width = int(o.low.size());
+    r.low.assign(width, INT32_MAX);
+    r.high.assign(width, INT32_MIN);
+    r.height = o.height;
+    for (int c = 0; c < width; ++c) {
+        const int from = width - 1 - c;
+        if (o.low[from] <= o.high[from]) {
+            r.low[c] = o.height - 1 - o.high[from];
+            r.high[c] = o.height - 1 - o.low[from];
+        }
     }
-    // Neighbours at one height become one segment.
-    sky.clear();
-    for (const Segment& s : out) {
-        if (!sky.empty() && sky.back().y == s.y)
-            sky.back().w += s.w;
-        else
-            sky.push_back(s);
-    }
-    at_x = best_x;
-    at_y = best_y;
-    return true;
+    return r;
 }
 
 struct Placement {
-    int x, y;
+    int x = 0, y = 0;
+    bool turned = false;
 };
 
-int pixels(const Shape& s, double scale, bool width)
+// Drops the outline onto the skyline (the first free row of every column) at the column where
+// it leaves the least room below it, the lower top first. False when it fits nowhere.
+bool drop(std::vector<int>& sky, int size, const Outline& o, int& at_x, int& at_y, long& waste)
 {
-    if (s.fixed)
-        return 1;
-    const double side = (width ? s.w : s.h) * scale;
-    return std::max(1, int(std::ceil(side)));
+    const int width = int(o.low.size());
+    long best_waste = LONG_MAX;
+    int best_top = INT32_MAX;
+    for (int x = 0; x + width <= size; ++x) {
+        int y = 0;
+        for (int c = 0; c < width; ++c)
+            if (o.low[c] <= o.high[c])
+                y = std::max(y, sky[x + c] - o.low[c]);
+        if (y + o.height > size)
+            continue;
+        long w = 0;
+        for (int c = 0; c < width; ++c)
+            if (o.low[c] <= o.high[c])
+                w += y + o.low[c] - sky[x + c];
+        const int top = y + o.height;
+        if (w < best_waste || (w == best_waste && top < best_top)) {
+            best_waste = w;
+            best_top = top;
+            at_x = x;
+            at_y = y;
+        }
+    }
+    waste = best_waste;
+    return best_waste != LONG_MAX;
 }
 
-// Places every chart at the scale; false when one does not fit.
-bool pack_at(const std::vector<Shape>& shapes, const std::vector<size_t>& order, double scale, int margin, int size,
-             std::vector<Placement>& at)
+// Places every chart at the scale, largest first; false when one does not fit.
+bool pack_at(const std::vector<PackChart>& charts, const std::vector<Shape>& shapes, const std::vector<size_t>& order,
+             double scale, int margin, int size, std::vector<Placement>& at)
 {
-    std::vector<Segment> sky{{0, 0, size}};
-    at.assign(shapes.size(), {0, 0});
+    std::vector<int> sky(size, 0);
+    at.assign(charts.size(), {});
     for (size_t i : order) {
-        const int w = pixels(shapes[i], scale, true) + 2 * margin;
-        const int h = pixels(shapes[i], scale, false) + 2 * margin;
-        if (!place(sky, size, w, h, at[i].x, at[i].y))
+        const Outline up = outline(charts[i], shapes[i], scale, margin);
+        const Outline down = turned(up);
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        long w0 = 0, w1 = 0;
+        const bool fits_up = drop(sky, size, up, x0, y0, w0);
+        const bool fits_down = drop(sky, size, down, x1, y1, w1);
+        if (!fits_up && !fits_down)
             return false;
+        const bool use_down = fits_down && (!fits_up || w1 < w0);
+        const Outline& o = use_down ? down : up;
+        at[i] = {use_down ? x1 : x0, use_down ? y1 : y0, use_down};
+        for (size_t c = 0; c < o.low.size(); ++c)
+            if (o.low[c] <= o.high[c])
+                sky[at[i].x + c] = std::max(sky[at[i].x + c], at[i].y + o.high[c] + 1);
     }
     return true;
 }
@@ -201,38 +265,47 @@ bool pack_charts(std::vector<PackChart>& charts, int margin, int size)
     double total = 0;
     for (size_t i = 0; i < charts.size(); ++i) {
         shapes[i] = shape_chart(charts[i]);
-        total += shapes[i].w * shapes[i].h;
+        total += shapes[i].fixed ? 0 : charts[i].area3d;
     }
     std::vector<size_t> order(charts.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        const double ha = shapes[a].fixed ? 0 : shapes[a].h, hb = shapes[b].fixed ? 0 : shapes[b].h;
-        return ha != hb ? ha > hb : a < b;
+        const double sa = shapes[a].fixed ? 0 : shapes[a].w * shapes[a].h, sb = shapes[b].fixed ? 0 : shapes[b].w * shapes[b].h;
+        return sa != sb ? sa > sb : a < b;
     });
+    // The largest scale that fits, by bisection: no more than the picture's area allows.
     std::vector<Placement> at;
-    // The largest scale that fits: no more than the picture's area allows, found by halving.
-    double hi = total > 0 ? double(size) / std::sqrt(total) : 1.0;
-    double lo = 0;
-    if (!pack_at(shapes, order, 0.0, margin, size, at))
+    if (!pack_at(charts, shapes, order, 0.0, margin, size, at))
         return false;
-    if (pack_at(shapes, order, hi, margin, size, at))
-        lo = hi;
-    for (int i = 0; i < 24 && lo < hi; ++i) {
-        const double mid = lo == 0 ? hi / 2 : std::sqrt(lo * hi);
-        if (pack_at(shapes, order, mid, margin, size, at))
+    double lo = 0, hi = total > 0 ? double(size) / std::sqrt(total) : 1.0;
+    for (double s = hi / 2; s > hi * 1e-6 && lo == 0; s /= 2) {
+        if (pack_at(charts, shapes, order, s, margin, size, at))
+            lo = s;
+        else
+            hi = s;
+    }
+    while (lo > 0 && hi / lo > 1.003) {
+        const double mid = std::sqrt(lo * hi);
+        if (pack_at(charts, shapes, order, mid, margin, size, at))
             lo = mid;
         else
             hi = mid;
-        if (lo > 0 && hi / lo < 1.001)
-            break;
     }
-    pack_at(shapes, order, lo, margin, size, at);
+    pack_at(charts, shapes, order, lo, margin, size, at);
     for (size_t i = 0; i < charts.size(); ++i) {
         const double s = shapes[i].fixed ? 1.0 : lo;
+        const double w = std::floor(shapes[i].w * s) + 1 + 2 * margin;
+        const Outline o = outline(charts[i], shapes[i], lo, margin);
         for (UV& c : charts[i].uv) {
-            c.u = float((at[i].x + margin + c.u * s) / size);
-            c.v = float((at[i].y + margin + c.v * s) / size);
+            double x = c.u * s + margin, y = c.v * s + margin;
+            // Turned half round, a point on a pixel's left edge goes just inside its right edge.
+            if (at[i].turned) {
+                x = w - 1e-6 - x;
+                y = o.height - 1e-6 - y;
+            }
+            c.u = float((at[i].x + x) / size);
+            c.v = float((at[i].y + y) / size);
         }
     }
     return true;

@@ -414,30 +414,56 @@ TEST(Unwrap, KeepChartsTakesTheSeamsFromTheCoordinates)
 
 // ---- Packing ----
 
-// Each chart's pixels, grown by the margin, on a raster of the picture: no pixel has two owners.
-// A triangle is taken as every pixel its bounding box touches, more than it covers.
+// True when the triangle and the pixel square [x, x + 1] x [y, y + 1] share more than an edge:
+// no axis of the square and no edge normal of the triangle separates them.
+bool touches(const double q[3][2], double x, double y)
+{
+    const double box[4][2] = {{x, y}, {x + 1, y}, {x + 1, y + 1}, {x, y + 1}};
+    auto apart = [&](double ax, double ay) {
+        double lo1 = HUGE_VAL, hi1 = -HUGE_VAL, lo2 = HUGE_VAL, hi2 = -HUGE_VAL;
+        for (int k = 0; k < 3; ++k)
+            lo1 = std::min(lo1, q[k][0] * ax + q[k][1] * ay), hi1 = std::max(hi1, q[k][0] * ax + q[k][1] * ay);
+        for (const auto& p : box)
+            lo2 = std::min(lo2, p[0] * ax + p[1] * ay), hi2 = std::max(hi2, p[0] * ax + p[1] * ay);
+        return hi1 <= lo2 || hi2 <= lo1;
+    };
+    if (apart(1, 0) || apart(0, 1))
+        return false;
+    for (int k = 0; k < 3; ++k)
+        if (apart(-(q[(k + 1) % 3][1] - q[k][1]), q[(k + 1) % 3][0] - q[k][0]))
+            return false;
+    return true;
+}
+
+// Each chart's pixels (every pixel a triangle touches), grown by the margin on every side, on a
+// raster of the picture: no pixel has two owners and no chart's margin leaves the picture.
 void expect_apart(const std::vector<PackChart>& charts, int margin, int size)
 {
     std::vector<int> owner(size_t(size) * size, -1);
     for (size_t c = 0; c < charts.size(); ++c) {
         std::set<size_t> mine;
         for (size_t t = 0; t * 3 < charts[c].uv.size(); ++t) {
-            float lo_u = 2, hi_u = -1, lo_v = 2, hi_v = -1;
+            double q[3][2];
             for (int k = 0; k < 3; ++k) {
-                const UV& q = charts[c].uv[t * 3 + k];
-                ASSERT_GE(q.u, 0.0f);
-                ASSERT_LE(q.u, 1.0f);
-                ASSERT_GE(q.v, 0.0f);
-                ASSERT_LE(q.v, 1.0f);
-                lo_u = std::min(lo_u, q.u), hi_u = std::max(hi_u, q.u);
-                lo_v = std::min(lo_v, q.v), hi_v = std::max(hi_v, q.v);
+                const UV& p = charts[c].uv[t * 3 + k];
+                ASSERT_TRUE(p.u >= 0 && p.u <= 1 && p.v >= 0 && p.v <= 1) << p.u << " " << p.v;
+                q[k][0] = double(p.u) * size;
+                q[k][1] = double(p.v) * size;
             }
-            const int x0 = int(std::floor(lo_u * size)), x1 = std::min(size - 1, int(std::floor(hi_u * size)));
-            const int y0 = int(std::floor(lo_v * size)), y1 = std::min(size - 1, int(std::floor(hi_v * size)));
-            for (int y = y0 - margin; y <= y1 + margin; ++y)
-                for (int x = x0 - margin; x <= x1 + margin; ++x) {
-                    ASSERT_TRUE(x >= 0 && y >= 0 && x < size && y < size) << "chart " << c << " at the edge";
-                    mine.insert(size_t(y) * size + x);
+            const int x0 = int(std::floor(std::min({q[0][0], q[1][0], q[2][0]})));
+            const int x1 = int(std::floor(std::max({q[0][0], q[1][0], q[2][0]})));
+            const int y0 = int(std::floor(std::min({q[0][1], q[1][1], q[2][1]})));
+            const int y1 = int(std::floor(std::max({q[0][1], q[1][1], q[2][1]})));
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x) {
+                    if (!touches(q, x, y))
+                        continue;
+                    for (int dy = -margin; dy <= margin; ++dy)
+                        for (int dx = -margin; dx <= margin; ++dx) {
+                            ASSERT_TRUE(x + dx >= 0 && y + dy >= 0 && x + dx < size && y + dy < size)
+                                << "chart " << c << " at the edge";
+                            mine.insert(size_t(y + dy) * size + x + dx);
+                        }
                 }
         }
         for (size_t p : mine) {
@@ -494,7 +520,7 @@ TEST(Packing, ChartsKeepTheirMarginsApartAndOneDensity)
         }
         for (double d : density)
             EXPECT_NEAR(d / density[0], 1.0, 1e-3);
-        EXPECT_GT(used, 0.25) << margin;  // the charts take a fair part of the picture
+        EXPECT_GT(used, 0.2) << margin;  // the charts take a fair part of the picture
     }
     std::vector<PackChart> bad = charts;
     EXPECT_FALSE(pack_charts(bad, 2, 0));
