@@ -1,8 +1,10 @@
 // Packing: one texel density, each chart turned to its smallest bounding rectangle, the charts
 // placed largest first on a skyline at the largest scale at which all of them fit.
 #include <algorithm>
+#include <cstring>
 #include <climits>
 #include <cmath>
+#include <thread>
 
 #include "unwrap.h"
 
@@ -44,7 +46,56 @@ std::vector<Vec> convex_hull(std::vector<Vec> p)
 struct Shape {
     double w = 0, h = 0;
     bool fixed = false;  // no area to scale by: one pixel, whatever the scale
+    // The edges that can bound the chart, as pairs of indices into its uv: every edge but those
+    // between two triangles of one winding that run it both ways. A column's lowest and highest
+    // point of the chart lie on them.
+    std::vector<uint32_t> edges;
 };
+
+uint64_t uv_key(const UV& c)
+{
+    uint32_t u, v;
+    std::memcpy(&u, &c.u, sizeof u);
+    std::memcpy(&v, &c.v, sizeof v);
+    return (uint64_t(u) << 32) | v;
+}
+
+std::vector<uint32_t> bounding_edges(const PackChart& chart)
+{
+    struct Edge {
+        uint64_t lo, hi;
+        uint32_t from, to;
+        int sign;
+        bool forward;
+    };
+    std::vector<Edge> edges;
+    edges.reserve(chart.uv.size());
+    for (size_t t = 0; t * 3 < chart.uv.size(); ++t) {
+        const UV* c = &chart.uv[t * 3];
+        const double twice = double(c[1].u - c[0].u) * (c[2].v - c[0].v) - double(c[2].u - c[0].u) * (c[1].v - c[0].v);
+        const int sign = twice > 0 ? 1 : twice < 0 ? -1 : 0;
+        for (int k = 0; k < 3; ++k) {
+            const uint32_t a = uint32_t(t * 3 + k), b = uint32_t(t * 3 + (k + 1) % 3);
+            const uint64_t ka = uv_key(chart.uv[a]), kb = uv_key(chart.uv[b]);
+            edges.push_back({std::min(ka, kb), std::max(ka, kb), a, b, sign, ka < kb});
+        }
+    }
+    std::sort(edges.begin(), edges.end(), [](const Edge& l, const Edge& r) {
+        return l.lo != r.lo ? l.lo < r.lo : l.hi < r.hi;
+    });
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < edges.size();) {
+        size_t j = i + 1;
+        while (j < edges.size() && edges[j].lo == edges[i].lo && edges[j].hi == edges[i].hi)
+            ++j;
+        const bool inner = j - i == 2 && edges[i].forward != edges[i + 1].forward && edges[i].sign != 0 &&
+                           edges[i].sign == edges[i + 1].sign;
+        for (size_t k = i; k < j && !inner; ++k)
+            out.insert(out.end(), {edges[k].from, edges[k].to});
+        i = j;
+    }
+    return out;
+}
 
 // Turns, scales and moves the chart's (u, v) so that its smallest bounding rectangle is axis
 // aligned, no higher than wide, and starts at (0, 0); returns its size.
@@ -107,8 +158,14 @@ Shape shape_chart(PackChart& chart)
         s.w = side > 0 ? s.w / side : 0;
         s.h = side > 0 ? s.h / side : 0;
     }
-    for (size_t i = 0; i < p.size(); ++i)
-        chart.uv[i] = {float(p[i].x), float(p[i].y)};
+    s.edges = bounding_edges(chart);
+    // The size of what is stored, single precision rounding included.
+    s.w = s.h = 0;
+    for (size_t i = 0; i < p.size(); ++i) {
+        chart.uv[i] = {std::max(0.0f, float(p[i].x)), std::max(0.0f, float(p[i].y))};
+        s.w = std::max(s.w, double(chart.uv[i].u));
+        s.h = std::max(s.h, double(chart.uv[i].v));
+    }
     return s;
 }
 
@@ -119,48 +176,53 @@ struct Outline {
     int height = 0;
 };
 
-// The rows of the slab x0 <= x <= x0 + 1 that the triangle a, b, c touches.
-void slab_rows(const Vec& a, const Vec& b, const Vec& c, double x0, double& lo, double& hi)
+// How far past its pixels a chart is taken to reach: more than the rounding of a coordinate to
+// single precision moves a point, even at the largest picture.
+constexpr double kSlack = 0.01;
+
+// The rows of the slab x0 <= x <= x0 + w that the segment a, b passes; lo above hi when none.
+void slab_rows(const Vec& a, const Vec& b, double x0, double w, double& lo, double& hi)
 {
-    lo = HUGE_VAL;
-    hi = -HUGE_VAL;
-    const Vec* p[3] = {&a, &b, &c};
-    for (int k = 0; k < 3; ++k) {
-        const Vec& s = *p[k];
-        const Vec& e = *p[(k + 1) % 3];
-        if (s.x >= x0 && s.x <= x0 + 1) {
-            lo = std::min(lo, s.y);
-            hi = std::max(hi, s.y);
-        }
-        for (double x : {x0, x0 + 1})
-            if ((s.x - x) * (e.x - x) < 0) {
-                const double y = s.y + (e.y - s.y) * (x - s.x) / (e.x - s.x);
-                lo = std::min(lo, y);
-                hi = std::max(hi, y);
-            }
+    const Vec& l = a.x <= b.x ? a : b;
+    const Vec& r = a.x <= b.x ? b : a;
+    const double from = std::max(l.x, x0), to = std::min(r.x, x0 + w);
+    if (from > to) {
+        lo = HUGE_VAL;
+        hi = -HUGE_VAL;
+        return;
     }
+    auto y_at = [&](double x) { return r.x > l.x ? l.y + (r.y - l.y) * (x - l.x) / (r.x - l.x) : l.y; };
+    const double y0 = r.x > l.x ? y_at(from) : std::min(l.y, r.y);
+    const double y1 = r.x > l.x ? y_at(to) : std::max(l.y, r.y);
+    lo = std::min(y0, y1);
+    hi = std::max(y0, y1);
 }
 
-// The outline of the chart's points scaled by scale and moved by margin, grown by margin
-// pixels on every side.
-Outline outline(const PackChart& chart, const Shape& shape, double scale, int margin)
+// A chart point scaled, turned a quarter round when asked (which keeps the winding) and moved
+// by the margin: where it lies in its outline.
+Vec outline_point(const UV& c, const Shape& shape, double s, int margin, bool quarter)
+{
+    const double x = c.u * s, y = c.v * s;
+    return quarter ? Vec{shape.h * s - y + margin, x + margin} : Vec{x + margin, y + margin};
+}
+
+Outline outline(const PackChart& chart, const Shape& shape, double scale, int margin, bool quarter)
 {
     const double s = shape.fixed ? 1.0 : scale;
-    const int width = int(std::floor(shape.w * s)) + 1 + 2 * margin;
+    const int width = int(std::floor((quarter ? shape.h : shape.w) * s)) + 1 + 2 * margin;
     std::vector<int> low(width, INT32_MAX), high(width, INT32_MIN);
-    for (size_t t = 0; t * 3 < chart.uv.size(); ++t) {
-        Vec q[3];
-        for (int k = 0; k < 3; ++k)
-            q[k] = {chart.uv[t * 3 + k].u * s + margin, chart.uv[t * 3 + k].v * s + margin};
-        const int c0 = int(std::floor(std::min({q[0].x, q[1].x, q[2].x})));
-        const int c1 = int(std::floor(std::max({q[0].x, q[1].x, q[2].x})));
+    for (size_t e = 0; e + 1 < shape.edges.size(); e += 2) {
+        const Vec a = outline_point(chart.uv[shape.edges[e]], shape, s, margin, quarter);
+        const Vec b = outline_point(chart.uv[shape.edges[e + 1]], shape, s, margin, quarter);
+        const int c0 = int(std::floor(std::min(a.x, b.x) - kSlack));
+        const int c1 = int(std::floor(std::max(a.x, b.x) + kSlack));
         for (int c = std::max(c0, 0); c <= c1 && c < width; ++c) {
             double lo, hi;
-            slab_rows(q[0], q[1], q[2], c, lo, hi);
+            slab_rows(a, b, c - kSlack, 1 + 2 * kSlack, lo, hi);
             if (lo > hi)
                 continue;
-            low[c] = std::min(low[c], int(std::floor(lo)));
-            high[c] = std::max(high[c], int(std::floor(hi)));
+            low[c] = std::min(low[c], int(std::floor(lo - kSlack)));
+            high[c] = std::max(high[c], int(std::floor(hi + kSlack)));
         }
     }
     Outline o;
@@ -197,7 +259,7 @@ Outline turned(const Outline& o)
 
 struct Placement {
     int x = 0, y = 0;
-    bool turned = false;
+    bool quarter = false, turned = false;
 };
 
 // Drops the outline onto the skyline (the first free row of every column) at the column where
@@ -207,15 +269,16 @@ bool drop(std::vector<int>& sky, int size, const Outline& o, int& at_x, int& at_
     const int width = int(o.low.size());
     long best_waste = LONG_MAX;
     int best_top = INT32_MAX;
+    const int highest = size - o.height;  // the highest row the outline may start at
     for (int x = 0; x + width <= size; ++x) {
         int y = 0;
-        for (int c = 0; c < width; ++c)
+        for (int c = 0; c < width && y <= highest; ++c)
             if (o.low[c] <= o.high[c])
                 y = std::max(y, sky[x + c] - o.low[c]);
-        if (y + o.height > size)
+        if (y > highest)
             continue;
         long w = 0;
-        for (int c = 0; c < width; ++c)
+        for (int c = 0; c < width && w <= best_waste; ++c)
             if (o.low[c] <= o.high[c])
                 w += y + o.low[c] - sky[x + c];
         const int top = y + o.height;
@@ -230,24 +293,33 @@ bool drop(std::vector<int>& sky, int size, const Outline& o, int& at_x, int& at_
     return best_waste != LONG_MAX;
 }
 
-// Places every chart at the scale, largest first; false when one does not fit.
+// Places every chart at the scale, largest first, in whichever of its four turns leaves the
+// least room below it; false when one does not fit.
 bool pack_at(const std::vector<PackChart>& charts, const std::vector<Shape>& shapes, const std::vector<size_t>& order,
              double scale, int margin, int size, std::vector<Placement>& at)
 {
     std::vector<int> sky(size, 0);
     at.assign(charts.size(), {});
     for (size_t i : order) {
-        const Outline up = outline(charts[i], shapes[i], scale, margin);
-        const Outline down = turned(up);
-        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        long w0 = 0, w1 = 0;
-        const bool fits_up = drop(sky, size, up, x0, y0, w0);
-        const bool fits_down = drop(sky, size, down, x1, y1, w1);
-        if (!fits_up && !fits_down)
+        Outline turns[4];
+        turns[0] = outline(charts[i], shapes[i], scale, margin, false);
+        turns[1] = turned(turns[0]);
+        turns[2] = outline(charts[i], shapes[i], scale, margin, true);
+        turns[3] = turned(turns[2]);
+        long best = LONG_MAX;
+        int chosen = -1;
+        for (int k = 0; k < 4; ++k) {
+            int x = 0, y = 0;
+            long waste = 0;
+            if (drop(sky, size, turns[k], x, y, waste) && waste < best) {
+                best = waste;
+                chosen = k;
+                at[i] = {x, y, k >= 2, (k & 1) != 0};
+            }
+        }
+        if (chosen < 0)
             return false;
-        const bool use_down = fits_down && (!fits_up || w1 < w0);
-        const Outline& o = use_down ? down : up;
-        at[i] = {use_down ? x1 : x0, use_down ? y1 : y0, use_down};
+        const Outline& o = turns[chosen];
         for (size_t c = 0; c < o.low.size(); ++c)
             if (o.low[c] <= o.high[c])
                 sky[at[i].x + c] = std::max(sky[at[i].x + c], at[i].y + o.high[c] + 1);
@@ -274,38 +346,59 @@ bool pack_charts(std::vector<PackChart>& charts, int margin, int size)
         const double sa = shapes[a].fixed ? 0 : shapes[a].w * shapes[a].h, sb = shapes[b].fixed ? 0 : shapes[b].w * shapes[b].h;
         return sa != sb ? sa > sb : a < b;
     });
-    // The largest scale that fits, by bisection: no more than the picture's area allows.
+    // The largest scale that fits: several scales between the last that fitted and the first that
+    // did not are tried at once, one per core, until they are within 0.3 % of each other.
     std::vector<Placement> at;
     if (!pack_at(charts, shapes, order, 0.0, margin, size, at))
         return false;
     double lo = 0, hi = total > 0 ? double(size) / std::sqrt(total) : 1.0;
-    for (double s = hi / 2; s > hi * 1e-6 && lo == 0; s /= 2) {
-        if (pack_at(charts, shapes, order, s, margin, size, at))
-            lo = s;
-        else
-            hi = s;
-    }
-    while (lo > 0 && hi / lo > 1.003) {
-        const double mid = std::sqrt(lo * hi);
-        if (pack_at(charts, shapes, order, mid, margin, size, at))
-            lo = mid;
-        else
-            hi = mid;
+    const unsigned probes = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    // The first scales tried fill 75 % down to 38 % of the picture, as packings mostly do; then
+    // halving on.
+    double first = 0.75;
+    while (lo == 0 ? hi > 1e-9 : hi / lo > 1.004) {
+        std::vector<double> scale(probes);
+        std::vector<char> fits(probes, 0);
+        for (unsigned k = 0; k < probes; ++k)
+            scale[k] = lo == 0 ? hi * std::sqrt(first * (1.0 - 0.5 * k / probes))
+                               : lo * std::pow(hi / lo, double(k + 1) / (probes + 1));
+        first /= 2;
+        std::vector<std::thread> pool;
+        for (unsigned k = 1; k < probes; ++k)
+            pool.emplace_back([&, k] {
+                std::vector<Placement> mine;
+                fits[k] = pack_at(charts, shapes, order, scale[k], margin, size, mine);
+            });
+        {
+            std::vector<Placement> mine;
+            fits[0] = pack_at(charts, shapes, order, scale[0], margin, size, mine);
+        }
+        for (std::thread& t : pool)
+            t.join();
+        // Fitting is taken to fall with the scale: the largest scale that fits and the next above.
+        double new_lo = lo, new_hi = hi;
+        for (unsigned k = 0; k < probes; ++k)
+            if (fits[k])
+                new_lo = std::max(new_lo, scale[k]);
+        for (unsigned k = 0; k < probes; ++k)
+            if (!fits[k] && scale[k] > new_lo)
+                new_hi = std::min(new_hi, scale[k]);
+        if (new_lo == lo && new_hi == hi)
+            break;
+        lo = new_lo;
+        hi = new_hi;
     }
     pack_at(charts, shapes, order, lo, margin, size, at);
     for (size_t i = 0; i < charts.size(); ++i) {
         const double s = shapes[i].fixed ? 1.0 : lo;
-        const double w = std::floor(shapes[i].w * s) + 1 + 2 * margin;
-        const Outline o = outline(charts[i], shapes[i], lo, margin);
+        const Outline o = outline(charts[i], shapes[i], lo, margin, at[i].quarter);
+        const double width = double(o.low.size());
         for (UV& c : charts[i].uv) {
-            double x = c.u * s + margin, y = c.v * s + margin;
-            // Turned half round, a point on a pixel's left edge goes just inside its right edge.
-            if (at[i].turned) {
-                x = w - 1e-6 - x;
-                y = o.height - 1e-6 - y;
-            }
-            c.u = float((at[i].x + x) / size);
-            c.v = float((at[i].y + y) / size);
+            Vec p = outline_point(c, shapes[i], s, margin, at[i].quarter);
+            if (at[i].turned)
+                p = {width - p.x, o.height - p.y};
+            c.u = float((at[i].x + p.x) / size);
+            c.v = float((at[i].y + p.y) / size);
         }
     }
     return true;

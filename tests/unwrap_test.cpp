@@ -461,7 +461,7 @@ void expect_apart(const std::vector<PackChart>& charts, int margin, int size)
                     for (int dy = -margin; dy <= margin; ++dy)
                         for (int dx = -margin; dx <= margin; ++dx) {
                             ASSERT_TRUE(x + dx >= 0 && y + dy >= 0 && x + dx < size && y + dy < size)
-                                << "chart " << c << " at the edge";
+                                << "chart " << c << " at the edge, pixel " << x << " " << y << " margin " << margin;
                             mine.insert(size_t(y + dy) * size + x + dx);
                         }
                 }
