@@ -1,5 +1,5 @@
-// Least-squares conformal maps: per face, the Cauchy-Riemann equations of (u, v) in the face's
-// own plane, weighted by its area, solved for all vertices but two pinned ones.
+// Least-squares conformal maps: the layout whose faces come closest to similar copies of
+// themselves, with two boundary vertices pinned.
 #include <Eigen/Sparse>
 
 #include "chart_frames.h"
@@ -48,43 +48,55 @@ bool flatten_lscm(const ChartMesh& chart, std::vector<double>& uv)
         return false;
     const double pinned[2][2] = {{0.0, 0.0}, {std::sqrt(distance2(chart, pin_a, pin_b)), 0.0}};
 
+    // The conformal energy is the Dirichlet energy of u and v less twice the signed area of the
+    // layout: the cotangent Laplacian on u and on v, coupled only along the boundary. That matrix
+    // is far sparser than the normal equations of the per-face Cauchy-Riemann residuals.
     // Unknowns: u of every free vertex, then v; the pinned ones move to the right-hand side.
     std::vector<int32_t> column(nv, -1);
     int32_t free_count = 0;
     for (uint32_t v = 0; v < nv; ++v)
         if (v != pin_a && v != pin_b)
             column[v] = free_count++;
+    auto pinned_value = [&](uint32_t v, int axis) { return pinned[v == pin_a ? 0 : 1][axis]; };
     std::vector<Eigen::Triplet<double>> entries;
-    entries.reserve(faces * 12);
-    Eigen::VectorXd rhs = Eigen::VectorXd::Zero(Eigen::Index(faces * 2));
+    entries.reserve(faces * 18);
+    Eigen::VectorXd rhs = Eigen::VectorXd::Zero(Eigen::Index(free_count) * 2);
+    // Adds value at (vertex a's coordinate p, vertex b's coordinate q).
+    auto add = [&](uint32_t a, int p, uint32_t b, int q, double value) {
+        if (column[a] < 0)
+            return;
+        const Eigen::Index row = column[a] + p * free_count;
+        if (column[b] >= 0)
+            entries.emplace_back(row, column[b] + q * free_count, value);
+        else
+            rhs[row] -= value * pinned_value(b, q);
+    };
     for (size_t f = 0; f < faces; ++f) {
         const FaceFrame fr = face_frame(chart, f);
-        const double w = std::sqrt(fr.area);
-        for (int k = 0; k < 3; ++k) {
-            const uint32_t v = chart.corner[f * 3 + k];
-            const double gx = w * fr.g[k][0], gy = w * fr.g[k][1];
-            // Row 2f: u_x - v_y = 0; row 2f + 1: u_y + v_x = 0.
-            const double cu[2] = {gx, gy}, cv[2] = {-gy, gx};
-            for (int r = 0; r < 2; ++r) {
-                const Eigen::Index row = Eigen::Index(f * 2 + r);
-                if (column[v] >= 0) {
-                    entries.emplace_back(row, column[v], cu[r]);
-                    entries.emplace_back(row, column[v] + free_count, cv[r]);
-                } else {
-                    const double* p = pinned[v == pin_a ? 0 : 1];
-                    rhs[row] -= cu[r] * p[0] + cv[r] * p[1];
-                }
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k) {
+                const double w = fr.area * (fr.g[j][0] * fr.g[k][0] + fr.g[j][1] * fr.g[k][1]);
+                const uint32_t a = chart.corner[f * 3 + j], b = chart.corner[f * 3 + k];
+                add(a, 0, b, 0, w);
+                add(a, 1, b, 1, w);
             }
+        for (int e = 0; e < 3; ++e) {
+            if (chart.neighbour[f * 3 + e] >= 0)
+                continue;
+            // Twice the area's share of the boundary edge i -> j: u_i v_j - u_j v_i.
+            const uint32_t i = chart.corner[f * 3 + e], j = chart.corner[f * 3 + (e + 1) % 3];
+            add(i, 0, j, 1, -0.5);
+            add(j, 1, i, 0, -0.5);
+            add(j, 0, i, 1, 0.5);
+            add(i, 1, j, 0, 0.5);
         }
     }
-    Eigen::SparseMatrix<double> a(Eigen::Index(faces * 2), Eigen::Index(free_count) * 2);
-    a.setFromTriplets(entries.begin(), entries.end());
-    const Eigen::SparseMatrix<double> at = a.transpose();
-    const Eigen::SparseMatrix<double> normal = at * a;
-    Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> solver(normal);
+    Eigen::SparseMatrix<double> energy(Eigen::Index(free_count) * 2, Eigen::Index(free_count) * 2);
+    energy.setFromTriplets(entries.begin(), entries.end());
+    Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> solver(energy);
     if (solver.info() != Eigen::Success)
         return false;
-    const Eigen::VectorXd x = solver.solve(at * rhs);
+    const Eigen::VectorXd x = solver.solve(rhs);
     if (solver.info() != Eigen::Success || !x.allFinite())
         return false;
     uv.assign(size_t(nv) * 2, 0.0);
