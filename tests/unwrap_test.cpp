@@ -31,10 +31,12 @@ struct Built {
     {
         ob.point_count = uint32_t(s.points.size());
         ob.points = static_cast<Point3f*>(std::malloc(sizeof(Point3f) * (s.points.size() + 1)));
-        std::memcpy(ob.points, s.points.data(), sizeof(Point3f) * s.points.size());
+        if (!s.points.empty())
+            std::memcpy(ob.points, s.points.data(), sizeof(Point3f) * s.points.size());
         ob.triangle_count = uint32_t(s.triangles.size());
         ob.triangles = static_cast<MeshTriangle*>(std::malloc(sizeof(MeshTriangle) * (s.triangles.size() + 1)));
-        std::memcpy(ob.triangles, s.triangles.data(), sizeof(MeshTriangle) * s.triangles.size());
+        if (!s.triangles.empty())
+            std::memcpy(ob.triangles, s.triangles.data(), sizeof(MeshTriangle) * s.triangles.size());
         if (with_uvs) {
             ob.triangle_uvs = static_cast<TriangleUV*>(std::calloc(s.triangles.size() + 1, sizeof(TriangleUV)));
             if (!s.uvs.empty())
@@ -370,6 +372,39 @@ TEST(Unwrap, DegenerateInputGetsCoordinatesWithoutAFlip)
     Built bare(grid(2, 2), false);
     EXPECT_EQ(unwrap(bare.ob, {}), -1);
     EXPECT_EQ(bare.ob.triangle_uvs, nullptr);
+}
+
+// Triangle soups on a small lattice: repeated points, edges of many triangles, triangles facing
+// apart, slivers and zero areas. Every run gives coordinates without a flip or an overlap.
+TEST(Unwrap, TriangleSoupsNeverFlipOrOverlap)
+{
+    uint32_t seed = 7;
+    auto next = [&](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (int run = 0; run < 12; ++run) {
+        Shape s;
+        const uint32_t points = 6 + next(30), triangles = 1 + next(80);
+        for (uint32_t i = 0; i < points; ++i)
+            s.points.push_back({float(next(4)), float(next(4)), float(next(3))});
+        for (uint32_t t = 0; t < triangles; ++t)
+            s.triangles.push_back({{int32_t(next(points)), int32_t(next(points)), int32_t(next(points))}});
+        for (bool keep : {false, true}) {
+            Built b(s);
+            UnwrapOptions o;
+            o.keep_charts = keep;
+            o.angle = float(20 + next(160));
+            ASSERT_GE(unwrap(b.ob, o), 0) << run;
+            const UvStats st = uv_stats(b.ob);
+            EXPECT_EQ(st.flipped, 0u) << run;
+            EXPECT_EQ(st.zero_area, 0u) << run;
+            EXPECT_DOUBLE_EQ(st.overlap, 0.0) << run;
+            expect_laid_out(b.ob);
+            ASSERT_GE(pack_uv(b.ob, o), 0) << run;
+            EXPECT_DOUBLE_EQ(uv_stats(b.ob).overlap, 0.0) << run;
+        }
+    }
 }
 
 TEST(Unwrap, BadOptionsAreRefusedWithAReasonAndChangeNothing)
