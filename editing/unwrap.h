@@ -120,6 +120,13 @@ int unwrap(MeshObject& object, const UnwrapOptions& options);
 // or -1 as unwrap does.
 int pack_uv(MeshObject& object, const UnwrapOptions& options);
 
+// The unwrap entries of "put coords of texture by", after the projections, ended by a null.
+extern const char* const unwrap_entries[4];
+// Runs entry `entry` of unwrap_entries (unwrap, unwrap keeping the charts, pack) with the
+// options' angle, margin and size. Returns what unwrap or pack_uv returns; an entry past the
+// table changes nothing (-1).
+int unwrap_entry(unsigned entry, MeshObject& object, UnwrapOptions options);
+
 // ---- Statistics ----
 
 struct UvStats {

@@ -1,4 +1,5 @@
-// The projections as the entries of the projection list name them.
+// The projections and the unwraps as the entries of the projection list name them.
+#include "unwrap.h"
 #include "uv_projection.h"
 
 const char* const uv_projection_entries[8] = {
@@ -13,5 +14,17 @@ uint32_t project_entry(unsigned entry, MeshObject& object, const AxisScale& scal
     case 3: case 4: case 5: return project_spherical(object, static_cast<int>(entry) - 3, scale);
     case 6: return project_box(object, scale);
     default: return 0;
+    }
+}
+
+const char* const unwrap_entries[4] = {"unwrap (automatic)", "unwrap (keep charts)", "pack charts", nullptr};
+
+int unwrap_entry(unsigned entry, MeshObject& object, UnwrapOptions options)
+{
+    options.keep_charts = entry == 1;
+    switch (entry) {
+    case 0: case 1: return unwrap(object, options);
+    case 2: return pack_uv(object, options);
+    default: return -1;
     }
 }

@@ -15,12 +15,14 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <cstdio>
 #include <string>
 
 #include "base/error.h"
 #include "editing/editing.h"
 #include "editing/history.h"
 #include "editing/object_version.h"
+#include "editing/unwrap.h"
 #include "editing/uv_projection.h"
 #include "panel/panel.h"
 #include "panel/widgets.h"
@@ -66,8 +68,9 @@ UvLayoutChooser layout_chooser = nullptr;
 void add_uv_tool_gadgets(QBoxLayout* texture_coords)
 {
     if (auto* cycle = qobject_cast<QComboBox*>(OB_SELECTTEXTURE))
-        for (int i = 0; uv_projection_entries[i]; ++i)
-            cycle->addItem(QString::fromLatin1(uv_projection_entries[i]));
+        for (const char* const* entries : {uv_projection_entries, unwrap_entries})
+            for (int i = 0; entries[i]; ++i)
+                cycle->addItem(QString::fromLatin1(entries[i]));
 
     Object* fit = nullptr;
     texture_coords->addWidget(button(fit, "OB_FITUVS", "Fit UVs", "Scale and move all coordinates into the picture"));
@@ -99,12 +102,24 @@ void register_uv_tool_notifications()
 
 void put_coords(unsigned entry)
 {
-    uv_edit("Put coords", [entry] {
+    unsigned projections = 0;
+    while (uv_projection_entries[projections])
+        ++projections;
+    const bool unwraps = entry >= 6 + projections;
+    uv_edit("Put coords", [entry, projections, unwraps] {
         if (entry < 6)
             siatka(entry, 100, ob);
-        else
+        else if (!unwraps)
             project_entry(entry - 6, ob, {scalex, scaley, scalez});
+        else
+            unwrap_entry(entry - 6 - projections, ob, {});
     });
+    if (unwraps && ob.triangle_uvs && ob.triangle_count > 0) {
+        const UvStats s = uv_stats(ob);
+        char line[128];
+        snprintf(line, sizeof line, "charts %u, L2 stretch %.3f, packing %.2f", s.charts, s.l2_stretch, s.packing);
+        show_status(line);
+    }
 }
 
 DEFINE_HOOK(FITUVS)

@@ -18,7 +18,8 @@ void add_uv_tool_gadgets(QBoxLayout* texture_coords);
 void register_uv_tool_notifications();
 
 // "Put coords" with entry `entry` of the projection list: a grid entry (0 .. 5) by siatka at
-// 100 divisions, a later one by its projection, both on the scaled points; any other entry
+// 100 divisions, a later one by its projection, both on the scaled points, then the unwrap
+// entries (the status line shows charts, L2 stretch and packing after them); any other entry
 // changes nothing. The texture window's outline and faint edges follow.
 void put_coords(unsigned entry);
 
