@@ -12,6 +12,9 @@ namespace {
 
 // A chart whose flattening stretches more than this is split and flattened again in halves.
 constexpr double kSplitStretch = 1.05;
+// A chart of more faces is split before it is flattened: the sparse factorisation grows
+// faster than the chart, so halves keep the whole run linear in the triangles.
+constexpr size_t kMaxChartFaces = 32768;
 
 // The one triangle laid flat at its own size: corner 0 at the origin, corner 1 along u.
 PackChart single_triangle(const MeshObject& object, uint32_t t)
@@ -61,7 +64,8 @@ void flatten_chart(const MeshObject& object, const TriangleAdjacency& adjacency,
             continue;
         }
         const ChartMesh chart = chart_mesh(object, adjacency, piece);
-        bool split = !chart_is_disc(chart) || !flatten_lscm(chart, uv) || !chart_fold_free(chart, uv);
+        bool split = piece.size() > kMaxChartFaces || !chart_is_disc(chart) || !flatten_lscm(chart, uv) ||
+                     !chart_fold_free(chart, uv);
         if (!split)
             split = flatten_arap(chart, uv) > kSplitStretch || chart_boundary_crosses(chart, uv);
         if (!split) {
