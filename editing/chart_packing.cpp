@@ -270,13 +270,13 @@ bool drop(std::vector<int>& sky, int size, const Outline& o, int& at_x, int& at_
     long best_waste = LONG_MAX;
     int best_top = INT32_MAX;
     const int highest = size - o.height;  // the highest row the outline may start at
-    for (int x = 0; x + width <= size; ++x) {
+    auto try_at = [&](int x) {
         int y = 0;
         for (int c = 0; c < width && y <= highest; ++c)
             if (o.low[c] <= o.high[c])
                 y = std::max(y, sky[x + c] - o.low[c]);
         if (y > highest)
-            continue;
+            return;
         long w = 0;
         for (int c = 0; c < width && w <= best_waste; ++c)
             if (o.low[c] <= o.high[c])
@@ -288,6 +288,21 @@ bool drop(std::vector<int>& sky, int size, const Outline& o, int& at_x, int& at_
             at_x = x;
             at_y = y;
         }
+    };
+    // Every kStride-th column first, then every column around the best of them.
+    constexpr int kStride = 4;
+    const int last = size - width;
+    if (last < 0)
+        return false;
+    for (int x = 0; x <= last; x += kStride)
+        try_at(x);
+    if (last % kStride != 0)
+        try_at(last);
+    if (best_waste != LONG_MAX) {
+        const int around = at_x;
+        for (int x = std::max(0, around - kStride + 1); x <= std::min(last, around + kStride - 1); ++x)
+            if (x != around)
+                try_at(x);
     }
     waste = best_waste;
     return best_waste != LONG_MAX;
