@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "unwrap.h"
+#include "unwrap_geometry.h"
 
 struct FaceFrame {
     double area;     // 3D area
@@ -17,12 +18,10 @@ inline FaceFrame face_frame(const ChartMesh& chart, size_t f)
     const double* p0 = &chart.position[size_t(chart.corner[f * 3]) * 3];
     const double* p1 = &chart.position[size_t(chart.corner[f * 3 + 1]) * 3];
     const double* p2 = &chart.position[size_t(chart.corner[f * 3 + 2]) * 3];
-    const double e1[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
-    const double e2[3] = {p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
-    const double l1 = std::sqrt(e1[0] * e1[0] + e1[1] * e1[1] + e1[2] * e1[2]);
-    const double x2 = (e1[0] * e2[0] + e1[1] * e2[1] + e1[2] * e2[2]) / l1;
-    const double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
-    const double twice = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    const TriangleGeometry geometry = triangle_geometry(p0, p1, p2);
+    const double l1 = std::sqrt(dot3(geometry.e1, geometry.e1));
+    const double x2 = dot3(geometry.e1, geometry.e2) / l1;
+    const double twice = geometry.twice_area;
     const double y2 = twice / l1;
     const double q[3][2] = {{0.0, 0.0}, {l1, 0.0}, {x2, y2}};
     FaceFrame fr;

@@ -5,6 +5,7 @@
 #include <queue>
 
 #include "unwrap.h"
+#include "unwrap_geometry.h"
 
 namespace {
 
@@ -20,13 +21,11 @@ Face face_of(const MeshObject& object, uint32_t t)
     const Point3f& a = object.points[v[0]];
     const Point3f& b = object.points[v[1]];
     const Point3f& c = object.points[v[2]];
-    const double e1[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
-    const double e2[3] = {double(c.x) - a.x, double(c.y) - a.y, double(c.z) - a.z};
-    double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
-    const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    const TriangleGeometry g = triangle_geometry(a, b, c);
+    const double len = g.twice_area;
     Face f;
     for (int i = 0; i < 3; ++i)
-        f.normal[i] = n[i] / len;
+        f.normal[i] = g.n[i] / len;
     f.centre[0] = (double(a.x) + b.x + c.x) / 3.0;
     f.centre[1] = (double(a.y) + b.y + c.y) / 3.0;
     f.centre[2] = (double(a.z) + b.z + c.z) / 3.0;

@@ -3,17 +3,9 @@
 #include <numeric>
 
 #include "unwrap.h"
+#include "unwrap_geometry.h"
 
 namespace {
-
-uint32_t find(std::vector<uint32_t>& parent, uint32_t x)
-{
-    while (parent[x] != x) {
-        parent[x] = parent[parent[x]];
-        x = parent[x];
-    }
-    return x;
-}
 
 // Breadth-first distances over the chart's faces from the seeds; unreached faces keep -1.
 // label gets the seed each face was reached from.
@@ -74,13 +66,13 @@ ChartMesh chart_mesh(const MeshObject& object, const TriangleAdjacency& adjacenc
                 continue;
             const int h = adjacency.neighbour_edge[half];
             c.neighbour[f * 3 + e] = g;
-            parent[find(parent, uint32_t(f * 3 + e))] = find(parent, uint32_t(g * 3 + (h + 1) % 3));
-            parent[find(parent, uint32_t(f * 3 + (e + 1) % 3))] = find(parent, uint32_t(g * 3 + h));
+            parent[find_root(parent, uint32_t(f * 3 + e))] = find_root(parent, uint32_t(g * 3 + (h + 1) % 3));
+            parent[find_root(parent, uint32_t(f * 3 + (e + 1) % 3))] = find_root(parent, uint32_t(g * 3 + h));
         }
     c.corner.assign(faces * 3, 0);
     std::vector<uint32_t> id(faces * 3, UINT32_MAX);
     for (size_t k = 0; k < faces * 3; ++k) {
-        const uint32_t r = find(parent, uint32_t(k));
+        const uint32_t r = find_root(parent, uint32_t(k));
         if (id[r] == UINT32_MAX) {
             id[r] = c.vertex_count++;
             const Point3f& p = object.points[object.triangles[c.triangles[k / 3]].vertex[k % 3]];

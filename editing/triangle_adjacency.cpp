@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "unwrap.h"
+#include "unwrap_geometry.h"
 
 namespace {
 
@@ -29,15 +30,10 @@ bool finite_point(const Point3f& p)
 // True when the triangle has next to no area for its size: flattening it would divide by zero.
 bool degenerate_triangle(const Point3f& a, const Point3f& b, const Point3f& c)
 {
-    const double e1[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
-    const double e2[3] = {double(c.x) - a.x, double(c.y) - a.y, double(c.z) - a.z};
-    const double e3[3] = {e2[0] - e1[0], e2[1] - e1[1], e2[2] - e1[2]};
-    const double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
-    const double twice_area = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-    const double longest = std::max({e1[0] * e1[0] + e1[1] * e1[1] + e1[2] * e1[2],
-                                     e2[0] * e2[0] + e2[1] * e2[1] + e2[2] * e2[2],
-                                     e3[0] * e3[0] + e3[1] * e3[1] + e3[2] * e3[2]});
-    return !(longest > 0.0) || !(twice_area > 1e-9 * longest);
+    const TriangleGeometry g = triangle_geometry(a, b, c);
+    const double e3[3] = {g.e2[0] - g.e1[0], g.e2[1] - g.e1[1], g.e2[2] - g.e1[2]};
+    const double longest = std::max({dot3(g.e1, g.e1), dot3(g.e2, g.e2), dot3(e3, e3)});
+    return !(longest > 0.0) || !(g.twice_area > 1e-9 * longest);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sched.h>
 
 #include "chart_frames.h"
+#include "unwrap_geometry.h"
 
 namespace {
 
@@ -19,16 +20,10 @@ constexpr size_t kMaxChartFaces = 32768;
 // The one triangle laid flat at its own size: corner 0 at the origin, corner 1 along u.
 PackChart single_triangle(const MeshObject& object, uint32_t t)
 {
-    const int32_t* v = object.triangles[t].vertex;
-    const Point3f& a = object.points[v[0]];
-    const Point3f& b = object.points[v[1]];
-    const Point3f& c = object.points[v[2]];
-    const double e1[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
-    const double e2[3] = {double(c.x) - a.x, double(c.y) - a.y, double(c.z) - a.z};
-    const double l1 = std::sqrt(e1[0] * e1[0] + e1[1] * e1[1] + e1[2] * e1[2]);
-    const double x2 = (e1[0] * e2[0] + e1[1] * e2[1] + e1[2] * e2[2]) / l1;
-    const double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
-    const double twice = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    const TriangleGeometry g = triangle_geometry(object, t);
+    const double l1 = std::sqrt(dot3(g.e1, g.e1));
+    const double x2 = dot3(g.e1, g.e2) / l1;
+    const double twice = g.twice_area;
     PackChart p;
     p.triangles = {t};
     p.uv = {{0.0f, 0.0f}, {float(l1), 0.0f}, {float(x2), float(twice / l1)}};

@@ -3,17 +3,9 @@
 #include <numeric>
 
 #include "unwrap.h"
+#include "unwrap_geometry.h"
 
 namespace {
-
-uint32_t find(std::vector<uint32_t>& parent, uint32_t x)
-{
-    while (parent[x] != x) {
-        parent[x] = parent[parent[x]];
-        x = parent[x];
-    }
-    return x;
-}
 
 bool same_uv(const UV& a, const UV& b)
 {
@@ -50,11 +42,11 @@ std::vector<uint32_t> uv_charts(const MeshObject& object, const TriangleAdjacenc
     for (uint32_t t = 0; t < n; ++t)
         for (int e = 0; e < 3; ++e)
             if (const int32_t o = cut.neighbour[size_t(t) * 3 + e]; o >= 0)
-                parent[find(parent, t)] = find(parent, uint32_t(o));
+                parent[find_root(parent, t)] = find_root(parent, uint32_t(o));
     std::vector<uint32_t> chart(n), id(n, UINT32_MAX);
     uint32_t charts = 0;
     for (uint32_t t = 0; t < n; ++t) {
-        const uint32_t r = find(parent, t);
+        const uint32_t r = find_root(parent, t);
         if (id[r] == UINT32_MAX)
             id[r] = charts++;
         chart[t] = id[r];

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "unwrap.h"
+#include "unwrap_geometry.h"
 
 bool triangle_stretch(const double p[3][3], const double uv[3][2], double& l2_squared, double& linf)
 {
@@ -125,10 +126,7 @@ UvStats uv_stats(const MeshObject& object, int raster)
             p[k][1] = x.y;
             p[k][2] = x.z;
         }
-        const double e1[3] = {p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2]};
-        const double e2[3] = {p[2][0] - p[0][0], p[2][1] - p[0][1], p[2][2] - p[0][2]};
-        const double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
-        const double a3 = 0.5 * std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        const double a3 = 0.5 * triangle_geometry(p[0], p[1], p[2]).twice_area;
         double l2sq, gamma;
         if (!std::isfinite(twice_uv) || !triangle_stretch(p, q, l2sq, gamma)) {
             ++s.zero_area;
