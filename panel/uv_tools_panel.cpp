@@ -106,20 +106,26 @@ void put_coords(unsigned entry)
     while (uv_projection_entries[projections])
         ++projections;
     const bool unwraps = entry >= 6 + projections;
-    uv_edit("Put coords", [entry, projections, unwraps] {
+    int charts = 0;
+    uv_edit("Put coords", [entry, projections, unwraps, &charts] {
         if (entry < 6)
             siatka(entry, 100, ob);
         else if (!unwraps)
             project_entry(entry - 6, ob, {scalex, scaley, scalez});
         else
-            unwrap_entry(entry - 6 - projections, ob, {});
+            charts = unwrap_entry(entry - 6 - projections, ob, {});
     });
-    if (unwraps && ob.triangle_uvs && ob.triangle_count > 0) {
+    if (!unwraps || !ob.triangle_uvs || ob.triangle_count == 0)
+        return;
+    char line[128];
+    if (charts < 0) {
+        snprintf(line, sizeof line, "The charts do not fit a %d x %d picture with %d pixels around each",
+                 kUnwrapDefaultSize, kUnwrapDefaultSize, kUnwrapDefaultMargin);
+    } else {
         const UvStats s = uv_stats(ob);
-        char line[128];
         snprintf(line, sizeof line, "charts %u, L2 stretch %.3f, packing %.2f", s.charts, s.l2_stretch, s.packing);
-        show_status(line);
     }
+    show_status(line);
 }
 
 DEFINE_HOOK(FITUVS)
