@@ -1,5 +1,5 @@
-// The batch commands: info, convert, project and scale, over the program's own readers,
-// writers and projection.
+// The batch commands: info, convert, project, layout, scale, unwrap and pack, over the program's
+// own readers, writers and editing.
 #include "batch.h"
 
 #include <algorithm>
@@ -17,6 +17,7 @@
 #include "base/error.h"
 #include "base/text.h"
 #include "editing/editing.h"
+#include "editing/unwrap.h"
 #include "editing/uv_entries.h"
 #include "images/images.h"
 #include "base/stdout_tee.h"
@@ -35,6 +36,8 @@ namespace {
 const char usage[] =
     "usage: polyskin-batch COMMAND ...\n"
     "  info FILE                          format, points, triangles, bounds, UVs\n"
+    "  info --uv-stats FILE               the layout's statistics: charts, stretch, angle error,\n"
+    "                                     flipped, overlap, packing, texel density\n"
     "  convert IN OUT                     save IN in the format of OUT's extension\n"
     "  project --by LABEL [--grid N] IN OUT\n"
     "                                     \"Put coords\" with the projection LABEL: an entry\n"
@@ -45,6 +48,12 @@ const char usage[] =
     "                                     transparent or over the texture\n"
     "  scale [--x P] [--y P] [--z P] IN OUT\n"
     "                                     \"Perform scale\" by P per cent per axis (100)\n"
+    "  unwrap [--angle A] [--margin PX] [--size N] [--keep-charts] IN OUT\n"
+    "                                     automatic unwrap: charts within A degrees (66), or the\n"
+    "                                     current ones, flattened and packed into an N x N picture\n"
+    "                                     (1024) with PX pixels around each chart (2)\n"
+    "  pack [--margin PX] [--size N] IN OUT\n"
+    "                                     packs the current charts again without flattening them\n"
     "  --allow-outside-files              with any command: an imported object may read its side\n"
     "                                     files (material library, buffers) outside its folder\n";
 
@@ -236,10 +245,13 @@ struct Options {
     }
 };
 
-bool read_options(int argc, char** argv, int first, const std::vector<std::string>& known, Options& out)
+bool read_options(int argc, char** argv, int first, const std::vector<std::string>& known, Options& out,
+                  const std::vector<std::string>& flags = {})
 {
     for (int i = first; i < argc; ++i) {
-        if (strncmp(argv[i], "--", 2) == 0) {
+        if (std::find(flags.begin(), flags.end(), argv[i]) != flags.end()) {
+            out.values.emplace_back(argv[i], "");
+        } else if (strncmp(argv[i], "--", 2) == 0) {
             bool found = false;
             for (const std::string& k : known)
                 found = found || k == argv[i];
@@ -309,6 +321,96 @@ bool read_project_options(int argc, char** argv, Options& out)
     std::vector<std::string> known = option_flags();
     known.insert(known.begin(), "--by");
     return read_options(argc, argv, 2, known, out);
+}
+
+// A finite number from text, within lo..hi; false otherwise.
+bool real(const char* text, double lo, double hi, double& value)
+{
+    char* end = nullptr;
+    value = strtod(text, &end);
+    return end != text && *end == '\0' && std::isfinite(value) && value >= lo && value <= hi;
+}
+
+// Reads --angle, --margin and --size into the options; false after a message.
+bool unwrap_options(const Options& o, UnwrapOptions& options)
+{
+    double angle = options.angle;
+    long margin = options.margin, size = options.size;
+    if (const char* v = o.get("--angle"); v && !real(v, kUnwrapMinAngle, kUnwrapMaxAngle, angle)) {
+        fprintf(stderr, "polyskin-batch: --angle takes %g to %g (degrees)\n", double(kUnwrapMinAngle),
+                double(kUnwrapMaxAngle));
+        return false;
+    }
+    if (const char* v = o.get("--size"); v && !number(v, kUnwrapMinSize, kUnwrapMaxSize, size)) {
+        fprintf(stderr, "polyskin-batch: --size takes %d to %d (pixels)\n", kUnwrapMinSize, kUnwrapMaxSize);
+        return false;
+    }
+    if (const char* v = o.get("--margin"); v && !number(v, 0, kUnwrapMaxMargin, margin)) {
+        fprintf(stderr, "polyskin-batch: --margin takes 0 to %d (pixels)\n", kUnwrapMaxMargin);
+        return false;
+    }
+    options.angle = float(angle);
+    options.margin = int(margin);
+    options.size = int(size);
+    options.keep_charts = o.get("--keep-charts") != nullptr;
+    if (const std::string error = unwrap_options_error(options); !error.empty()) {
+        fprintf(stderr, "polyskin-batch: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+// unwrap (pack false) or pack (pack true) from IN to OUT.
+int run_unwrap(const Options& o, bool pack)
+{
+    UnwrapOptions options;
+    if (!unwrap_options(o, options))
+        return 2;
+    LoadReport report;
+    if (!load(o.paths[0], report))
+        return 1;
+    if (pack && (!ob.triangle_uvs || !report.has_uvs)) {
+        fprintf(stderr, "polyskin-batch: %s has no texture coordinates to pack\n", o.paths[0]);
+        return 1;
+    }
+    if (!ob.triangle_uvs && ob.triangle_count > 0) {
+        ob.triangle_uvs = static_cast<TriangleUV*>(calloc(ob.triangle_count, sizeof(TriangleUV)));
+        if (!ob.triangle_uvs) {
+            fprintf(stderr, "polyskin-batch: not enough memory for the texture coordinates\n");
+            return 1;
+        }
+    }
+    if ((pack ? pack_uv(ob, options) : unwrap(ob, options)) < 0) {
+        fprintf(stderr, "polyskin-batch: the charts do not fit a %d x %d picture with %d pixels around each\n",
+                options.size, options.size, options.margin);
+        return 1;
+    }
+    return save(o.paths[1]) ? 0 : 1;
+}
+
+int print_uv_stats(const char* path)
+{
+    LoadReport report;
+    if (!load(path, report))
+        return 1;
+    printf("file: %s\n", path);
+    printf("triangles: %u\n", ob.triangle_count);
+    if (!ob.triangle_uvs || !report.has_uvs) {
+        printf("uvs: no\n");
+        return 0;
+    }
+    const UvStats s = uv_stats(ob);
+    printf("charts: %u\n", s.charts);
+    printf("l2 stretch: %.4f\n", s.l2_stretch);
+    printf("linf stretch: %.4f\n", s.linf_stretch);
+    printf("angle error: %.3f\n", s.angle_error);
+    printf("flipped: %u\n", s.flipped);
+    printf("zero area: %u\n", s.zero_area);
+    printf("overlap: %.6f\n", s.overlap);
+    printf("packing: %.4f\n", s.packing);
+    printf("texel density variation: %.4f\n", s.density_variation);
+    printf("texel density at 1024: %.3f\n", s.texel_density);
+    return 0;
 }
 
 int run_project(const Options& o)
@@ -440,6 +542,8 @@ int run_batch(int argc, char** argv)
     int status = 2;
     if (command == "info" && argc == 3) {
         status = print_info(argv[2]);
+    } else if (command == "info" && argc == 4 && strcmp(argv[2], "--uv-stats") == 0) {
+        status = print_uv_stats(argv[3]);
     } else if (command == "convert" && argc == 4) {
         LoadReport report;
         status = !load(argv[2], report) ? 1 : save(argv[3]) ? 0 : 1;
@@ -449,6 +553,12 @@ int run_batch(int argc, char** argv)
         status = run_layout(o);
     } else if (command == "scale" && read_options(argc, argv, 2, {"--x", "--y", "--z"}, o) && o.paths.size() == 2) {
         status = run_scale(o);
+    } else if (command == "unwrap" &&
+               read_options(argc, argv, 2, {"--angle", "--margin", "--size"}, o, {"--keep-charts"}) &&
+               o.paths.size() == 2) {
+        status = run_unwrap(o, false);
+    } else if (command == "pack" && read_options(argc, argv, 2, {"--margin", "--size"}, o) && o.paths.size() == 2) {
+        status = run_unwrap(o, true);
     } else {
         print_usage(stderr);
     }

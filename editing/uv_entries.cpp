@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "editing.h"
+#include "unwrap.h"
 #include "uv_projection.h"
 
 // constexpr, so that the rows below take the labels as constants.
@@ -36,6 +37,42 @@ uint32_t box(int, MeshObject& object, const UvEntryInput& input)
     return project_box(object, input.scale);
 }
 
+// The unwrap's options, as the panel shows them beside the list and the batch tool takes them.
+constexpr UvOption kUnwrapOptions[] = {
+    {"--angle", "angle limit", kUnwrapMinAngle, kUnwrapMaxAngle, kUnwrapDefaultAngle, false},
+    {"--margin", "margin in pixels", 0, kUnwrapMaxMargin, kUnwrapDefaultMargin, true},
+    {"--size", "texture size", kUnwrapMinSize, kUnwrapMaxSize, kUnwrapDefaultSize, true},
+};
+constexpr UvOption kPackOptions[] = {
+    {"--margin", "margin in pixels", 0, kUnwrapMaxMargin, kUnwrapDefaultMargin, true},
+    {"--size", "texture size", kUnwrapMinSize, kUnwrapMaxSize, kUnwrapDefaultSize, true},
+};
+
+// The unwraps give the number of charts, or kUvEntryFailed when the charts do not fit.
+uint32_t charts_or_failed(int charts)
+{
+    return charts < 0 ? kUvEntryFailed : static_cast<uint32_t>(charts);
+}
+
+// variant 1 keeps the charts of today's coordinates.
+uint32_t unwrap_run(int variant, MeshObject& object, const UvEntryInput& input)
+{
+    UnwrapOptions options;
+    options.angle = static_cast<float>(input.option[0]);
+    options.margin = static_cast<int>(input.option[1]);
+    options.size = static_cast<int>(input.option[2]);
+    options.keep_charts = variant == 1;
+    return charts_or_failed(unwrap(object, options));
+}
+
+uint32_t pack_run(int, MeshObject& object, const UvEntryInput& input)
+{
+    UnwrapOptions options;
+    options.margin = static_cast<int>(input.option[0]);
+    options.size = static_cast<int>(input.option[1]);
+    return charts_or_failed(pack_uv(object, options));
+}
+
 constexpr UvEntry kEntries[] = {
     {textur[0], 0, grid, kGridOptions},
     {textur[1], 1, grid, kGridOptions},
@@ -50,6 +87,9 @@ constexpr UvEntry kEntries[] = {
     {"spherical about Y", kAxisY, spherical, {}},
     {"spherical about Z", kAxisZ, spherical, {}},
     {"box (six sides)", 0, box, {}},
+    {"unwrap (automatic)", 0, unwrap_run, kUnwrapOptions, true},
+    {"unwrap (keep charts)", 1, unwrap_run, kUnwrapOptions, true},
+    {"pack charts", 0, pack_run, kPackOptions, true},
 };
 
 constexpr bool options_fit()

@@ -35,10 +35,16 @@ struct UvEntry {
     // the projections the number of triangles given coordinates, the grid siatka's 0.
     uint32_t (*run)(int variant, MeshObject& object, const UvEntryInput& input);
     std::span<const UvOption> options;  // at most kMaxUvOptions
+    // After it the status line shows the layout's charts, stretch and packing (the unwraps).
+    bool reports_layout = false;
 };
 
+// What an unwrap entry's run returns when the charts do not fit the picture with their margins.
+inline constexpr uint32_t kUvEntryFailed = UINT32_MAX;
+
 // Every entry, in the list's order: the six grid variants (labelled by textur), then the
-// cylindrical, spherical and box projections.
+// cylindrical, spherical and box projections, then "unwrap (automatic)", "unwrap (keep
+// charts)" and "pack charts".
 extern const std::span<const UvEntry> uv_entries;
 
 // The entry whose label is label, or null.

@@ -14,12 +14,14 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <cstdio>
 #include <string>
 
 #include "base/error.h"
 #include "editing/editing.h"
 #include "editing/history.h"
 #include "editing/object_version.h"
+#include "editing/unwrap.h"
 #include "editing/uv_entries.h"
 #include "editing/uv_projection.h"
 #include "panel/panel.h"
@@ -96,7 +98,19 @@ void register_uv_tool_notifications()
 
 void put_coords(unsigned entry)
 {
-    uv_edit("Put coords", [entry] { run_uv_entry(entry, ob, scale_factors()); });
+    uint32_t result = 0;
+    uv_edit("Put coords", [entry, &result] { result = run_uv_entry(entry, ob, scale_factors()); });
+    if (entry >= uv_entries.size() || !uv_entries[entry].reports_layout || !ob.triangle_uvs || ob.triangle_count == 0)
+        return;
+    char line[128];
+    if (result == kUvEntryFailed) {
+        snprintf(line, sizeof line, "The charts do not fit a %d x %d picture with %d pixels around each",
+                 kUnwrapDefaultSize, kUnwrapDefaultSize, kUnwrapDefaultMargin);
+    } else {
+        const UvStats s = uv_stats(ob);
+        snprintf(line, sizeof line, "charts %u, L2 stretch %.3f, packing %.2f", s.charts, s.l2_stretch, s.packing);
+    }
+    show_status(line);
 }
 
 DEFINE_HOOK(FITUVS)

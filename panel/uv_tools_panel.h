@@ -18,7 +18,8 @@ void register_uv_tool_notifications();
 
 // "Put coords" with entry `entry` of the projection list (uv_entries): its options at their
 // standard values (the grid at 100 divisions), the points multiplied by the view's scale; an
-// entry past the table changes nothing. The texture window's outline and faint edges follow.
+// entry past the table changes nothing. After an unwrap or a packing the status line shows the
+// charts, the L2 stretch and the packing. The texture window's outline and faint edges follow.
 void put_coords(unsigned entry);
 
 // What "Save UV Layout..." asks before the file name: the picture's side and whether the

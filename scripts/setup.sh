@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   libassimp-dev assimp-utils
+  libeigen3-dev
   xvfb xauth xdotool x11-utils imagemagick openbox
   # cpack's Debian package (dpkg-shlibdeps, file) and its check
   dpkg-dev file lintian

@@ -5,6 +5,8 @@
 #include <QImage>
 
 #include <algorithm>
+#include <array>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -343,6 +345,151 @@ TEST(Batch, FailuresExitWithOneAndLeaveNoFile)
     for (const auto& e : std::filesystem::directory_iterator(dir.path))
         files += e.is_regular_file() ? 1 : 0;
     EXPECT_EQ(files, 4);
+}
+
+// A text object of whole-numbered points and triangles, every corner at (u, v) of its own.
+std::string text_object(const std::vector<std::array<int, 3>>& points, const std::vector<std::array<int, 3>>& triangles,
+                        const std::vector<std::array<float, 6>>& uvs)
+{
+    std::string t = "ASCII\nName shape\nPoints " + std::to_string(points.size()) + "\n";
+    for (const auto& p : points)
+        t += std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]) + "\n";
+    t += "Triangles " + std::to_string(triangles.size()) + "\n";
+    for (const auto& c : triangles)
+        t += std::to_string(c[0]) + " " + std::to_string(c[1]) + " " + std::to_string(c[2]) + "\n";
+    t += "Normals\n";
+    for (size_t i = 0; i < triangles.size(); ++i)
+        t += "0 0 1\n";
+    t += "\nTexture\n";
+    for (const auto& u : uvs) {
+        for (float x : u)
+            t += std::to_string(x) + " ";
+        t += "\n";
+    }
+    return t + "\nEnd\n";
+}
+
+// A closed unit cube, outward facing, every corner at (0, 0).
+std::string cube_text()
+{
+    std::vector<std::array<int, 3>> points;
+    for (int i = 0; i < 8; ++i)
+        points.push_back({i & 1, (i >> 1) & 1, (i >> 2) & 1});
+    const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    std::vector<std::array<int, 3>> triangles;
+    for (const auto& q : quads) {
+        triangles.push_back({q[0], q[1], q[2]});
+        triangles.push_back({q[0], q[2], q[3]});
+    }
+    return text_object(points, triangles, std::vector<std::array<float, 6>>(12, {0, 0, 0, 0, 0, 0}));
+}
+
+double signed_area(const TriangleUV& t)
+{
+    const UV* c = t.corner;
+    return (double(c[1].u) - c[0].u) * (double(c[2].v) - c[0].v) - (double(c[2].u) - c[0].u) * (double(c[1].v) - c[0].v);
+}
+
+std::string stats_line(const BatchRun& r, const std::string& key)
+{
+    const size_t at = r.out.find("\n" + key + ": ");
+    if (at == std::string::npos)
+        return "";
+    const size_t from = at + key.size() + 3;
+    return r.out.substr(from, r.out.find('\n', from) - from);
+}
+
+// The unwrapped cube: its six sides as six charts in 0..1, none flipped or over another, each
+// as large as the others; info --uv-stats says so in key: value lines.
+TEST(Batch, UnwrapLaysTheCubeOutAndInfoMeasuresIt)
+{
+    TempDir dir("batch_test");
+    const std::string in = dir.write("cube.ascii", cube_text()), out = dir.file("out.ascii");
+    const BatchRun r = run(dir, "unwrap " + in + " " + out);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    MeshObject o = load_text(out);
+    ASSERT_EQ(o.triangle_count, 12u);
+    for (uint32_t t = 0; t < 12; ++t) {
+        EXPECT_GT(signed_area(o.triangle_uvs[t]), 0.0) << t;
+        for (const UV& c : o.triangle_uvs[t].corner) {
+            EXPECT_TRUE(c.u >= 0 && c.u <= 1 && c.v >= 0 && c.v <= 1) << c.u << " " << c.v;
+        }
+        // Every side has the same (u, v) area: one texel density.
+        EXPECT_NEAR(signed_area(o.triangle_uvs[t]) / signed_area(o.triangle_uvs[0]), 1.0, 1e-3) << t;
+    }
+    CloseObj(o);
+    const BatchRun s = run(dir, "info --uv-stats " + out);
+    ASSERT_EQ(s.status, 0) << s.err;
+    EXPECT_EQ(stats_line(s, "charts"), "6") << s.out;
+    EXPECT_EQ(stats_line(s, "flipped"), "0") << s.out;
+    EXPECT_EQ(stats_line(s, "overlap"), "0.000000") << s.out;
+    EXPECT_EQ(stats_line(s, "l2 stretch"), "1.0000") << s.out;
+    EXPECT_EQ(stats_line(s, "angle error"), "0.000") << s.out;
+    for (const char* key : {"linf stretch", "zero area", "packing", "texel density variation", "texel density at 1024"})
+        EXPECT_NE(stats_line(s, key), "") << key << " in\n" << s.out;
+    // Without coordinates there is nothing to measure.
+    const std::string stl = dir.write("t.stl", std::string("solid t\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\n"
+                                                         "vertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\nendsolid t\n"));
+    const BatchRun bare = run(dir, "info --uv-stats " + stl);
+    EXPECT_EQ(bare.status, 0) << bare.err;
+    EXPECT_NE(bare.out.find("uvs: no\n"), std::string::npos) << bare.out;
+}
+
+// Two squares whose coordinates lie on each other: pack moves them apart, each keeping its
+// shape; unwrap --keep-charts keeps the two charts.
+TEST(Batch, PackAndKeepChartsWorkOnTheCurrentCharts)
+{
+    TempDir dir("batch_test");
+    const std::vector<std::array<float, 6>> uvs = {{0, 0, 1, 0, 1, 1}, {0, 0, 1, 1, 0, 1}, {0, 0, 1, 0, 1, 1},
+                                                   {0, 0, 1, 1, 0, 1}};
+    const std::string in = dir.write(
+        "two.ascii", text_object({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 3}, {1, 0, 3}, {1, 1, 3}, {0, 1, 3}},
+                                 {{0, 1, 2}, {0, 2, 3}, {4, 5, 6}, {4, 6, 7}}, uvs));
+    EXPECT_EQ(stats_line(run(dir, "info --uv-stats " + in), "overlap"), "1.000000");
+    for (const char* command : {"pack", "unwrap --keep-charts"}) {
+        const std::string out = dir.file("packed.ascii");
+        const BatchRun r = run(dir, std::string(command) + " --margin 4 --size 256 " + in + " " + out);
+        ASSERT_EQ(r.status, 0) << command << ": " << r.err;
+        const BatchRun s = run(dir, "info --uv-stats " + out);
+        EXPECT_EQ(stats_line(s, "charts"), "2") << command << "\n" << s.out;
+        EXPECT_EQ(stats_line(s, "overlap"), "0.000000") << command << "\n" << s.out;
+        EXPECT_EQ(stats_line(s, "l2 stretch"), "1.0000") << command << "\n" << s.out;
+        EXPECT_EQ(stats_line(s, "flipped"), "0") << command << "\n" << s.out;
+    }
+}
+
+// Every bad value is refused with one line that names the option, status 2, and no file.
+TEST(Batch, UnwrapAndPackRefuseBadValuesAndLeaveNoFile)
+{
+    TempDir dir("batch_test");
+    const std::string in = dir.write("cube.ascii", cube_text()), out = dir.file("never.ascii");
+    struct Case {
+        const char* args;
+        const char* says;
+    } cases[] = {
+        {"unwrap --angle 0", "--angle takes 1 to 180"},      {"unwrap --angle 181", "--angle takes 1 to 180"},
+        {"unwrap --angle nan", "--angle takes 1 to 180"},    {"unwrap --angle 6x", "--angle takes 1 to 180"},
+        {"unwrap --margin -1", "--margin takes 0 to 64"},    {"pack --margin 65", "--margin takes 0 to 64"},
+        {"unwrap --size 8", "--size takes 16 to 16384"},     {"pack --size 1e3", "--size takes 16 to 16384"},
+        {"unwrap --size 16 --margin 9", "the margin must be 0 to 7 pixels"},
+        {"pack --keep-charts", "unknown option --keep-charts"}, {"unwrap --size", "usage: polyskin-batch"},
+    };
+    for (const Case& c : cases) {
+        const BatchRun r = run(dir, std::string(c.args) + " " + in + " " + out);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << ": " << r.err;
+        EXPECT_FALSE(std::filesystem::exists(out)) << c.args;
+    }
+    // pack needs coordinates to pack; unwrap makes them.
+    const std::string stl = dir.write("t.stl", std::string("solid t\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\n"
+                                                         "vertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\nendsolid t\n"));
+    const BatchRun none = run(dir, "pack " + stl + " " + out);
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.err.find("has no texture coordinates to pack"), std::string::npos) << none.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_EQ(run(dir, "unwrap " + stl + " " + out).status, 0);
+    EXPECT_EQ(stats_line(run(dir, "info --uv-stats " + out), "flipped"), "0");
 }
 
 }  // namespace

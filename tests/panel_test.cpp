@@ -122,8 +122,8 @@ TEST_F(PanelTest, ButtonsShowTheirLabelsKeysAndShortHelp)
 
     auto* cycle = qobject_cast<QComboBox*>(OB_SELECTTEXTURE);
     ASSERT_NE(cycle, nullptr);
-    // The six grid entries, then the seven projections of the UV tools.
-    ASSERT_EQ(cycle->count(), 13);
+    // The six grid entries, then the seven projections and the three unwraps of the UV tools.
+    ASSERT_EQ(cycle->count(), 16);
     EXPECT_EQ(cycle->itemText(0), "by X up->down");
     EXPECT_EQ(cycle->itemText(5), "by Z down->up");
     auto* list = qobject_cast<QListWidget*>(OB_TEXTURESHOW);

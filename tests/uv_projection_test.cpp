@@ -568,9 +568,13 @@ TEST(ProjectionEntries, EachEntryRunsTheProjectionItNames)
         EXPECT_EQ(std::memcmp(by_entry.ob.triangle_uvs, direct.ob.triangle_uvs, sizeof(TriangleUV) * w.shape.triangles.size()), 0)
             << cases[i].label;
     }
-    EXPECT_EQ(uv_entries.size(), 13u);
+    // Then the unwraps, and past the table nothing.
+    ASSERT_EQ(uv_entries.size(), 16u);
+    EXPECT_STREQ(uv_entries[13].label, "unwrap (automatic)");
+    EXPECT_STREQ(uv_entries[14].label, "unwrap (keep charts)");
+    EXPECT_STREQ(uv_entries[15].label, "pack charts");
     Built untouched(w.shape);
-    EXPECT_EQ(run_uv_entry(13, untouched.ob, scale), 0u);
+    EXPECT_EQ(run_uv_entry(16, untouched.ob, scale), 0u);
     EXPECT_EQ(untouched.uv(0, 0).u, kNoUV);
 }
 

@@ -6,3 +6,5 @@ polyskin_test(NAME uv_tools_panel_test SOURCES uv_tools_panel_test.cpp LIBS ps_a
 # Dragging a corner on a real X server, without a window manager and under openbox.
 polyskin_test(NAME texture_window_drag_x11_test SOURCES texture_window_drag_x11_test.cpp LIBS ps_app Qt6::Test
   LABELS x11 TIMEOUT 120)
+# The automatic unwrap, its packing and the layout statistics.
+polyskin_test(NAME unwrap_test SOURCES unwrap_test.cpp LIBS ps_editing LABELS core)

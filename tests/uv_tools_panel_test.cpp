@@ -15,7 +15,9 @@
 #include <fstream>
 #include <numbers>
 
+#include "editing/history.h"
 #include "editing/object_version.h"
+#include "editing/unwrap.h"
 #include "editing/uv_projection.h"
 #include "panel/slider.h"
 #include "panel/uv_tools_panel.h"
@@ -134,13 +136,14 @@ protected:
 TEST_F(UvToolsTest, ProjectionsFollowTheGridEntriesAndTheToolsSitUnderPutCoords)
 {
     auto* cycle = qobject_cast<QComboBox*>(OB_SELECTTEXTURE);
-    ASSERT_EQ(cycle->count(), 13);
+    ASSERT_EQ(cycle->count(), 16);
     const char* const expected[] = {"by X up->down",       "by X down->up",       "by Y up->down",
                                     "by Y down->up",       "by Z up->down",       "by Z down->up",
                                     "cylindrical about X", "cylindrical about Y", "cylindrical about Z",
                                     "spherical about X",   "spherical about Y",   "spherical about Z",
-                                    "box (six sides)"};
-    for (int i = 0; i < 13; ++i)
+                                    "box (six sides)",     "unwrap (automatic)",  "unwrap (keep charts)",
+                                    "pack charts"};
+    for (int i = 0; i < 16; ++i)
         EXPECT_EQ(cycle->itemText(i), expected[i]) << i;
     auto* fit = gadget<QPushButton>("OB_FITUVS");
     auto* save = gadget<QPushButton>("OB_SAVEUVLAYOUT");
@@ -183,6 +186,33 @@ TEST_F(UvToolsTest, GridEntriesGiveWhatSiatkaGivesAndProjectionsWhatTheirFunctio
         EXPECT_EQ(std::memcmp(expected.data(), ob.triangle_uvs, sizeof(TriangleUV) * ob.triangle_count), 0);
         // The 3D view makes its buffers again from the new coordinates.
         EXPECT_GT(object_version, version);
+    }
+}
+
+// The unwrap entries: "Put coords" lays the cylinder out without a flip or an overlap, says
+// what it made on the status line, and is one undo step that gives the coordinates back bit
+// for bit.
+TEST_F(UvToolsTest, UnwrapEntriesLayTheObjectOutAsOneUndoStep)
+{
+    make_cylinder();
+    for (const char* entry : {"unwrap (automatic)", "unwrap (keep charts)", "pack charts"}) {
+        SCOPED_TRACE(entry);
+        for (uint32_t t = 0; t < ob.triangle_count; ++t)
+            ob.triangle_uvs[t] = {{{0.1f * float(t % 7), 0.2f}, {0.3f, 0.05f * float(t)}, {0.7f, 0.9f}}};
+        const std::vector<TriangleUV> before(ob.triangle_uvs, ob.triangle_uvs + ob.triangle_count);
+        choose_entry(entry);
+        put_coords_button();
+        ASSERT_NE(std::memcmp(before.data(), ob.triangle_uvs, sizeof(TriangleUV) * ob.triangle_count), 0);
+        const UvStats s = uv_stats(ob);
+        EXPECT_EQ(s.flipped, 0u);
+        EXPECT_DOUBLE_EQ(s.overlap, 0.0);
+        char expected[128];
+        snprintf(expected, sizeof expected, "charts %u, L2 stretch %.3f, packing %.2f", s.charts, s.l2_stretch, s.packing);
+        EXPECT_EQ(last_status(), expected);
+        EditRestore r;
+        ASSERT_TRUE(edit_history.undo(ob, r));
+        EXPECT_EQ(std::memcmp(before.data(), ob.triangle_uvs, sizeof(TriangleUV) * ob.triangle_count), 0);
+        ASSERT_TRUE(edit_history.redo(ob, r));
     }
 }
 
