@@ -262,8 +262,13 @@ struct Placement {
     bool quarter = false, turned = false;
 };
 
+// What a row of height costs against a pixel of room left below: 1 / kTopWeight of the width.
+// Without it the charts pile up where they fit snugly; with it they also stay low.
+constexpr long kTopWeight = 4;
+
 // Drops the outline onto the skyline (the first free row of every column) at the column where
-// it leaves the least room below it, the lower top first. False when it fits nowhere.
+// it leaves the least room below it and stays lowest, the lower top first. False when it fits
+// nowhere.
 bool drop(std::vector<int>& sky, int size, const Outline& o, int& at_x, int& at_y, long& waste)
 {
     const int width = int(o.low.size());
@@ -282,6 +287,7 @@ bool drop(std::vector<int>& sky, int size, const Outline& o, int& at_x, int& at_
             if (o.low[c] <= o.high[c])
                 w += y + o.low[c] - sky[x + c];
         const int top = y + o.height;
+        w += long(top) * width / kTopWeight;
         if (w < best_waste || (w == best_waste && top < best_top)) {
             best_waste = w;
             best_top = top;
