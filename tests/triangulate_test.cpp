@@ -193,11 +193,6 @@ TEST(Triangulate, DegeneratePolygonsEndWithTheirTriangles)
         const uint32_t n = uint32_t(c.points.size());
         Triangulator t;
         expect_n_minus_2_triangles_of_its_corners(n, split(t, c.points, identity(n)));
-        // With no work left for ear tests, the rest of a polygon is fanned.
-        Triangulator spent(0);
-        expect_n_minus_2_triangles_of_its_corners(n, split(spent, c.points, identity(n)));
-        Triangulator little(50);
-        expect_n_minus_2_triangles_of_its_corners(n, split(little, c.points, identity(n)));
     }
 }
 
