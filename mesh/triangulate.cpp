@@ -48,12 +48,12 @@ double cross2(double ax, double ay, double bx, double by)
 
 const uint8_t kBlocks = 1;   // the corner does not turn left: it may lie inside an ear
 const uint8_t kIndexed = 2;  // the corner is in the grid's lists
+const uint8_t kCut = 4;      // the corner's ear is cut off
 const uint32_t kNone = 0xFFFFFFFF;
 // Polygons of fewer corners test ears against the ring itself, which costs less there.
 const uint32_t kGridFrom = 64;
-// Once a whole round found no ear (the outline crosses itself), the search for an ear, and
-// then for a corner that turns left, gives up after this many corners, so that such outlines
-// take time linear in their corners.
+// Where no corner is an ear (the outline crosses itself), the search for one that turns left
+// gives up after this many corners, so that such outlines take time linear in their corners.
 const uint32_t kCrossedSearch = 64;
 
 }  // namespace
@@ -215,6 +215,7 @@ void Triangulator::update_corner(uint32_t i)
     if (!blocks) {
         state_[i] &= uint8_t(~kBlocks);
         --blockers_;
+        release(i);
         return;
     }
     // Only where the outline crosses itself does a corner come to turn the other way.
@@ -229,12 +230,12 @@ void Triangulator::update_corner(uint32_t i)
     }
 }
 
-bool Triangulator::is_ear(uint32_t a, uint32_t b, uint32_t c) const
+uint32_t Triangulator::spoiler(uint32_t a, uint32_t b, uint32_t c) const
 {
     if (!turns_left(a, b, c))
-        return false;
+        return b;
     if (blockers_ == 0)
-        return true;
+        return kNone;
     const double ax = x_[a], ay = y_[a], bx = x_[b], by = y_[b], cx = x_[c], cy = y_[c];
     const double abx = bx - ax, aby = by - ay, bcx = cx - bx, bcy = cy - by, cax = ax - cx, cay = ay - cy;
     // No corner that does not turn left may lie inside the triangle or on its edges: for an
@@ -257,8 +258,8 @@ bool Triangulator::is_ear(uint32_t a, uint32_t b, uint32_t c) const
         const uint32_t* next = next_.data();
         for (uint32_t i = next[c]; i != a; i = next[i])
             if ((state[i] & kBlocks) && spoils(i))
-                return false;
-        return true;
+                return i;
+        return kNone;
     }
     const uint32_t low = cell_of(std::min({ax, bx, cx}), std::min({ay, by, cy}));
     const uint32_t high = cell_of(std::max({ax, bx, cx}), std::max({ay, by, cy}));
@@ -267,8 +268,22 @@ bool Triangulator::is_ear(uint32_t a, uint32_t b, uint32_t c) const
         for (uint32_t cell = row * grid_w_ + x0; cell <= row * grid_w_ + x1; ++cell)
             for (uint32_t i = cell_head_[cell]; i != kNone; i = cell_link_[i])
                 if (spoils(i))
-                    return false;
-    return true;
+                    return i;
+    return kNone;
+}
+
+void Triangulator::queue(uint32_t i)
+{
+    ++stamp_[i];
+    queue_.push_back(uint64_t(stamp_[i]) << 32 | i);
+}
+
+void Triangulator::release(uint32_t blocker)
+{
+    for (uint32_t w = wait_head_[blocker]; w != kNone; w = waits_[w].next)
+        if (waits_[w].stamp == stamp_[waits_[w].corner] && !(state_[waits_[w].corner] & kCut))
+            queue(waits_[w].corner);
+    wait_head_[blocker] = kNone;
 }
 
 void Triangulator::clip_ears(uint32_t n, uint32_t* out)
@@ -290,46 +305,72 @@ void Triangulator::clip_ears(uint32_t n, uint32_t* out)
     if (n >= kGridFrom)
         index_blockers(0, n);
 
-    // The search starts where a fan from corner 0 would, so that a polygon convex in its
-    // plane gets the same triangles either way. An outline that does not cross itself always
-    // has an ear. A whole round without one lowers the demand: first any corner that turns
-    // left, then the corner at hand, so that every polygon ends; from then on each search
-    // gives up after a few corners.
-    uint32_t v = 1, left = n, t = 0, tried = 0, demand = 2;
+    // Corners wait in a queue to be tested, the first where a fan from corner 0 would start,
+    // so that a polygon convex in its plane gets the same triangles either way. A cut queues
+    // its two neighbours again, behind the rest: a long convex run is halved round by round,
+    // where ears taken one after another would fan over the whole of it. A corner that is no
+    // ear waits on the corner that spoils it and is queued again when that one turns left or
+    // is cut; so each corner is tested a few times, not once per round. An outline that does
+    // not cross itself always has an ear; when the queue runs dry with none, the outline is
+    // taken as crossing itself and the next corner that turns left (of a few), or else the
+    // corner at hand, is cut.
+    stamp_.assign(n, 0);
+    wait_head_.assign(n, kNone);
+    waits_.clear();
+    queue_.clear();
+    for (uint32_t k = 1; k <= n; ++k)
+        queue(k == n ? 0 : k);
+    size_t head = 0;
+    uint32_t left = n, t = 0, v = 1;
     while (left > 3) {
-        const uint32_t a = prev_[v], c = next_[v];
-        const bool cut = demand == 2 ? is_ear(a, v, c) : demand == 1 ? turns_left(a, v, c) : true;
-        if (cut) {
-            out[3 * t] = a;
-            out[3 * t + 1] = v;
-            out[3 * t + 2] = c;
-            ++t;
-            next_[a] = c;
-            prev_[c] = a;
-            --left;
-            if (state_[v] & kBlocks) {
-                state_[v] &= uint8_t(~kBlocks);
-                --blockers_;
+        bool cut = false;
+        if (head < queue_.size()) {
+            const uint32_t i = uint32_t(queue_[head]), stamp = uint32_t(queue_[head] >> 32);
+            ++head;
+            if (stamp != stamp_[i] || (state_[i] & kCut))
+                continue;
+            v = i;
+            const uint32_t spoiled_by = spoiler(prev_[v], v, next_[v]);
+            cut = spoiled_by == kNone;
+            if (!cut && spoiled_by != v) {
+                waits_.push_back({v, stamp_[v], wait_head_[spoiled_by]});
+                wait_head_[spoiled_by] = uint32_t(waits_.size() - 1);
             }
-            update_corner(a);
-            update_corner(c);
-            if (grid_ && (indexed_ > 2 * blockers_ + 64 || indexed_ > 4 * cell_head_.size() + 64))
-                index_blockers(c, left);
-            tried = 0;
-            demand = 2;
-            // Going on past c, not at it, keeps the ears of a long near-convex run small: a
-            // round halves the run, where ears taken one after another would fan from a over
-            // the whole of it, each tested against every corner it spans.
-            v = next_[c];
-            continue;
-        } else if (++tried >= (crossed_ ? std::min(left, kCrossedSearch) : left)) {
-            tried = 0;
-            --demand;
+        } else {
             crossed_ = true;
+            for (uint32_t k = 0; k < kCrossedSearch && !turns_left(prev_[v], v, next_[v]); ++k)
+                v = next_[v];
+            cut = true;
         }
+        if (!cut)
+            continue;
+        const uint32_t a = prev_[v], c = next_[v];
+        out[3 * t] = a;
+        out[3 * t + 1] = v;
+        out[3 * t + 2] = c;
+        ++t;
+        next_[a] = c;
+        prev_[c] = a;
+        --left;
+        state_[v] |= kCut;
+        if (state_[v] & kBlocks) {
+            state_[v] &= uint8_t(~kBlocks);
+            --blockers_;
+        }
+        release(v);
+        update_corner(a);
+        update_corner(c);
+        queue(a);
+        queue(c);
+        if (grid_ && (indexed_ > 2 * blockers_ + 64 || indexed_ > 4 * cell_head_.size() + 64))
+            index_blockers(c, left);
         v = c;
     }
     out[3 * t] = prev_[v];
     out[3 * t + 1] = v;
     out[3 * t + 2] = next_[v];
+    // The triangles' signed areas sum to the outline's, so that a last one turning backward
+    // means an outline that winds both ways around some place: one that crosses itself.
+    if (cross2(x_[v] - x_[prev_[v]], y_[v] - y_[prev_[v]], x_[next_[v]] - x_[v], y_[next_[v]] - y_[v]) < 0)
+        crossed_ = true;
 }

@@ -36,8 +36,10 @@ private:
     bool convex(uint32_t n);
     void clip_ears(uint32_t n, uint32_t* out);
     bool turns_left(uint32_t a, uint32_t b, uint32_t c) const;
-    bool is_ear(uint32_t a, uint32_t b, uint32_t c) const;
+    uint32_t spoiler(uint32_t a, uint32_t b, uint32_t c) const;
     void update_corner(uint32_t i);
+    void queue(uint32_t i);
+    void release(uint32_t blocker);
     void index_blockers(uint32_t from, uint32_t left);
     uint32_t cell_of(double x, double y) const;
 
@@ -51,6 +53,15 @@ private:
     double grid_x_ = 0, grid_y_ = 0, grid_sx_ = 0, grid_sy_ = 0;
     uint32_t grid_w_ = 0, grid_h_ = 0;
     bool grid_ = false;
+    // Corners to test for an ear, each with the stamp it had when queued: an entry whose corner
+    // has been queued again since is passed over. A corner that is no ear waits in the list of
+    // the corner that spoils it.
+    struct Wait {
+        uint32_t corner, stamp, next;
+    };
+    std::vector<uint64_t> queue_;
+    std::vector<uint32_t> stamp_, wait_head_;
+    std::vector<Wait> waits_;
     uint32_t blockers_ = 0, indexed_ = 0;
     std::vector<uint32_t> pieces_;    // corner triples of one polygon's triangles
     bool crossed_ = false;
