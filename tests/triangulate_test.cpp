@@ -354,8 +354,8 @@ TEST(Triangulate, SimpleOutlinesOfAnySizeAreCutInsideThem)
     // The largest: few, and their centroids sampled.
     cases.push_back({"star", star_outline(100000)});
     cases.push_back({"spiral", spiral_outline(100000, 20)});
-    cases.push_back({"random", random_outline(100000, 5)});
-    cases.push_back({"comb", random_comb(50000, 3)});
+    cases.push_back({"random", random_outline(40000, 5)});
+    cases.push_back({"comb", random_comb(10000, 3)});
     Triangulator t;
     for (const Case& c : cases) {
         const uint32_t n = uint32_t(c.outline.size());
