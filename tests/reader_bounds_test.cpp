@@ -152,7 +152,8 @@ TEST(ReaderBounds, FilesUnderOneMegabyteCostTheReadersLittleMemory)
         {"MOBJ: polygons announced past the end", mobj, announcing("MOBJ", "POLY", 0x7FFFFFF0), false},
         {"text: 2^31 points announced", ascii, text("ASCII\nPoints 2147483647\n0 0 0\nEnd\n"), false},
         {"text: 2^31 points announced, viewer", viewer, text("ASCII\nPoints 2147483647\n0 0 0\nEnd\n"), false},
-        {"text: 10^9 triangles announced", ascii, text("ASCII\nPoints 3\n0 0 0\n1 0 0\n0 1 0\nTriangles 1000000000\n0 1 2\nEnd\n"), false},
+        {"text: 10^9 triangles announced", ascii,
+         text("ASCII\nPoints 3\n0 0 0\n1 0 0\n0 1 0\nTriangles 1000000000\n0 1 2\nEnd\n"), false},
         {"text: 150,000 triangles", ascii, text(many_triangles + "End\n"), true},
         {"text: points sections after many points", ascii, text(many_points + "End\n"), true},
     };
