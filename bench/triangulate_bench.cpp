@@ -56,10 +56,37 @@ void BM_Star(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
+// A comb of n / 2 teeth over a straight back: once the teeth are cut, the rest is a long row
+// of corners on one line, which only a fan of long triangles from the back's corners covers.
+void BM_Comb(benchmark::State& state)
+{
+    const uint32_t teeth = uint32_t(state.range(0)) / 2;
+    std::vector<Point3f> points = {{0, -1, 0}, {2.0f * float(teeth), -1, 0}, {2.0f * float(teeth), 0, 0}};
+    for (uint32_t i = teeth; i-- > 0;) {
+        points.push_back({2.0f * float(i) + 1, 1.0f + 0.5f * float(i % 7), 0});
+        points.push_back({2.0f * float(i), 0, 0});
+    }
+    const uint32_t n = uint32_t(points.size());
+    std::vector<uint32_t> corners(n), out(3 * size_t(n - 2));
+    for (uint32_t k = 0; k < n; ++k)
+        corners[k] = k;
+    for (auto _ : state) {
+        Triangulator triangulator;
+        benchmark::DoNotOptimize(triangulator.split(points.data(), corners.data(), n, out.data()));
+    }
+    state.SetComplexityN(state.range(0));
+}
+
 }  // namespace
 
 BENCHMARK(BM_ConcaveTwentyGons)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Star)->RangeMultiplier(4)->Range(1024, 65536)->Arg(100000)->Complexity(benchmark::oNLogN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Star)
+    ->RangeMultiplier(4)
+    ->Range(1024, 65536)
+    ->Arg(100000)
+    ->Complexity(benchmark::oNLogN)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Comb)->RangeMultiplier(4)->Range(1024, 16384)->Complexity()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

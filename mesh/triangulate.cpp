@@ -207,7 +207,7 @@ void Triangulator::index_blockers(uint32_t from, uint32_t left)
     grid_ = true;
 }
 
-void Triangulator::update_corner(uint32_t i)
+inline void Triangulator::update_corner(uint32_t i)
 {
     const bool blocks = !turns_left(prev_[i], i, next_[i]);
     if (blocks == bool(state_[i] & kBlocks))
@@ -246,13 +246,12 @@ uint32_t Triangulator::spoiler(uint32_t a, uint32_t b, uint32_t c) const
     const double* y = y_.data();
     const uint8_t* state = state_.data();
     auto spoils = [&](uint32_t i) {
-        if (!(state[i] & kBlocks) || i == a || i == b || i == c)
-            return false;
         const double px = x[i], py = y[i];
-        if ((px == ax && py == ay) || (px == bx && py == by) || (px == cx && py == cy))
+        if (!(cross2(abx, aby, px - ax, py - ay) >= 0 && cross2(bcx, bcy, px - bx, py - by) >= 0
+              && cross2(cax, cay, px - cx, py - cy) >= 0))
             return false;
-        return cross2(abx, aby, px - ax, py - ay) >= 0 && cross2(bcx, bcy, px - bx, py - by) >= 0
-               && cross2(cax, cay, px - cx, py - cy) >= 0;
+        return (state[i] & kBlocks) && i != a && i != b && i != c && !(px == ax && py == ay)
+               && !(px == bx && py == by) && !(px == cx && py == cy);
     };
     if (!grid_) {
         const uint32_t* next = next_.data();
@@ -272,7 +271,7 @@ uint32_t Triangulator::spoiler(uint32_t a, uint32_t b, uint32_t c) const
     return kNone;
 }
 
-void Triangulator::queue(uint32_t i)
+inline void Triangulator::queue(uint32_t i)
 {
     ++stamp_[i];
     queue_.push_back(uint64_t(stamp_[i]) << 32 | i);
