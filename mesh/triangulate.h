@@ -14,8 +14,8 @@ public:
     // out, which must hold 3 * (n - 2) entries. Every triangle keeps the polygon's winding. A polygon
     // that is convex in its best-fit plane (Newell normal) becomes a fan from corner 0, a
     // convex quad the triangles (0, 1, 3) and (1, 2, 3); any other is ear-clipped in that
-    // plane, which cuts every outline that does not cross itself inside it, in time near
-    // n log n. Degenerate polygons (collinear or coincident corners, self-crossing outlines)
+    // plane, which cuts every outline that does not cross itself inside it (in time near
+    // n log n for most; a long run of corners on one line costs more). Degenerate polygons (collinear or coincident corners, self-crossing outlines)
     // still give n - 2 triangles: where no corner is an ear, a corner that turns the outline's
     // way is cut, or else the corner at hand. Returns n - 2, or 0 for fewer than 3 corners.
     // Every corner index must be a point of points.
@@ -45,7 +45,7 @@ private:
 
     std::vector<double> x_, y_;       // corners in the polygon's plane
     std::vector<uint32_t> prev_, next_;
-    std::vector<uint8_t> state_;      // kBlocks, kIndexed bits of each corner
+    std::vector<uint8_t> state_;      // kBlocks, kIndexed, kCut bits of each corner
     // Corners that do not turn left (the only ones that can lie inside an ear of an outline
     // that does not cross itself) in a uniform grid over their bounding box: cell_head_ starts
     // each cell's list, cell_link_ continues it.
