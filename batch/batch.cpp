@@ -229,6 +229,8 @@ int print_info(const char* path)
         printf("uv channels: %u (the first is used)\n", report.uv_channels);
     if (report.polygons_split || report.polygons_skipped)
         printf("polygons split: %u\npolygons skipped: %u\n", report.polygons_split, report.polygons_skipped);
+    if (report.polygons_self_crossing)
+        printf("polygons crossing themselves: %u\n", report.polygons_self_crossing);
     return 0;
 }
 

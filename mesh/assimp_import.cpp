@@ -301,6 +301,7 @@ bool mesh_triangles(const aiMesh& mesh, Triangulator& triangulator, JoinedMesh& 
         }
         cut.resize(3 * size_t(n - 2));
         const uint32_t made = triangulator.split(corners.data(), order.data(), n, cut.data());
+        found.polygons_self_crossing += triangulator.crossed();
         for (size_t i = 0; i < 3 * size_t(made); ++i)
             out.corners.push_back(face.mIndices[cut[i]]);
     }

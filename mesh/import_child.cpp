@@ -48,7 +48,7 @@ struct Header {
     char magic[8];
     uint32_t read;
     uint32_t points, triangles;
-    uint32_t uv_channels, polygons_split, polygons_skipped, has_uvs;
+    uint32_t uv_channels, polygons_split, polygons_skipped, polygons_self_crossing, has_uvs;
     uint32_t right_handed;
     uint32_t format_length, detail_length;
 };
@@ -103,6 +103,7 @@ bool write_all(int fd, const void* data, size_t size)
     h.uv_channels = found.uv_channels;
     h.polygons_split = found.polygons_split;
     h.polygons_skipped = found.polygons_skipped;
+    h.polygons_self_crossing = found.polygons_self_crossing;
     h.has_uvs = found.has_uvs;
     h.right_handed = loaded.handedness == Handedness::Right;
     h.format_length = static_cast<uint32_t>(format.size());
@@ -197,6 +198,7 @@ bool take_result(const unsigned char* data, size_t size, MeshObject& loaded, Loa
     found.uv_channels = h.uv_channels;
     found.polygons_split = h.polygons_split;
     found.polygons_skipped = h.polygons_skipped;
+    found.polygons_self_crossing = h.polygons_self_crossing;
     found.has_uvs = h.has_uvs != 0;
     return true;
 }

@@ -186,7 +186,7 @@ private:
     uint32_t size_;
     uint64_t walked_ = 0;  // bytes of polygon lists read so far
     uint32_t capacity_ = 0;  // triangles and normals allocated
-    uint32_t split_ = 0, skipped_ = 0;
+    uint32_t split_ = 0, skipped_ = 0, crossing_ = 0;
     bool has_map_ = false;  // a TXUV VMAP or VMAD was read
     Triangulator triangulator_;
     std::vector<uint32_t> corners_, sorted_;
@@ -235,6 +235,7 @@ bool Lwo2Reader::read(LoadReport& report)
     report.triangles = ob_.triangle_count;
     report.polygons_split = split_;
     report.polygons_skipped = skipped_;
+    report.polygons_self_crossing = crossing_;
     report.has_uvs = has_map_;
     return true;
 }
@@ -422,7 +423,7 @@ bool Lwo2Reader::read_polygons(uint32_t pos, bool replace)
     if (replace) {
         ob_.triangle_count = 0;
         polygon_first_.reset(0);
-        split_ = skipped_ = 0;
+        split_ = skipped_ = crossing_ = 0;
     }
     // VMAD entries after this chunk number its polygons from 0.
     polygon_base_ = polygon_first_.polygons();
@@ -454,6 +455,7 @@ bool Lwo2Reader::read_polygons(uint32_t pos, bool replace)
                 ++split_;
             }
             triangulator_.append(ob_, c, n);
+            crossing_ += triangulator_.crossed();
             polygon_first_.add(ob_.triangle_count, repeats);
             p += 2 + 2 * n;
             continue;
@@ -492,6 +494,7 @@ bool Lwo2Reader::read_polygons(uint32_t pos, bool replace)
         if (n > 3)
             ++split_;
         triangulator_.append(ob_, corners_.data(), n);
+        crossing_ += triangulator_.crossed();
         sorted_.assign(corners_.begin(), corners_.end());
         std::sort(sorted_.begin(), sorted_.end());
         polygon_first_.add(ob_.triangle_count, std::adjacent_find(sorted_.begin(), sorted_.end()) != sorted_.end());

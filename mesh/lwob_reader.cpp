@@ -90,7 +90,7 @@ private:
     MeshObject& ob_;
     const unsigned char* buf_;
     uint32_t size_;
-    uint32_t split_ = 0, skipped_ = 0;
+    uint32_t split_ = 0, skipped_ = 0, crossing_ = 0;
     Triangulator triangulator_;
     std::vector<uint32_t> corners_;
 };
@@ -121,6 +121,7 @@ bool LwobReader::read(LoadReport& report)
     report.triangles = ob_.triangle_count;
     report.polygons_split = split_;
     report.polygons_skipped = skipped_;
+    report.polygons_self_crossing = crossing_;
     return true;
 }
 
@@ -209,6 +210,7 @@ bool LwobReader::read_polygons(uint32_t& pos)
 
     split_ = 0;
     skipped_ = 0;
+    crossing_ = 0;
     PolygonWalk second{list, list_end};
     for (uint32_t i = 0; i < polygons && second.next(n, indices); ++i) {
         if (n < 3) {
@@ -222,6 +224,7 @@ bool LwobReader::read_polygons(uint32_t& pos)
             ++split_;
         const MeshTriangle* out = ob_.triangles + ob_.triangle_count;
         triangulator_.append(ob_, corners_.data(), n);
+        crossing_ += triangulator_.crossed();
         for (uint32_t t = 0; LW5POLS && t < n - 2; ++t)
             printf("%d  -  %d %d %d\n", static_cast<int>(i), out[t].vertex[0], out[t].vertex[1], out[t].vertex[2]);
     }

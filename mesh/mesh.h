@@ -177,6 +177,7 @@ struct LoadReport {
     uint32_t points = 0, triangles = 0;
     uint32_t polygons_split = 0;    // polygons of more than 3 corners made into triangles
     uint32_t polygons_skipped = 0;  // polygons of 1 or 2 corners, and polygon types not read
+    uint32_t polygons_self_crossing = 0;  // split polygons whose outline crosses itself
     uint32_t uv_channels = 0;       // texture coordinate sets in the file, where it tells
     bool has_uvs = false;           // the file gave the corners texture coordinates
     std::string detail;             // a reader's message, shown beside the system's text

@@ -9,18 +9,16 @@
 // Splits polygons of any corner count into triangles; keeps its scratch memory between calls.
 class Triangulator {
 public:
-    // How many corner tests one load may spend on ear clipping: files of many large concave
-    // polygons cost time quadratic in their corners, so past this the rest is fanned.
-    explicit Triangulator(uint64_t work = uint64_t(1) << 26) : work_(work) {}
-
     // Splits the polygon whose corners are points[corners[0]] ... points[corners[n - 1]] into
     // n - 2 triangles and writes each as three positions in the corner list (0 .. n - 1) to
     // out, which must hold 3 * (n - 2) entries. Every triangle keeps the polygon's winding. A polygon
     // that is convex in its best-fit plane (Newell normal) becomes a fan from corner 0, a
     // convex quad the triangles (0, 1, 3) and (1, 2, 3); any other is ear-clipped in that
-    // plane. Degenerate polygons (collinear or coincident
-    // corners, self-intersecting outlines) still give n - 2 triangles. Returns n - 2, or 0 for
-    // fewer than 3 corners. Every corner index must be a point of points.
+    // plane, which cuts every outline that does not cross itself inside it (in time near
+    // n log n for most; a long run of corners on one line costs more). Degenerate polygons (collinear or coincident corners, self-crossing outlines)
+    // still give n - 2 triangles: where no corner is an ear, a corner that turns the outline's
+    // way is cut, or else the corner at hand. Returns n - 2, or 0 for fewer than 3 corners.
+    // Every corner index must be a point of points.
     uint32_t split(const Point3f* points, const uint32_t* corners, uint32_t n, uint32_t* out);
 
     // Appends the triangles of the polygon whose corners are the points corners[0] ...
@@ -29,14 +27,42 @@ public:
     // than 3 corners (nothing appended). Every corner must be a point of object.
     uint32_t append(MeshObject& object, const uint32_t* corners, uint32_t n);
 
+    // Whether the outline of the polygon last given to split() or append() crosses itself, as
+    // far as the split found: it winds more than once around while turning one way, or at some
+    // point none of its corners was an ear. A polygon without area in every plane is not counted.
+    bool crossed() const { return crossed_; }
+
 private:
-    bool convex(const Point3f* points, const uint32_t* corners, uint32_t n, const double normal[3]) const;
+    bool convex(uint32_t n);
     void clip_ears(uint32_t n, uint32_t* out);
     bool turns_left(uint32_t a, uint32_t b, uint32_t c) const;
-    bool is_ear(uint32_t a, uint32_t b, uint32_t c);
+    uint32_t spoiler(uint32_t a, uint32_t b, uint32_t c) const;
+    void update_corner(uint32_t i);
+    void queue(uint32_t i);
+    void release(uint32_t blocker);
+    void index_blockers(uint32_t from, uint32_t left);
+    uint32_t cell_of(double x, double y) const;
 
-    uint64_t work_;
     std::vector<double> x_, y_;       // corners in the polygon's plane
     std::vector<uint32_t> prev_, next_;
+    std::vector<uint8_t> state_;      // kBlocks, kIndexed, kCut bits of each corner
+    // Corners that do not turn left (the only ones that can lie inside an ear of an outline
+    // that does not cross itself) in a uniform grid over their bounding box: cell_head_ starts
+    // each cell's list, cell_link_ continues it.
+    std::vector<uint32_t> cell_head_, cell_link_;
+    double grid_x_ = 0, grid_y_ = 0, grid_sx_ = 0, grid_sy_ = 0;
+    uint32_t grid_w_ = 0, grid_h_ = 0;
+    bool grid_ = false;
+    // Corners to test for an ear, each with the stamp it had when queued: an entry whose corner
+    // has been queued again since is passed over. A corner that is no ear waits in the list of
+    // the corner that spoils it.
+    struct Wait {
+        uint32_t corner, stamp, next;
+    };
+    std::vector<uint64_t> queue_;
+    std::vector<uint32_t> stamp_, wait_head_;
+    std::vector<Wait> waits_;
+    uint32_t blockers_ = 0, indexed_ = 0;
     std::vector<uint32_t> pieces_;    // corner triples of one polygon's triangles
+    bool crossed_ = false;
 };

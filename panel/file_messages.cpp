@@ -58,6 +58,7 @@ std::string load_summary(const char* path, const LoadReport& report)
     text += std::to_string(report.triangles) + (report.triangles == 1 ? " triangle" : " triangles");
     add_count(text, report.polygons_split, "polygon split into triangles", "polygons split into triangles");
     add_count(text, report.polygons_skipped, "polygon skipped", "polygons skipped");
+    add_count(text, report.polygons_self_crossing, "polygon crossing itself", "polygons crossing themselves");
     add_count(text, report.uv_channels, "UV channel", "UV channels");
     if (!report.detail.empty())
         text += "; " + report.detail.substr(0, report.detail.find('\n'));

@@ -580,6 +580,21 @@ p 3
                     {11, 2, 0, 0.5f, 0}, {10, 2, 0, 0, 0}});
 }
 
+TEST(AssimpIo, ObjPolygonsCrossingThemselvesAreCounted)
+{
+    // A pentagram over a pentagon's corners, and the pentagon itself.
+    TempDir dir;
+    const std::string path = dir.file("star.obj");
+    write_file(path, "v 1 0 0\nv 0.309 0.951 0\nv -0.809 0.588 0\nv -0.809 -0.588 0\nv 0.309 -0.951 0\n"
+                     "f 1 3 5 2 4\nf 1 2 3 4 5\n");
+    Owned o;
+    LoadReport report;
+    ASSERT_EQ(load_assimp(o.o, path.c_str(), &report), 0) << report.detail;
+    EXPECT_EQ(o.o.triangle_count, 6u);
+    EXPECT_EQ(report.polygons_split, 2u);
+    EXPECT_EQ(report.polygons_self_crossing, 1u);
+}
+
 TEST(AssimpIo, ObjNegativeIndicesCountBackFromTheLastEntry)
 {
     TempDir dir;

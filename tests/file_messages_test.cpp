@@ -176,6 +176,22 @@ TEST_F(FileMessages, LoadsTellWhatTheyBroughtOnTheStatusLine)
     EXPECT_EQ(status(), "Loaded " + mobj + ": MOBJ, 3 points, 1 triangle");
 }
 
+TEST_F(FileMessages, StatusLineCountsPolygonsCrossingThemselves)
+{
+    LoadReport report;
+    report.format = "LWO2";
+    report.points = 9;
+    report.triangles = 7;
+    report.polygons_split = 2;
+    report.polygons_self_crossing = 1;
+    EXPECT_EQ(load_summary("a.lwo", report),
+              "Loaded a.lwo: LWO2, 9 points, 7 triangles, 2 polygons split into triangles, 1 polygon crossing itself");
+    report.polygons_self_crossing = 2;
+    report.polygons_skipped = 1;
+    EXPECT_EQ(load_summary("a.lwo", report), "Loaded a.lwo: LWO2, 9 points, 7 triangles, 2 polygons split into "
+                                             "triangles, 1 polygon skipped, 2 polygons crossing themselves");
+}
+
 TEST_F(FileMessages, FailedTextLoadShowsTheReadersOwnMessage)
 {
     struct Case {

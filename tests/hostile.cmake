@@ -10,3 +10,5 @@ if(TARGET hostile_test)
     -Wl,--wrap=_Z13check_indicesRK10MeshObject
     -Wl,--wrap=_Z16indices_in_rangeRK10MeshObject)
 endif()
+# The own readers on files under 1 MB, each read in a child whose peak memory is measured.
+polyskin_test(NAME reader_bounds_test SOURCES reader_bounds_test.cpp LIBS ps_mesh LABELS core)

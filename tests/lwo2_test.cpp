@@ -497,3 +497,18 @@ TEST(Lwo2Reader, EveryPrefixFailsCleanlyOrLoads)
     const Bytes file = form("LWO2", {tags, layr, square, square_vmap, two_triangles, square_vmad, surf});
     expect_every_prefix_clean(LoadLW6Obj, file);
 }
+
+TEST(Lwo2Reader, CountsPolygonsWhoseOutlineCrossesItself)
+{
+    // Points 0-4 a pentagon's corners; the pentagram visits every second one. 5-8 a square.
+    const Bytes points = pnts({{1, 0, 0}, {0.309f, 0.951f, 0}, {-0.809f, 0.588f, 0}, {-0.809f, -0.588f, 0},
+                               {0.309f, -0.951f, 0}, {5, 0, 0}, {6, 0, 0}, {6, 1, 0}, {5, 1, 0}});
+    MeshObject o;
+    const Bytes pols = lwo2_face({{0, 2, 4, 1, 3}, {5, 6, 7, 8}, {0, 1, 2, 3, 4}});
+    const LoadResult r = load_bytes(LoadLW6Obj, form("LWO2", {points, pols}), o);
+    ASSERT_EQ(r.result, 0) << r.out;
+    EXPECT_EQ(o.triangle_count, 3u + 2u + 3u);
+    EXPECT_EQ(r.report.polygons_split, 3u);
+    EXPECT_EQ(r.report.polygons_self_crossing, 1u);
+    CloseObj(o);
+}

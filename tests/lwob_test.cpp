@@ -204,3 +204,16 @@ TEST(LwobReader, EveryPrefixFailsCleanlyOrLoads)
                                      surf});
     expect_every_prefix_clean(LoadLWObj, file);
 }
+
+TEST(LwobReader, CountsPolygonsWhoseOutlineCrossesItself)
+{
+    // Points 0-4 a pentagon's corners; the pentagram visits every second one.
+    const Bytes points = pnts({{1, 0, 0}, {0.309f, 0.951f, 0}, {-0.809f, 0.588f, 0}, {-0.809f, -0.588f, 0},
+                               {0.309f, -0.951f, 0}});
+    MeshObject o;
+    const LoadResult r = load(form("LWOB", {srfs, points, lwob_pols({{{0, 2, 4, 1, 3}}, {{0, 1, 2, 3, 4}}}), surf}), o);
+    ASSERT_EQ(r.result, 0) << r.out;
+    EXPECT_EQ(o.triangle_count, 6u);
+    EXPECT_EQ(r.report.polygons_self_crossing, 1u);
+    CloseObj(o);
+}

@@ -1,9 +1,11 @@
 // Splitting polygons into triangles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "mesh/triangulate.h"
@@ -193,11 +195,6 @@ TEST(Triangulate, DegeneratePolygonsEndWithTheirTriangles)
         const uint32_t n = uint32_t(c.points.size());
         Triangulator t;
         expect_n_minus_2_triangles_of_its_corners(n, split(t, c.points, identity(n)));
-        // With no work left for ear tests, the rest of a polygon is fanned.
-        Triangulator spent(0);
-        expect_n_minus_2_triangles_of_its_corners(n, split(spent, c.points, identity(n)));
-        Triangulator little(50);
-        expect_n_minus_2_triangles_of_its_corners(n, split(little, c.points, identity(n)));
     }
 }
 
@@ -223,4 +220,199 @@ TEST(Triangulate, AppendAddsThePolygonsTrianglesAsPointNumbers)
         for (int k = 0; k < 3; ++k)
             EXPECT_EQ(triangles[i].vertex[k], want[i][k]) << i << " " << k;
     EXPECT_EQ(triangles[3].vertex[0], 0);  // nothing past the appended triangles
+}
+
+namespace {
+
+// Outlines in z = 0, counter-clockwise and not crossing themselves, of about n corners.
+std::vector<Point3f> star_outline(uint32_t n)
+{
+    std::vector<Point3f> p;
+    for (uint32_t i = 0; i < n; ++i) {
+        const double a = 2 * M_PI * i / n, r = i % 2 ? 0.45 : 1.0;
+        p.push_back({float(r * std::cos(a)), float(r * std::sin(a)), 0});
+    }
+    return p;
+}
+
+// A band wound `turns` times around the origin: out along one arm, back along the other.
+std::vector<Point3f> spiral_outline(uint32_t n, double turns)
+{
+    const uint32_t arm = std::max<uint32_t>(n / 2, 2);
+    std::vector<Point3f> p;
+    for (int side = 0; side < 2; ++side)
+        for (uint32_t i = 0; i < arm; ++i) {
+            const uint32_t k = side == 0 ? i : arm - 1 - i;
+            const double a = 2 * M_PI * turns * k / (arm - 1), r = 1 + a / (2 * M_PI) + (side == 0 ? 0.0 : 0.5);
+            p.push_back({float(r * std::cos(a)), float(r * std::sin(a)), 0});
+        }
+    std::reverse(p.begin(), p.end());  // out along the outer arm: counter-clockwise
+    return p;
+}
+
+// Corners at sorted random angles with random radii: star-shaped about the origin.
+std::vector<Point3f> random_outline(uint32_t n, uint32_t seed)
+{
+    uint64_t state = seed * 0x9E3779B97F4A7C15ull + 1;
+    auto random = [&] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return double(state >> 11) / double(1ull << 53);
+    };
+    std::vector<double> angles(n);
+    for (double& a : angles)
+        a = 2 * M_PI * random();
+    std::sort(angles.begin(), angles.end());
+    std::vector<Point3f> p;
+    for (double a : angles) {
+        const double r = 0.1 + random();
+        p.push_back({float(r * std::cos(a)), float(r * std::sin(a)), 0});
+    }
+    return p;
+}
+
+// Teeth of random heights over a back at y = -1, counter-clockwise.
+std::vector<Point3f> random_comb(uint32_t teeth, uint32_t seed)
+{
+    uint64_t state = seed + 7;
+    std::vector<Point3f> p = {{0, -1, 0}, {2.0f * float(teeth), -1, 0}, {2.0f * float(teeth), 0, 0}};
+    for (uint32_t i = teeth; i-- > 0;) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        p.push_back({2.0f * float(i) + 1, 1.0f + float(state >> 40) / float(1 << 20), 0});
+        p.push_back({2.0f * float(i), 0, 0});
+    }
+    return p;
+}
+
+// Whether (x, y) is inside the outline by the even-odd rule: how many edges a ray towards +x crosses.
+bool inside_even_odd(const std::vector<Point3f>& p, double x, double y)
+{
+    bool in = false;
+    for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
+        const double xi = p[i].x, yi = p[i].y, xj = p[j].x, yj = p[j].y;
+        if ((yi > y) != (yj > y) && x < xj + (y - yj) * (xi - xj) / (yi - yj))
+            in = !in;
+    }
+    return in;
+}
+
+// Twice the signed (shoelace) area of the outline.
+double shoelace2(const std::vector<Point3f>& p)
+{
+    double sum = 0;
+    for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++)
+        sum += double(p[j].x) * p[i].y - double(p[j].y) * p[i].x;
+    return sum;
+}
+
+// The split of a counter-clockwise outline: n - 2 triangles of its corners, none inverted,
+// their areas summing to the outline's; the centroids of all triangles (of at most `checked`
+// spread over the list, the even-odd test costing n each) lie inside it.
+void expect_cut_inside(const std::vector<Point3f>& p, const Split& s, uint32_t checked)
+{
+    const uint32_t n = uint32_t(p.size());
+    ASSERT_EQ(s.count, n - 2);
+    const double outline = shoelace2(p);
+    ASSERT_GT(outline, 0);
+    double total = 0;
+    uint32_t inverted = 0;
+    for (uint32_t t = 0; t < s.count; ++t) {
+        for (int k = 0; k < 3; ++k)
+            ASSERT_LT(s.positions[3 * t + k], n);
+        const double a = area2(p[s.positions[3 * t]], p[s.positions[3 * t + 1]], p[s.positions[3 * t + 2]]);
+        inverted += !(a > 0);
+        total += a;
+    }
+    EXPECT_EQ(inverted, 0u);
+    EXPECT_NEAR(total, outline, 1e-9 * outline);
+    const uint32_t step = std::max<uint32_t>(1, s.count / checked);
+    uint32_t outside = 0;
+    for (uint32_t t = 0; t < s.count; t += step) {
+        const Point3f &a = p[s.positions[3 * t]], &b = p[s.positions[3 * t + 1]], &c = p[s.positions[3 * t + 2]];
+        outside += !inside_even_odd(p, (double(a.x) + b.x + c.x) / 3, (double(a.y) + b.y + c.y) / 3);
+    }
+    EXPECT_EQ(outside, 0u);
+}
+
+}  // namespace
+
+TEST(Triangulate, SimpleOutlinesOfAnySizeAreCutInsideThem)
+{
+    struct Case {
+        const char* what;
+        std::vector<Point3f> outline;
+    };
+    std::vector<Case> cases;
+    for (uint32_t n : {3u, 4u, 5u, 8u, 31u, 64u, 65u, 200u, 1000u, 5000u})
+        cases.push_back({"star", star_outline(n)});
+    for (uint32_t n : {24u, 40u, 129u, 2000u})
+        cases.push_back({"spiral", spiral_outline(n, std::min(4.0, n / 48.0))});
+    for (uint32_t seed = 0; seed < 20; ++seed)
+        cases.push_back({"random", random_outline(3 + seed * seed * 7, seed)});
+    cases.push_back({"random", random_outline(20000, 99)});
+    for (uint32_t teeth : {1u, 2u, 33u, 500u, 3000u})
+        cases.push_back({"comb", random_comb(teeth, teeth)});
+    // The largest: few, and their centroids sampled.
+    cases.push_back({"star", star_outline(100000)});
+    cases.push_back({"spiral", spiral_outline(100000, 20)});
+    cases.push_back({"random", random_outline(40000, 5)});
+    cases.push_back({"comb", random_comb(10000, 3)});
+    Triangulator t;
+    for (const Case& c : cases) {
+        const uint32_t n = uint32_t(c.outline.size());
+        SCOPED_TRACE(std::string(c.what) + " of " + std::to_string(n) + " corners");
+        const Split s = split(t, c.outline, identity(n));
+        expect_cut_inside(c.outline, s, n > 5000 ? 300 : n);
+        EXPECT_FALSE(t.crossed());
+    }
+}
+
+TEST(Triangulate, ManyCopiesOfALargeStarInOneLoadAreAllCutInside)
+{
+    // The copies once ran a load out of corner tests, after which the rest was fanned.
+    std::vector<Point3f> star;
+    for (uint32_t i = 0; i < 1023; ++i) {
+        const double a = 2 * M_PI * i / 1023, r = i % 2 ? 0.3 : 1.0;
+        star.push_back({float(r * std::cos(a)), float(r * std::sin(a)), 0});
+    }
+    Triangulator t;
+    for (int copy = 0; copy < 130; ++copy) {
+        SCOPED_TRACE(copy);
+        expect_cut_inside(star, split(t, star, identity(1023)), copy % 43 == 0 ? 1021 : 20);
+    }
+}
+
+TEST(Triangulate, OutlinesCrossingThemselvesAreCountedAndStillGetTheirTriangles)
+{
+    std::vector<Point3f> pentagram;
+    for (int i = 0; i < 5; ++i)
+        pentagram.push_back({float(std::cos(4 * M_PI * i / 5)), float(std::sin(4 * M_PI * i / 5)), 0});
+    // A figure eight with a larger and a smaller loop, and a square whose last corner folds back over it.
+    const std::vector<Point3f> eight = {{0, 0, 0}, {2, 1, 0}, {2, -1, 0}, {0, 0, 0.0f}, {-1, 0.5f, 0}, {-1, -0.5f, 0}};
+    const std::vector<Point3f> eight_apart = {{0, 0.1f, 0}, {2, 1, 0}, {2, -1, 0}, {0, -0.1f, 0}, {-1, 0.5f, 0},
+                                              {-1, -0.5f, 0}};
+    const std::vector<Point3f> folded = {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}, {0, 1, 0}, {6, 2, 0}, {0, 3, 0}};
+    // Corners at random places: crossing everywhere, and large.
+    std::vector<Point3f> scattered;
+    uint64_t state = 1;
+    for (int i = 0; i < 100000; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        scattered.push_back({float(state >> 44) / 1e6f, float((state >> 24) & 0xFFFFF) / 1e6f, 0});
+    }
+    const std::vector<Point3f> square = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0.5f, 0}};
+    struct Case {
+        const char* what;
+        const std::vector<Point3f>& points;
+        bool crossed;
+    } cases[] = {{"pentagram", pentagram, true}, {"figure eight", eight_apart, true}, {"folded square", folded, true},
+                 {"scattered", scattered, true}, {"square with a straight corner", square, false}};
+    Triangulator t;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint32_t n = uint32_t(c.points.size());
+        const Split s = split(t, c.points, identity(n));
+        expect_n_minus_2_triangles_of_its_corners(n, s);
+        EXPECT_EQ(t.crossed(), c.crossed);
+    }
+    // The eight that touches itself at one corner: whatever is found, n - 2 triangles.
+    expect_n_minus_2_triangles_of_its_corners(6, split(t, eight, identity(6)));
 }
