@@ -17,6 +17,8 @@ constexpr long long kMaxAssimpFileBytes = 512LL << 20;
 // signed, and a small file that instances one mesh from many nodes must not make it huge.
 constexpr uint32_t kMaxAssimpPoints = 1u << 25;
 constexpr uint32_t kMaxAssimpTriangles = 1u << 25;
+// assimp keeps at most this many texture coordinate channels in a mesh.
+constexpr uint32_t kMaxAssimpUVSets = 8;
 
 // Reads the file at path through assimp into the record: every mesh of the scene, each with
 // the transforms of the nodes that show it, triangulated, into one record. Points that assimp

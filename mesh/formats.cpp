@@ -72,6 +72,12 @@ std::vector<ObjectFormat> make_table()
     lwo2.loaded_by_load_object = true;
     lwo2.confirms_save = true;
 
+    // LightWave 2018 and later; only read.
+    ObjectFormat& lwo3 = row("LWO3", {".lwo"});
+    lwo3.detect = detect_lwo3;
+    lwo3.parse = parse_lwo3;
+    lwo3.loaded_by_load_object = true;
+
     ObjectFormat& mobj = row("MOBJ", {".mobj", ".mbj"});
     mobj.detect = detect_mobj;
     mobj.parse = parse_mobj;
@@ -135,7 +141,7 @@ const std::vector<ObjectFormat>& object_formats()
 }
 
 // The table's rows by their place: the order make_table() gives them.
-enum Row { kLwob, kLwo2, kMobj, kAssimp, kText, kCpp };
+enum Row { kLwob, kLwo2, kLwo3, kMobj, kAssimp, kText, kCpp };
 
 const ObjectFormat& lwo2_format()
 {

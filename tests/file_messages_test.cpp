@@ -106,7 +106,7 @@ TEST_F(FileMessages, ObjectNoReaderTakesGetsTheFileAndWhatTheReadersSaid)
     EXPECT_EQ(printed_by([&] { click(OB_LOADOBJ); }), "");
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].first, "Format do not reconized!\n");
-    EXPECT_EQ(boxes()[0].second.rfind(junk + ": not an LWOB, LWO2 or MOBJ object; assimp: ", 0), 0u)
+    EXPECT_EQ(boxes()[0].second.rfind(junk + ": not an LWOB, LWO2, LWO3 or MOBJ object; assimp: ", 0), 0u)
         << boxes()[0].second;
     EXPECT_EQ(boxes()[0].second.find('\n'), std::string::npos) << boxes()[0].second;
 
@@ -120,7 +120,7 @@ TEST_F(FileMessages, ObjectNoReaderTakesGetsTheFileAndWhatTheReadersSaid)
     EXPECT_EQ(boxes()[0].first, "Format do not reconized!\n");
     EXPECT_EQ(said, "Chunk PNTS runs past the end of the file!\n");
     const std::string& detail = boxes()[0].second;
-    EXPECT_EQ(detail.rfind(cut + ": not an LWOB, LWO2 or MOBJ object; assimp: ", 0), 0u) << detail;
+    EXPECT_EQ(detail.rfind(cut + ": not an LWOB, LWO2, LWO3 or MOBJ object; assimp: ", 0), 0u) << detail;
     ASSERT_GE(detail.size(), said.size() + 1);
     EXPECT_EQ(detail.substr(detail.size() - said.size() - 1), "\n" + said);
 
@@ -154,7 +154,7 @@ TEST_F(FileMessages, LightWaveLoadProblemsReachTheUser)
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].first, "Format do not reconized!\n");
     const std::string& detail = boxes()[0].second;
-    EXPECT_EQ(detail.rfind(path + ": not an LWOB, LWO2 or MOBJ object; assimp: ", 0), 0u) << detail;
+    EXPECT_EQ(detail.rfind(path + ": not an LWOB, LWO2, LWO3 or MOBJ object; assimp: ", 0), 0u) << detail;
     ASSERT_GE(detail.size(), said.size() + 1);
     EXPECT_EQ(detail.substr(detail.size() - said.size() - 1), "\n" + said);
     EXPECT_NE(said.find("PNTS"), std::string::npos) << said;
@@ -317,7 +317,7 @@ TEST_F(FileMessages, BadTexturesReachTheUserAndStillPrint)
 TEST_F(FileMessages, FailedLoadsSayWhatHappenedOnTheStatusLine)
 {
     const std::string junk = write("junk.lwo", "no object in here\n");
-    const std::string reasons = ": not an LWOB, LWO2 or MOBJ object; assimp: ";
+    const std::string reasons = ": not an LWOB, LWO2, LWO3 or MOBJ object; assimp: ";
     answers().push_back({1, dir.string(), "junk.lwo"});
     printed_by([&] { click(OB_LOADOBJ); });
     EXPECT_EQ(status().rfind("Not loaded: " + junk + reasons, 0), 0u) << status();
