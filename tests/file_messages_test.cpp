@@ -415,6 +415,34 @@ TEST_F(FileMessages, EverySaveAndTheExportAreConfirmedOnTheStatusLine)
     EXPECT_EQ(status(), "Saved " + (dir / "tri.lwo").string());
 }
 
+// Of an object with several UV sets, the formats that keep one say on the status line that
+// they wrote the active one; LWO2 and glTF keep them all and say nothing more.
+TEST_F(FileMessages, SavesOfOneUvSetSaySoWhenTheObjectHasMore)
+{
+    make_object({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{{0, 1, 2}}});
+    TriangleUV* second = static_cast<TriangleUV*>(calloc(1, sizeof(TriangleUV)));
+    std::vector<NamedUVs> sets = {{"Texture", ob.triangle_uvs ? ob.triangle_uvs : static_cast<TriangleUV*>(calloc(1, sizeof(TriangleUV)))},
+                                  {"Light", second}};
+    ob.triangle_uvs = nullptr;
+    ASSERT_TRUE(attach_uv_sets(ob, sets, 0));
+    const std::string note = "; only the active UV set \"Texture\" is saved, of 2";
+    struct Case {
+        Object* button;
+        const char* name;
+        std::string said;
+    } cases[] = {{OB_SAVEMBJ, "sets.mobj", "Saved "},  {OB_SAVEASC, "sets.ascii", "Saved "},
+                 {OB_EXPORTOBJ, "sets.obj", "Exported "}, {OB_SAVELW6, "sets.lwo", "Saved "},
+                 {OB_EXPORTOBJ, "sets.glb", "Exported "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        show_status("");
+        answers().push_back({1, dir.string(), c.name});
+        click(c.button);
+        const bool keeps_all = std::string(c.name) == "sets.lwo" || std::string(c.name) == "sets.glb";
+        EXPECT_EQ(status(), c.said + (dir / c.name).string() + (keeps_all ? "" : note));
+    }
+}
+
 // A text that names a file too long for the line keeps what it says about the file whole and
 // shortens the path in the middle.
 TEST_F(FileMessages, LongPathsAreCutAndTheCountsStay)
