@@ -13,12 +13,13 @@ struct SaveResult {
     bool written = false;
     const char* message = "Cannot write file!";
     std::string detail;
+    std::string note;  // what the user should know of a save that worked, for the status line
 };
 
 // A save refused before anything was written; the old file stays as it was.
 inline SaveResult save_refused(std::string detail, const char* message = "Cannot write file!")
 {
-    return {false, message, std::move(detail)};
+    return {false, message, std::move(detail), {}};
 }
 
 // Writes path through a SafeFile: body(FILE*) writes the contents (its writes never fail from

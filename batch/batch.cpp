@@ -225,8 +225,10 @@ int print_info(const char* path)
     if (finite < ob.point_count)
         printf("points not finite: %u\n", ob.point_count - finite);
     printf("uvs: %s\n", uvs_found(report));
-    if (report.uv_channels > 1)
-        printf("uv channels: %u (the first is used)\n", report.uv_channels);
+    // Each set by name, the active one marked.
+    if (uv_set_total(ob) > 1)
+        for (uint32_t i = 0; i < uv_set_total(ob); ++i)
+            printf("uv set %u: %s%s\n", i, uv_set_name(ob, i), i == active_uv_set(ob) ? " (active)" : "");
     if (report.polygons_split || report.polygons_skipped)
         printf("polygons split: %u\npolygons skipped: %u\n", report.polygons_split, report.polygons_skipped);
     if (report.polygons_self_crossing)

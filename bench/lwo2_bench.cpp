@@ -37,12 +37,16 @@ struct Object {
     const char* goal;  // against assimp
     std::string path;
     size_t bytes = 0;
+    bool two_sets = false;  // a second UV set ("Light": a VMAP and a VMAD of its own)
+    bool lwo3 = false;      // the same chunks as an LWO3 file, a surface block among them
 };
 
 Object objects[] = {
     {"100k triangles", 250, 200, false, "faster, 3x or more (aim: 5x)", ""},
     {"50k quads", 250, 200, true, "faster, 5x or more", ""},
     {"1M triangles", 1000, 500, false, "faster, 5x or more", ""},
+    {"1M triangles, two UV sets", 1000, 500, false, "faster, 5x or more", "", 0, true},
+    {"1M triangles, LWO3", 1000, 500, false, "faster, 5x or more", "", 0, false, true},
 };
 
 // A grid of cells_x by cells_y cells, each two triangles or one quad, with a TXUV VMAP for
@@ -50,12 +54,15 @@ Object objects[] = {
 Bytes grid_file(const Object& o)
 {
     const uint32_t w = o.cells_x + 1;
-    Iff points, map, faces, corners;
+    Iff points, map, faces, corners, light_map, light_corners;
     map.tag("TXUV").u16(2).name("Texture");
+    light_map.tag("TXUV").u16(2).name("Light");
+    light_corners.tag("TXUV").u16(2).name("Light");
     for (uint32_t y = 0; y <= o.cells_y; ++y)
         for (uint32_t x = 0; x <= o.cells_x; ++x) {
             points.point(static_cast<float>(x), static_cast<float>(y), static_cast<float>((x * y) % 7) * 0.1f);
             map.vx(y * w + x).f32(static_cast<float>(x) / o.cells_x).f32(static_cast<float>(y) / o.cells_y);
+            light_map.vx(y * w + x).f32(static_cast<float>(y) / o.cells_y).f32(static_cast<float>(x) / o.cells_x);
         }
     faces.tag("FACE");
     corners.tag("TXUV").u16(2).name("Texture");
@@ -71,12 +78,22 @@ Bytes grid_file(const Object& o)
                 for (uint32_t p : poly) {
                     faces.vx(p);
                     corners.vx(p).vx(polygon).f32(0.5f).f32(0.25f);
+                    light_corners.vx(p).vx(polygon).f32(0.25f).f32(0.5f);
                 }
                 ++polygon;
             }
         }
-    return form("LWO2", {chunk("TAGS", Iff().name("Default")), chunk("LAYR", Iff().u16(0).u16(0).point(0, 0, 0).name("")),
-                         chunk("PNTS", points), chunk("VMAP", map), chunk("POLS", faces), chunk("VMAD", corners)});
+    const Bytes tags = chunk("TAGS", Iff().name("Default"));
+    const Bytes layer = chunk("LAYR", Iff().u16(0).u16(0).point(0, 0, 0).name(""));
+    if (o.lwo3)
+        return form("LWO3", {tags, layer, chunk("PNTS", points), chunk("VMAP", map), chunk("POLS", faces),
+                             chunk("VMAD", corners),
+                             chunk("FORM", Iff().tag("SURF").raw(chunk("    ", Iff().u32(0)))
+                                               .raw(chunk("NAME", Iff().name("Default"))))});
+    if (o.two_sets)
+        return form("LWO2", {tags, layer, chunk("PNTS", points), chunk("VMAP", map), chunk("VMAP", light_map),
+                             chunk("POLS", faces), chunk("VMAD", corners), chunk("VMAD", light_corners)});
+    return form("LWO2", {tags, layer, chunk("PNTS", points), chunk("VMAP", map), chunk("POLS", faces), chunk("VMAD", corners)});
 }
 
 // The objects' files, in a directory of their own that goes when the benchmark ends.
@@ -104,7 +121,8 @@ void BM_LoadLW6Obj(benchmark::State& state, const Object* o)
     uint32_t triangles = 0;
     for (auto _ : state) {
         MeshObject record;
-        if (LoadLW6Obj(record, o->path.c_str()) != 0)
+        // LWO3 goes through the object loader, which reads it with the LWO3 row's reader.
+        if ((o->lwo3 ? load_object(record, o->path.c_str()) : LoadLW6Obj(record, o->path.c_str())) != 0)
             state.SkipWithError("load failed");
         triangles = record.triangle_count;
         CloseObj(record);
@@ -231,6 +249,9 @@ int main(int argc, char** argv)
         const std::string n = o.name;
         benchmark::RegisterBenchmark(("LoadLW6Obj/" + n).c_str(), BM_LoadLW6Obj, &o)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("AssimpReadFile/" + n).c_str(), BM_AssimpReadFile, &o)->Unit(benchmark::kMillisecond);
+        // The two-set and LWO3 objects are measured against the one-set LWO2 load.
+        if (o.two_sets || o.lwo3)
+            continue;
         benchmark::RegisterBenchmark(("FileRead/" + n).c_str(), BM_FileRead, &o)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("SideBySide/" + n).c_str(), BM_SideBySide, &o)
             ->Iterations(1)
@@ -268,6 +289,14 @@ int main(int argc, char** argv)
             printf("%-40s %8.2f ms %9.2f ms %9.1fx  %s\n", (std::string(o.name) + " vs assimp, in turn").c_str(),
                    found->second.ours_ms, found->second.assimp_ms, found->second.ratio, o.goal);
     }
+    const double one_set = time("LoadLW6Obj/1M triangles");
+    const double two_sets = time("LoadLW6Obj/1M triangles, two UV sets"), lwo3 = time("LoadLW6Obj/1M triangles, LWO3");
+    if (one_set > 0 && two_sets > 0)
+        printf("%-40s %8.2f ms %9.2f ms %9.2fx  %s\n", "1M triangles, two UV sets vs one", two_sets, one_set,
+               two_sets / one_set, "1.3x or less");
+    if (one_set > 0 && lwo3 > 0)
+        printf("%-40s %8.2f ms %9.2f ms %9.2fx  %s\n", "1M triangles, LWO3 vs LWO2", lwo3, one_set, lwo3 / one_set,
+               "as long");
     const double process = time("Process/LoadLW6Obj/1M triangles"), process_read = time("Process/FileRead/1M triangles");
     if (process > 0 && process_read > 0)
         printf("%-40s %8.2f ms %9.2f ms %9.1fx  %s\n", "1M triangles, whole process vs reading", process, process_read,

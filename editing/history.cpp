@@ -16,8 +16,9 @@ size_t record_bytes(const MeshObject& object)
         bytes += sizeof(MeshTriangle) * size_t{object.triangle_count};
     if (object.normals)
         bytes += sizeof(Point3f) * size_t{object.triangle_count};
-    if (object.triangle_uvs)
-        bytes += sizeof(TriangleUV) * size_t{object.triangle_count};
+    for (uint32_t i = 0; i < uv_set_total(object); ++i)
+        if (uv_set_corners(object, i))
+            bytes += sizeof(TriangleUV) * size_t{object.triangle_count};
     return bytes;
 }
 

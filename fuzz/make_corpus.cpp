@@ -101,6 +101,22 @@ void object_seeds()
                              vmap("WGHT", "weight", {{0, 1, 0}}),
                              vmap("TXUV", "UVMap", {{0, 0, 0}, {1, 1, 0}, {2, 1, 1}, {3, 0, 1}}),
                              vmad("TXUV", "UVMap", {{2, 1, 0.5f, 0.5f}, {0, 0, 0.25f, 0.75f}})}));
+    // LWO3: nested surface and clip blocks (a header chunk of four spaces first), two layers, a
+    // patch, and maps of two names.
+    auto block = [](const char* type, const Bytes& chunks) {
+        return chunk("FORM", Iff().tag(type).raw(chunk("    ", Iff().u16(0).u16(0))).raw(chunks));
+    };
+    write_seed("lwo3", "layers.lwo",
+               form("LWO3", {block("CLIP", chunk("STIL", Iff().name("wood.png"))),
+                             chunk("LAYR", Iff().u16(0).u16(0).point(0, 0, 0).name("")), four_points,
+                             chunk("POLS", Iff().tag("PTCH").u16(4).u16(0).u16(1).u16(2).u16(3)),
+                             vmap("TXUV", "Texture", {{0, 0, 0}, {1, 1, 0}, {2, 1, 1}, {3, 0, 1}}),
+                             block("SURF", Iff().raw(chunk("NAME", Iff().name("Default")))
+                                               .raw(block("NODS", chunk("NROT", Iff().u32(0))))),
+                             chunk("LAYR", Iff().u16(1).u16(0).point(0, 0, 0).name("")),
+                             pnts({{2, 0, 0}, {3, 0, 0}, {2, 1, 0}}), lwo2_face({{0, 1, 2}}),
+                             chunk("PTAG", Iff().tag("SURF").u16(0).u16(0)),
+                             vmad("TXUV", "Light", {{1, 0, 0.5f, 0.5f}})}));
 }
 
 // The assimp target's inputs start with a byte that chooses the format: '0' OBJ, '1' PLY, '2' STL.

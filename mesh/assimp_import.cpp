@@ -356,6 +356,28 @@ bool scene_to_record(const aiScene& scene, const aiMatrix4x4& root, MeshObject& 
         return false;
     }
 
+    // Every UV channel is a set: channel 0 is triangle_uvs, the others come beside it, named
+    // as the file names them or "UV1", "UV2", ...; a mesh without a channel has (0, 0) there.
+    const uint32_t channels = std::min(found.uv_channels, kMaxAssimpUVSets);
+    std::vector<NamedUVs> sets(channels > 1 ? channels : 0);
+    for (uint32_t c = 0; c < sets.size(); ++c) {
+        sets[c].name = "UV" + std::to_string(c);
+        for (const Instance& instance : instances) {
+            const aiMesh& mesh = *scene.mMeshes[instance.mesh];
+            if (mesh.HasTextureCoordsName(c) && mesh.GetTextureCoordsName(c)->length) {
+                sets[c].name = mesh.GetTextureCoordsName(c)->C_Str();
+                break;
+            }
+        }
+        sets[c].uvs = c == 0 ? loaded.triangle_uvs : static_cast<TriangleUV*>(allocate(triangles, sizeof(TriangleUV)));
+        if (triangles && !sets[c].uvs) {
+            for (uint32_t i = 1; i < c; ++i)
+                free(sets[i].uvs);
+            detail = "Not enough memory for the object";
+            return false;
+        }
+    }
+
     uint32_t point_base = 0, t = 0;
     for (const Instance& instance : instances) {
         const aiMesh& mesh = *scene.mMeshes[instance.mesh];
@@ -378,6 +400,9 @@ bool scene_to_record(const aiScene& scene, const aiMatrix4x4& root, MeshObject& 
                 loaded.triangles[t].vertex[corner] = static_cast<int32_t>(point_base + j.point_of[vertex]);
                 if (uvs)
                     loaded.triangle_uvs[t].corner[corner] = {uvs[vertex].x, 1.0f - uvs[vertex].y};
+                for (uint32_t c = 1; c < sets.size(); ++c)
+                    if (const aiVector3D* more = mesh.mTextureCoords[c])
+                        sets[c].uvs[t].corner[corner] = {more[vertex].x, 1.0f - more[vertex].y};
             }
             ++t;
         };
@@ -391,6 +416,13 @@ bool scene_to_record(const aiScene& scene, const aiMatrix4x4& root, MeshObject& 
         point_base += static_cast<uint32_t>(j.first.size());
     }
     compute_normals(loaded);
+    if (!sets.empty()) {
+        loaded.triangle_uvs = nullptr;
+        if (!attach_uv_sets(loaded, sets, 0)) {
+            detail = "Not enough memory for the object";
+            return false;
+        }
+    }
     found.points = loaded.point_count;
     found.triangles = loaded.triangle_count;
     return true;

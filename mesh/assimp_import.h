@@ -17,12 +17,15 @@ constexpr long long kMaxAssimpFileBytes = 512LL << 20;
 // signed, and a small file that instances one mesh from many nodes must not make it huge.
 constexpr uint32_t kMaxAssimpPoints = 1u << 25;
 constexpr uint32_t kMaxAssimpTriangles = 1u << 25;
+// assimp keeps at most this many texture coordinate channels in a mesh.
+constexpr uint32_t kMaxAssimpUVSets = 8;
 
 // Reads the file at path through assimp into the record: every mesh of the scene, each with
 // the transforms of the nodes that show it, triangulated, into one record. Points that assimp
 // split only because their texture coordinates or normals differ are joined again by exact
-// position within each mesh; every corner keeps its (u, v) of the first UV channel, with v
-// turned into 1 - v, or (0, 0) without one. Normals are computed as the other readers do.
+// position within each mesh; every corner keeps its (u, v) of each UV channel, with v turned
+// into 1 - v, or (0, 0) without one: the first channel is triangle_uvs, and a file of several
+// channels gives one set each, named as the file names them or "UV0", "UV1", ... Normals are computed as the other readers do.
 // The record is right-handed, but for a LightWave file, which comes in left-handed with its
 // points and corners as the program's own LightWave readers give them.
 // The file must be a regular file of at most kMaxAssimpFileBytes. Returns 0 on success and 1

@@ -27,19 +27,29 @@ SaveResult save_lwo2(const char* path, const MeshObject& object, const SaveOptio
     return write_lwo2(path, object);
 }
 
+// A format that keeps one set of texture coordinates writes the active one; the note says so
+// when the object has others.
+SaveResult one_set(SaveResult result, const MeshObject& object)
+{
+    if (result.written && uv_set_total(object) > 1)
+        result.note = "only the active UV set \"" + std::string(uv_set_name(object, active_uv_set(object))) +
+                      "\" is saved, of " + std::to_string(uv_set_total(object));
+    return result;
+}
+
 SaveResult save_mobj(const char* path, const MeshObject& object, const SaveOptions&)
 {
-    return write_mobj(path, object);
+    return one_set(write_mobj(path, object), object);
 }
 
 SaveResult save_text(const char* path, const MeshObject& object, const SaveOptions& options)
 {
-    return write_text_object(path, options.name, object, options.scale);
+    return one_set(write_text_object(path, options.name, object, options.scale), object);
 }
 
 SaveResult save_cpp(const char* path, const MeshObject& object, const SaveOptions& options)
 {
-    return write_cpp_source(path, options.name, object, options.scale);
+    return one_set(write_cpp_source(path, options.name, object, options.scale), object);
 }
 
 template <ExportFormat format>
@@ -47,7 +57,9 @@ SaveResult save_export(const char* path, const MeshObject& object, const SaveOpt
 {
     SaveResult result;
     result.written = export_object(path, object, format, options.texture, &result.detail) == 0;
-    return result;
+    // glTF keeps every set; STL none.
+    const bool keeps_one = format == ExportFormat::Obj || format == ExportFormat::Ply;
+    return keeps_one ? one_set(std::move(result), object) : result;
 }
 
 std::vector<ObjectFormat> make_table()
@@ -71,6 +83,12 @@ std::vector<ObjectFormat> make_table()
     lwo2.write = save_lwo2;
     lwo2.loaded_by_load_object = true;
     lwo2.confirms_save = true;
+
+    // LightWave 2018 and later; only read.
+    ObjectFormat& lwo3 = row("LWO3", {".lwo"});
+    lwo3.detect = detect_lwo3;
+    lwo3.parse = parse_lwo3;
+    lwo3.loaded_by_load_object = true;
 
     ObjectFormat& mobj = row("MOBJ", {".mobj", ".mbj"});
     mobj.detect = detect_mobj;
@@ -135,7 +153,7 @@ const std::vector<ObjectFormat>& object_formats()
 }
 
 // The table's rows by their place: the order make_table() gives them.
-enum Row { kLwob, kLwo2, kMobj, kAssimp, kText, kCpp };
+enum Row { kLwob, kLwo2, kLwo3, kMobj, kAssimp, kText, kCpp };
 
 const ObjectFormat& lwo2_format()
 {

@@ -38,7 +38,7 @@ InHandedness::InHandedness(const MeshObject& object, Handedness wanted) : object
     c.triangle_uvs = static_cast<TriangleUV*>(copy_of(object.triangle_uvs, object.triangle_count, sizeof(TriangleUV)));
     if ((object.points && c.point_count && !c.points) || (object.triangles && c.triangle_count && !c.triangles) ||
         (object.normals && c.triangle_count && !c.normals) ||
-        (object.triangle_uvs && c.triangle_count && !c.triangle_uvs)) {
+        (object.triangle_uvs && c.triangle_count && !c.triangle_uvs) || !copy_uv_sets(c, object)) {
         CloseObj(c);
         ok_ = false;
         return;
@@ -50,8 +50,9 @@ InHandedness::InHandedness(const MeshObject& object, Handedness wanted) : object
     for (uint32_t t = 0; t < c.triangle_count; ++t) {
         if (c.triangles)
             std::swap(c.triangles[t].vertex[0], c.triangles[t].vertex[2]);
-        if (c.triangle_uvs)
-            std::swap(c.triangle_uvs[t].corner[0], c.triangle_uvs[t].corner[2]);
+        for (uint32_t i = 0; i < uv_set_total(c); ++i)
+            if (TriangleUV* uvs = uv_set_corners(c, i))
+                std::swap(uvs[t].corner[0], uvs[t].corner[2]);
         if (c.normals)
             c.normals[t].z = -c.normals[t].z;
     }

@@ -12,7 +12,7 @@
 namespace {
 
 // The FORM types of the object readers: a file of one of them is no other reader's.
-const char* const known_types[] = {"LWOB", "LWO2", "MOBJ"};
+const char* const known_types[] = {"LWOB", "LWO2", "LWO3", "MOBJ"};
 
 bool known_type(const unsigned char* type)
 {

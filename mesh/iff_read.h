@@ -37,7 +37,7 @@ using FormContentsReader = bool (*)(MeshObject& object, const unsigned char* con
 bool form_claims(const unsigned char* bytes, size_t size, const FormType& type);
 
 // Reads the object of one FORM type from a whole file's bytes into the record. A FORM of
-// another known type (LWOB, LWO2, MOBJ) is left silently to its reader; a FORM of an unknown
+// another known type (LWOB, LWO2, LWO3, MOBJ) is left silently to its reader; a FORM of an unknown
 // type is left when is_type, run on the first search_bytes of the contents, says so. What is
 // not IFF, or is cut short, gets the reader's message on standard output. A FORM size larger
 // than the rest of the file is refused before anything is allocated, and a size of 0 counts as

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 #include <new>
+#include <vector>
 #include <set>
 #include <string>
 #include <sys/mman.h>
@@ -51,6 +52,10 @@ struct Header {
     uint32_t uv_channels, polygons_split, polygons_skipped, polygons_self_crossing, has_uvs;
     uint32_t right_handed;
     uint32_t format_length, detail_length;
+    // Named sets: their count (0 for one unnamed set), the active one and the bytes of their
+    // names, which follow the corners (each a 32-bit length and its bytes), and then the
+    // corners of every set but the active one.
+    uint32_t uv_sets, active_uv_set, names_length;
 };
 const char kMagic[8] = {'P', 'S', 'I', 'M', 'P', 'O', 'R', 'T'};
 
@@ -108,6 +113,18 @@ bool write_all(int fd, const void* data, size_t size)
     h.right_handed = loaded.handedness == Handedness::Right;
     h.format_length = static_cast<uint32_t>(format.size());
     h.detail_length = static_cast<uint32_t>(found.detail.size());
+    std::string names;
+    if (read && loaded.uv_sets) {
+        h.uv_sets = loaded.uv_set_count;
+        h.active_uv_set = loaded.active_uv_set;
+        for (uint32_t i = 0; i < loaded.uv_set_count; ++i) {
+            const std::string name = uv_set_name(loaded, i);
+            const uint32_t length = static_cast<uint32_t>(name.size());
+            names.append(reinterpret_cast<const char*>(&length), sizeof length);
+            names += name;
+        }
+        h.names_length = static_cast<uint32_t>(names.size());
+    }
     bool sent = write_all(fd, &h, sizeof h) && write_all(fd, format.data(), format.size()) &&
                 write_all(fd, found.detail.data(), found.detail.size());
     if (read && sent) {
@@ -118,6 +135,10 @@ bool write_all(int fd, const void* data, size_t size)
             const TriangleUV uv = loaded.triangle_uvs ? loaded.triangle_uvs[t] : TriangleUV{};
             sent = write_all(fd, &uv, sizeof uv);
         }
+        sent = sent && write_all(fd, names.data(), names.size());
+        for (uint32_t i = 0; sent && i < h.uv_sets; ++i)
+            if (i != h.active_uv_set)
+                sent = write_all(fd, loaded.uv_sets[i].uvs, sizeof(TriangleUV) * h.triangles);
     }
     _exit(!sent ? kExitCannotReport : read ? 0 : kExitRefused);
 }
@@ -165,6 +186,13 @@ bool take_result(const unsigned char* data, size_t size, MeshObject& loaded, Loa
         return false;
     }
     need += uint64_t(h.points) * sizeof(Point3f) + uint64_t(h.triangles) * (sizeof(MeshTriangle) + sizeof(TriangleUV));
+    if (h.uv_sets > kMaxAssimpUVSets || (h.uv_sets && h.active_uv_set >= h.uv_sets)) {
+        why = "the importer's result is damaged";
+        return false;
+    }
+    need += h.names_length;
+    if (h.uv_sets)
+        need += uint64_t(h.uv_sets - 1) * h.triangles * sizeof(TriangleUV);
     if (need != size) {
         why = "the importer's result is damaged";
         return false;
@@ -185,6 +213,52 @@ bool take_result(const unsigned char* data, size_t size, MeshObject& loaded, Loa
     memcpy(loaded.triangles, p, sizeof(MeshTriangle) * h.triangles);
     p += sizeof(MeshTriangle) * h.triangles;
     memcpy(loaded.triangle_uvs, p, sizeof(TriangleUV) * h.triangles);
+    p += sizeof(TriangleUV) * h.triangles;
+    if (h.uv_sets) {
+        // The names, each inside the bytes announced for them, then the other sets' corners.
+        std::vector<NamedUVs> sets(h.uv_sets);
+        const unsigned char* names_end = p + h.names_length;
+        for (NamedUVs& set : sets) {
+            uint32_t length;
+            if (names_end - p < static_cast<ptrdiff_t>(sizeof length)) {
+                why = "the importer's result is damaged";
+                return false;
+            }
+            memcpy(&length, p, sizeof length);
+            p += sizeof length;
+            if (static_cast<uint64_t>(names_end - p) < length) {
+                why = "the importer's result is damaged";
+                return false;
+            }
+            set.name.assign(reinterpret_cast<const char*>(p), length);
+            p += length;
+        }
+        if (p != names_end) {
+            why = "the importer's result is damaged";
+            return false;
+        }
+        for (uint32_t i = 0; i < h.uv_sets; ++i) {
+            if (i == h.active_uv_set) {
+                sets[i].uvs = loaded.triangle_uvs;
+                continue;
+            }
+            sets[i].uvs = static_cast<TriangleUV*>(malloc(sizeof(TriangleUV) * (h.triangles ? h.triangles : 1)));
+            if (!sets[i].uvs) {
+                for (NamedUVs& set : sets)
+                    if (set.uvs != loaded.triangle_uvs)
+                        free(set.uvs);
+                why = "not enough memory for the object";
+                return false;
+            }
+            memcpy(sets[i].uvs, p, sizeof(TriangleUV) * h.triangles);
+            p += sizeof(TriangleUV) * h.triangles;
+        }
+        loaded.triangle_uvs = nullptr;
+        if (!attach_uv_sets(loaded, sets, h.active_uv_set)) {
+            why = "not enough memory for the object";
+            return false;
+        }
+    }
     for (uint32_t t = 0; t < h.triangles; ++t)
         for (int32_t v : loaded.triangles[t].vertex)
             if (v < 0 || static_cast<uint32_t>(v) >= h.points) {

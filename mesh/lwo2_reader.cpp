@@ -1,6 +1,8 @@
 // LightWave 6 and 7 objects (FORM type "LWO2"): the points of every layer, FACE and PTCH
-// polygons split into triangles, and texture coordinates from each layer's first TXUV VMAP
-// (per point) and TXUV VMAD (per polygon corner).
+// polygons split into triangles, and one set of texture coordinates for each name of TXUV
+// map, from each layer's first TXUV VMAP (per point) and its TXUV VMADs (per polygon corner)
+// of that name. LightWave 2018 and later objects (FORM type "LWO3") have the same geometry
+// chunks; their surfaces, clips and envelopes are nested FORM blocks, which are stepped over.
 #include "mesh.h"
 
 #include "iff_read.h"
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 int16_t FDEBUG = 0;
@@ -33,6 +36,9 @@ constexpr uint64_t kWalkPerByte = 16;
 // polygon of 1023 corners gives 1021 triangles from 2 kB, so a file of polygons that large
 // would otherwise ask for some twenty-five times its size in memory.
 constexpr uint64_t kMaxTriangles = uint64_t(vx_max) + 1;
+
+// How deep an LWO3 file's FORM blocks may nest.
+constexpr int kMaxNesting = 32;
 
 // A vertex-count word holds the count in its low 10 bits and polygon flags in the rest.
 constexpr uint32_t vertex_count_mask = 0x03FF;
@@ -131,21 +137,34 @@ private:
     std::vector<uint32_t> firsts_;
 };
 
-// A TXUV VMAD chunk kept until its layer ends, with the point and polygon numbers its
-// indices count from.
-struct VmadChunk {
+// A TXUV VMAP or VMAD chunk kept until its layer ends, with the point and polygon numbers its
+// indices count from, the points there were when it came and the set its name names.
+struct MapChunk {
     uint32_t pos;
     uint32_t point_base, polygon_base;
+    uint32_t point_count;
+    uint32_t set;
+    bool per_corner;  // VMAD
 };
+
+// The name of the map whose tag is at chunk, "" when it does not end inside the chunk.
+std::string map_name(const unsigned char* chunk, const unsigned char* end)
+{
+    if (!map_entries(chunk, end))
+        return {};
+    return reinterpret_cast<const char*>(chunk + 14);
+}
 
 class Lwo2Reader {
 public:
-    Lwo2Reader(MeshObject& object, const unsigned char* buf, uint32_t size)
-        : ob_(object), buf_(buf), size_(size) {}
+    Lwo2Reader(MeshObject& object, const unsigned char* buf, uint32_t size, bool lwo3 = false)
+        : ob_(object), buf_(buf), size_(size), lwo3_(lwo3) {}
     ~Lwo2Reader()
     {
         free(ob_.point_uvs);
         ob_.point_uvs = nullptr;
+        for (TriangleUV* uvs : set_uvs_)
+            free(uvs);
     }
 
     // Reads the chunks and builds the corners' coordinates; false after a failure, whose
@@ -154,6 +173,7 @@ public:
 
 private:
     bool read_walked(const std::vector<uint32_t>& chunks);
+    bool nested_forms_fit(const std::vector<uint32_t>& chunks, int depth = 0) const;
     bool read_scanned();
 
     bool has_tag(uint32_t pos, const char* tag) const { return size_ - pos >= 4 && tag_is(buf_ + pos, tag); }
@@ -170,38 +190,42 @@ private:
     }
     bool read_points(uint32_t pos, bool append);
     bool read_polygons(uint32_t pos, bool replace);
-    bool read_vmap(uint32_t pos);
-    void keep_vmad(uint32_t pos)
-    {
-        vmads_.push_back({pos, point_base_, polygon_base_});
-        has_map_ = true;
-    }
+    bool keep_map(uint32_t pos, bool per_corner);
+    bool map_kept(uint32_t pos, bool per_corner) const;
+    uint32_t set_named(const std::string& name);
     void start_layer();
     bool finish_layer();
-    void apply_vmad(const VmadChunk& vmad);
+    bool fill_set(uint32_t set, uint32_t first, uint32_t count);
+    void apply_vmad(const MapChunk& vmad, TriangleUV* corners);
     bool grow_triangles(uint64_t count);
+    bool attach_sets();
 
     MeshObject& ob_;
     const unsigned char* buf_;
     uint32_t size_;
+    bool lwo3_;  // an LWO3 file: its chunks must add up, nested FORM blocks among them
     uint64_t walked_ = 0;  // bytes of polygon lists read so far
     uint32_t capacity_ = 0;  // triangles and normals allocated
     uint32_t split_ = 0, skipped_ = 0, crossing_ = 0;
     bool has_map_ = false;  // a TXUV VMAP or VMAD was read
+    // The sets of coordinates, one for each map name in the order the names first come, each
+    // filled up to the triangles of the layers read. Before any map, a set without a name
+    // holds the (0, 0) of layers without maps; the first name is given to it.
+    std::vector<std::string> set_names_;
+    std::vector<TriangleUV*> set_uvs_;
+    std::vector<uint32_t> set_filled_;
+    bool named_ = false;
     Triangulator triangulator_;
     std::vector<uint32_t> corners_, sorted_;
 
     // The layer being read: where its points and triangles start, the point number of its
     // latest PNTS and the polygon number of its latest POLS, from which the indices of the
     // chunks after them count; the first triangle of each of its polygons (one entry more
-    // at the end), its first TXUV VMAP's name and its TXUV VMADs.
+    // at the end) and its TXUV maps.
     uint32_t layer_point_ = 0, layer_triangle_ = 0;
     uint32_t point_base_ = 0, polygon_base_ = 0;
     PolygonTable polygon_first_;
-    bool vmap_read_ = false;
-    uint32_t table_size_ = 0;  // entries of point_uvs
-    const unsigned char* vmap_name_ = nullptr;
-    std::vector<VmadChunk> vmads_;
+    std::vector<MapChunk> maps_;
 };
 
 bool Lwo2Reader::read(LoadReport& report)
@@ -209,8 +233,13 @@ bool Lwo2Reader::read(LoadReport& report)
     std::vector<uint32_t> chunks;
     // Chunks are walked by their sizes in a well-formed file, so that bytes inside chunk data
     // are never taken for tags; a file whose chunks do not add up is scanned for tags.
-    const bool walked = tag_is(buf_, "LWO2") && walk_chunks(buf_, size_, 4, chunks);
-    if (!(walked ? read_walked(chunks) : read_scanned()) || !finish_layer())
+    const bool walked = tag_is(buf_, lwo3_ ? "LWO3" : "LWO2") && walk_chunks(buf_, size_, 4, chunks);
+    // LWO3 files were never read by a scan: one whose chunks do not add up is refused.
+    if (lwo3_ && (!walked || !nested_forms_fit(chunks))) {
+        fputs("The LWO3 file is damaged: its chunks do not add up!\n", stdout);
+        return false;
+    }
+    if (!(walked ? read_walked(chunks) : read_scanned()) || !finish_layer() || !attach_sets())
         return false;
     // In a scanned file a later PNTS chunk may have left fewer points than the triangles use.
     if (!walked && !indices_in_range(ob_)) {
@@ -230,13 +259,129 @@ bool Lwo2Reader::read(LoadReport& report)
         ob_.normals = nullptr;
     }
     trace("Object Constructed!\n");
-    report.format = "LWO2";
+    report.format = lwo3_ ? "LWO3" : "LWO2";
     report.points = ob_.point_count;
     report.triangles = ob_.triangle_count;
     report.polygons_split = split_;
     report.polygons_skipped = skipped_;
     report.polygons_self_crossing = crossing_;
     report.has_uvs = has_map_;
+    report.uv_channels = named_ ? static_cast<uint32_t>(set_names_.size()) : 0;
+    return true;
+}
+
+// Hands the sets to the record, the first the active one.
+bool Lwo2Reader::attach_sets()
+{
+    if (ob_.triangle_count == 0) {
+        for (TriangleUV*& uvs : set_uvs_) {
+            free(uvs);
+            uvs = nullptr;
+        }
+        return true;
+    }
+    std::vector<NamedUVs> sets(set_uvs_.size());
+    for (size_t i = 0; i < sets.size(); ++i) {
+        sets[i].name = named_ ? set_names_[i] : std::string();
+        sets[i].uvs = set_uvs_[i];
+        set_uvs_[i] = nullptr;
+    }
+    if (!attach_uv_sets(ob_, sets, 0)) {
+        fputs("Cannot allocate memory for UVMAD!\n", stdout);
+        return false;
+    }
+    return true;
+}
+
+uint32_t Lwo2Reader::set_named(const std::string& name)
+{
+    if (named_)
+        for (size_t i = 0; i < set_names_.size(); ++i)
+            if (set_names_[i] == name)
+                return static_cast<uint32_t>(i);
+    if (!named_ && !set_names_.empty()) {
+        named_ = true;
+        set_names_[0] = name;
+        return 0;
+    }
+    named_ = true;
+    set_names_.push_back(name);
+    set_uvs_.push_back(nullptr);
+    set_filled_.push_back(0);
+    return static_cast<uint32_t>(set_names_.size() - 1);
+}
+
+// True when the layer has a map of the kind and name of the one at pos already.
+bool Lwo2Reader::map_kept(uint32_t pos, bool per_corner) const
+{
+    if (!named_)
+        return false;
+    const std::string name = map_name(buf_ + pos, buf_ + pos + 8 + chunk_size(buf_, pos));
+    for (const MapChunk& m : maps_)
+        if (m.per_corner == per_corner && set_names_[m.set] == name)
+            return true;
+    return false;
+}
+
+// Keeps a TXUV map for the end of its layer. Of the VMAPs of one name a layer's first counts.
+bool Lwo2Reader::keep_map(uint32_t pos, bool per_corner)
+{
+    if (!fits(pos))
+        return false;
+    const unsigned char* end = buf_ + pos + 8 + chunk_size(buf_, pos);
+    if (!per_corner && map_kept(pos, false))
+        return true;
+    const uint32_t set = set_named(map_name(buf_ + pos, end));
+    has_map_ = true;
+    if (!per_corner) {
+        trace("Debug: VMAP\n");
+        trace("Debug: TXUV\n");
+        // The map belongs to the points of its layer read so far.
+        if (ob_.point_count == layer_point_) {
+            fputs("Cannot allocate memory for VMAP!\n", stdout);
+            return false;
+        }
+    }
+    maps_.push_back({pos, point_base_, polygon_base_, ob_.point_count, set, per_corner});
+    if (FDEBUG && !per_corner) {
+        const unsigned char* p = map_entries(buf_ + pos, end);
+        for (uint32_t k = 0; p; ++k) {
+            uint32_t index;
+            const size_t used = read_vx(p, end, index);
+            if (!used || static_cast<size_t>(end - p) < used + 8)
+                break;
+            trace("%ld uv: %d u: %4.4f v: %4.4f\n", static_cast<long>(index), static_cast<int>(k), GetFloat(p + used),
+                  1.0f - GetFloat(p + used + 4));
+            p += used + 8;
+        }
+    }
+    return true;
+}
+
+// True when every nested FORM block among the chunks holds sub-chunks that end inside it:
+// each a tag and a 4-byte size (LWO3's sub-chunks of surfaces, clips and envelopes), a FORM
+// among them in turn a block of its own.
+bool Lwo2Reader::nested_forms_fit(const std::vector<uint32_t>& chunks, int depth) const
+{
+    // LightWave nests a few levels deep; a file nested deeper than any does is damaged.
+    if (depth > kMaxNesting)
+        return false;
+    std::vector<uint32_t> inner;
+    for (uint32_t pos : chunks) {
+        if (!tag_is(buf_ + pos, "FORM"))
+            continue;
+        const uint32_t size = chunk_size(buf_, pos);
+        // The block's type, then its sub-chunks.
+        if (size < 4)
+            return false;
+        if (!walk_chunks(buf_ + pos + 8, size, 4, inner))
+            return false;
+        std::vector<uint32_t> absolute(inner.size());
+        for (size_t i = 0; i < inner.size(); ++i)
+            absolute[i] = pos + 8 + inner[i];
+        if (!nested_forms_fit(absolute, depth + 1))
+            return false;
+    }
     return true;
 }
 
@@ -260,11 +405,12 @@ bool Lwo2Reader::read_walked(const std::vector<uint32_t>& chunks)
         } else if (tag_is(tag, "POLS")) {
             if (!read_polygons(pos, false))
                 return false;
-        } else if (!vmap_read_ && has_map(pos, "VMAP")) {
-            if (!read_vmap(pos))
+        } else if (has_map(pos, "VMAP")) {
+            if (!keep_map(pos, false))
                 return false;
         } else if (has_map(pos, "VMAD")) {
-            keep_vmad(pos);
+            if (!keep_map(pos, true))
+                return false;
         }
     }
     return true;
@@ -297,15 +443,14 @@ bool Lwo2Reader::read_scanned()
                 return false;
             pos += 4;
         }
-        if (!vmap_read_ && has_map(pos, "VMAP")) {
-            if (!read_vmap(pos))
+        if (has_map(pos, "VMAP") && (!chunk_fits(buf_, pos, size_) || !map_kept(pos, false))) {
+            if (!keep_map(pos, false))
                 return false;
             pos += 8;
         }
-        if (vmads_.empty() && has_map(pos, "VMAD")) {
-            if (!fits(pos))
+        if (has_map(pos, "VMAD") && (!chunk_fits(buf_, pos, size_) || !map_kept(pos, true))) {
+            if (!keep_map(pos, true))
                 return false;
-            keep_vmad(pos);
             pos += 8;
         }
         if (size_ - pos < 4)
@@ -320,9 +465,7 @@ void Lwo2Reader::start_layer()
     layer_triangle_ = ob_.triangle_count;
     polygon_base_ = 0;
     polygon_first_.reset(ob_.triangle_count);
-    vmap_read_ = false;
-    vmap_name_ = nullptr;
-    vmads_.clear();
+    maps_.clear();
 }
 
 bool Lwo2Reader::read_points(uint32_t pos, bool append)
@@ -511,96 +654,95 @@ bool Lwo2Reader::read_polygons(uint32_t pos, bool replace)
     return true;
 }
 
-bool Lwo2Reader::read_vmap(uint32_t pos)
-{
-    if (!fits(pos))
-        return false;
-    vmap_read_ = true;
-    has_map_ = true;
-    trace("Debug: VMAP\n");
-    trace("Debug: TXUV\n");
-    // The map belongs to the points of its layer read so far.
-    if (ob_.point_count == layer_point_) {
-        fputs("Cannot allocate memory for VMAP!\n", stdout);
-        return false;
-    }
-    PointUV* table = static_cast<PointUV*>(realloc_large(ob_.point_uvs, sizeof(PointUV) * ob_.point_count));
-    if (!table) {
-        fputs("Cannot allocate memory for VMAP!\n", stdout);
-        return false;
-    }
-    ob_.point_uvs = table;
-    // Earlier layers' entries stay; their points are no triangle's of this layer.
-    for (uint32_t i = table_size_ < layer_point_ ? table_size_ : layer_point_; i < ob_.point_count; ++i)
-        table[i].index = -1;
-    table_size_ = ob_.point_count;
-    const unsigned char* end = buf_ + pos + 8 + chunk_size(buf_, pos);
-    const unsigned char* p = map_entries(buf_ + pos, end);
-    if (p)
-        vmap_name_ = buf_ + pos + 14;
-    // Each entry names its point; an entry for a point the layer does not have is passed over.
-    for (uint32_t k = 0; p; ++k) {
-        uint32_t index;
-        const size_t used = read_vx(p, end, index);
-        if (!used || static_cast<size_t>(end - p) < used + 8)
-            break;
-        const float u = GetFloat(p + used), v = GetFloat(p + used + 4);
-        p += used + 8;
-        const uint64_t point = uint64_t(point_base_) + index;
-        if (FDEBUG)
-            trace("%ld uv: %d u: %4.4f v: %4.4f\n", static_cast<long>(index), static_cast<int>(k), u, 1.0f - v);
-        if (point < ob_.point_count)
-            table[point] = {static_cast<int32_t>(index), u, v};
-    }
-    return true;
-}
-
 bool Lwo2Reader::finish_layer()
 {
     const uint32_t first = layer_triangle_, count = ob_.triangle_count;
-    if (count > first) {
-        TriangleUV* uvs = static_cast<TriangleUV*>(realloc_large(ob_.triangle_uvs, sizeof(TriangleUV) * count));
-        if (!uvs) {
-            fputs("Cannot allocate memory for UVMAD!\n", stdout);
+    if (count > first && set_uvs_.empty()) {
+        set_names_.emplace_back();
+        set_uvs_.push_back(nullptr);
+        set_filled_.push_back(0);
+    }
+    for (uint32_t set = 0; set < set_uvs_.size(); ++set)
+        if (!fill_set(set, first, count))
+            return false;
+    maps_.clear();
+    return true;
+}
+
+// Gives set `set` the coordinates of the layer's triangles first..count, and (0, 0) to those of
+// earlier layers that came before the set's name did.
+bool Lwo2Reader::fill_set(uint32_t set, uint32_t first, uint32_t count)
+{
+    if (count == set_filled_[set])
+        return true;
+    TriangleUV* uvs = static_cast<TriangleUV*>(realloc_large(set_uvs_[set], sizeof(TriangleUV) * count));
+    if (!uvs) {
+        fputs("Cannot allocate memory for UVMAD!\n", stdout);
+        return false;
+    }
+    set_uvs_[set] = uvs;
+    for (uint32_t t = set_filled_[set]; t < first; ++t)
+        uvs[t] = TriangleUV{};
+    set_filled_[set] = count;
+    const MapChunk* vmap = nullptr;
+    bool has_vmad = false;
+    for (const MapChunk& m : maps_)
+        if (m.set == set) {
+            if (!m.per_corner && !vmap)
+                vmap = &m;
+            has_vmad |= m.per_corner;
+        }
+    uint32_t table_size = 0;
+    if (vmap) {
+        // The per-point table of the layer's points that the VMAP came after.
+        table_size = vmap->point_count;
+        PointUV* table = static_cast<PointUV*>(realloc_large(ob_.point_uvs, sizeof(PointUV) * table_size));
+        if (!table) {
+            fputs("Cannot allocate memory for VMAP!\n", stdout);
             return false;
         }
-        ob_.triangle_uvs = uvs;
+        ob_.point_uvs = table;
+        for (uint32_t i = layer_point_; i < table_size; ++i)
+            table[i].index = -1;
+        const uint32_t pos = vmap->pos;
+        const unsigned char* end = buf_ + pos + 8 + chunk_size(buf_, pos);
+        const unsigned char* p = map_entries(buf_ + pos, end);
+        // Each entry names its point; an entry for a point the layer does not have is passed over.
+        while (p) {
+            uint32_t index;
+            const size_t used = read_vx(p, end, index);
+            if (!used || static_cast<size_t>(end - p) < used + 8)
+                break;
+            const float u = GetFloat(p + used), v = GetFloat(p + used + 4);
+            p += used + 8;
+            const uint64_t point = uint64_t(vmap->point_base) + index;
+            if (point < table_size && point >= layer_point_)
+                table[point] = {static_cast<int32_t>(index), u, v};
+        }
+    }
+    if (count > first) {
         // LightWave stores v upward from the picture's bottom row; the record counts it from
-        // the top row. In a layer with a texture map, a corner the maps leave out has the
-        // file's (0, 0), as LightWave and assimp read it; a layer without one keeps (0, 0).
-        const PointUV* table = vmap_read_ ? ob_.point_uvs : nullptr;
-        const UV unnamed = {0.0f, vmap_read_ || !vmads_.empty() ? 1.0f : 0.0f};
+        // the top row. In a layer with a map of the set's name, a corner the maps leave out has
+        // the file's (0, 0), as LightWave and assimp read it; a layer without one keeps (0, 0).
+        const PointUV* table = vmap ? ob_.point_uvs : nullptr;
+        const UV unnamed = {0.0f, vmap || has_vmad ? 1.0f : 0.0f};
         const MeshTriangle* triangles = ob_.triangles;
-        const uint32_t table_size = table_size_;
         for (uint32_t t = first; t < count; ++t)
             for (int k = 0; k < 3; ++k) {
                 const uint32_t point = static_cast<uint32_t>(triangles[t].vertex[k]);
                 UV uv = unnamed;
-                if (table && point < table_size && table[point].index >= 0)
+                if (table && point < table_size && point >= layer_point_ && table[point].index >= 0)
                     uv = {table[point].u, 1.0f - table[point].v};
                 uvs[t].corner[k] = uv;
             }
     }
-    if (!vmads_.empty()) {
-        // The VMAD that goes with the VMAP (the same name), or else the first.
-        const VmadChunk* chosen = &vmads_[0];
-        if (vmap_name_)
-            for (const VmadChunk& v : vmads_) {
-                const unsigned char* end = buf_ + v.pos + 8 + chunk_size(buf_, v.pos);
-                const unsigned char* name = buf_ + v.pos + 14;
-                const size_t length = std::strlen(reinterpret_cast<const char*>(vmap_name_));
-                if (name < end && static_cast<size_t>(end - name) > length && std::memcmp(name, vmap_name_, length + 1) == 0) {
-                    chosen = &v;
-                    break;
-                }
-            }
-        apply_vmad(*chosen);
-    }
-    vmads_.clear();
+    for (const MapChunk& m : maps_)
+        if (m.set == set && m.per_corner)
+            apply_vmad(m, uvs);
     return true;
 }
 
-void Lwo2Reader::apply_vmad(const VmadChunk& vmad)
+void Lwo2Reader::apply_vmad(const MapChunk& vmad, TriangleUV* corners)
 {
     trace("Debug: VMAD\n");
     trace("Debug: TXUV\n");
@@ -611,7 +753,6 @@ void Lwo2Reader::apply_vmad(const VmadChunk& vmad)
     // Local copies: the stores into the corners would otherwise make the compiler load the
     // record's pointers again for every corner.
     const MeshTriangle* triangles = ob_.triangles;
-    TriangleUV* corners = ob_.triangle_uvs;
     // The points named so far for the polygon of the last entry, where that polygon stands at
     // a point with several corners.
     uint64_t last_polygon = UINT64_MAX;
@@ -701,6 +842,20 @@ bool is_lwo2(const unsigned char* buf, uint32_t size)
 
 const FormType lwo2_type = {"LWO2", UINT32_MAX, is_lwo2, is_lwo2};
 
+// LWO3 files are known by their FORM type alone.
+bool never(const unsigned char*, uint32_t)
+{
+    return false;
+}
+
+const FormType lwo3_type = {"LWO3", 0, never, never};
+
+
+bool read_lwo3(MeshObject& o, const unsigned char* buf, uint32_t size, LoadReport* found)
+{
+    return Lwo2Reader(o, buf, size, true).read(*found);
+}
+
 bool read_lwo2(MeshObject& o, const unsigned char* buf, uint32_t size, LoadReport* found)
 {
     // The trace names the type wherever the test would have found it.
@@ -724,4 +879,14 @@ bool parse_lwo2(MeshObject& object, const unsigned char* bytes, size_t size, Loa
 int LoadLW6Obj(MeshObject& object, const char* path, LoadReport* report)
 {
     return load_form_file(object, path, lwo2_messages, lwo2_type, read_lwo2, report);
+}
+
+bool detect_lwo3(const unsigned char* bytes, size_t size)
+{
+    return form_claims(bytes, size, lwo3_type);
+}
+
+bool parse_lwo3(MeshObject& object, const unsigned char* bytes, size_t size, LoadReport* report)
+{
+    return parse_form_object(object, bytes, size, lwo2_messages, lwo3_type, read_lwo3, report);
 }

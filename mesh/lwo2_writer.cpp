@@ -1,8 +1,11 @@
 // Saving an object as a minimal LightWave 6 object: points, triangles and a per-corner
-// TXUV VMAD map.
+// TXUV VMAD map for each set of texture coordinates.
 #include "mesh.h"
 
 #include "lwo2_index.h"
+
+#include <string>
+
 #include "base/save.h"
 #include "mesh/handedness.h"
 
@@ -15,6 +18,19 @@ void write_tag(FILE* f, const char* tag)
 
 // Bytes of a LAYR chunk's data: layer number, flags, pivot and an empty name padded to two.
 constexpr uint32_t layer_size = 2 + 2 + 12 + 2;
+
+// The name under which set i is saved.
+std::string map_name(const MeshObject& object, uint32_t i)
+{
+    const char* name = uv_set_name(object, i);
+    return *name ? name : "T";
+}
+
+// Bytes of a name with its terminator, padded to an even length.
+uint64_t padded_length(const std::string& name)
+{
+    return (name.size() + 2) & ~size_t{1};
+}
 
 // The file's bytes after the checks: the FORM and its chunks, sizes worked out beforehand.
 void write_contents(FILE* f, const MeshObject& object, uint64_t form_size, uint64_t pols_size, uint64_t vmad_size)
@@ -53,21 +69,29 @@ void write_contents(FILE* f, const MeshObject& object, uint64_t form_size, uint6
             write_vx(f, static_cast<uint32_t>(object.triangles[t].vertex[k]));
     }
 
-    write_tag(f, "VMAD");
-    WriteLONG(f, static_cast<long>(vmad_size));
-    write_tag(f, "TXUV");
-    WriteWORD(f, 2);           // dimension
-    WriteWORD(f, 'T' << 8);    // name "T"
-    for (uint32_t t = 0; t < nt; ++t)
-        for (int k = 0; k < 3; ++k) {
-            // A record without texture coordinates is saved with (0, 0) at every corner.
-            const UV uv = object.triangle_uvs ? object.triangle_uvs[t].corner[k] : UV{0.0f, 0.0f};
-            write_vx(f, static_cast<uint32_t>(object.triangles[t].vertex[k]));
-            write_vx(f, t);
-            WriteFLOAT(f, uv.u);
-            // LightWave counts v from the picture's bottom row, the record from its top row.
-            WriteFLOAT(f, 1.0f - uv.v);
-        }
+    // One VMAD for each set of coordinates, under the set's name ("T" for an unnamed one).
+    const uint32_t sets = uv_set_total(object) ? uv_set_total(object) : 1;
+    for (uint32_t i = 0; i < sets; ++i) {
+        const TriangleUV* uvs = uv_set_corners(object, i);
+        const std::string name = map_name(object, i);
+        write_tag(f, "VMAD");
+        WriteLONG(f, static_cast<long>(vmad_size + padded_length(name) - 2));
+        write_tag(f, "TXUV");
+        WriteWORD(f, 2);  // dimension
+        fwrite(name.c_str(), 1, name.size() + 1, f);
+        if (!(name.size() & 1))
+            fputc(0, f);
+        for (uint32_t t = 0; t < nt; ++t)
+            for (int k = 0; k < 3; ++k) {
+                // A record without texture coordinates is saved with (0, 0) at every corner.
+                const UV uv = uvs ? uvs[t].corner[k] : UV{0.0f, 0.0f};
+                write_vx(f, static_cast<uint32_t>(object.triangles[t].vertex[k]));
+                write_vx(f, t);
+                WriteFLOAT(f, uv.u);
+                // LightWave counts v from the picture's bottom row, the record from its top row.
+                WriteFLOAT(f, 1.0f - uv.v);
+            }
+    }
 }
 
 }  // namespace
@@ -94,8 +118,13 @@ SaveResult write_lwo2(const char* path, const MeshObject& record)
             vmad_size += vx_size(v) + vx_size(t) + 8;
         }
     }
+    // vmad_size counts the one-letter name "T"; each set's map has its own name.
+    uint64_t maps_size = 0;
+    const uint32_t sets = uv_set_total(object) ? uv_set_total(object) : 1;
+    for (uint32_t i = 0; i < sets; ++i)
+        maps_size += 8 + vmad_size + padded_length(map_name(object, i)) - 2;
     const uint64_t form_size = 4 + (8 + 4) + (8 + layer_size) + (8 + 12 * uint64_t(np)) + (8 + pols_size)
-                               + (8 + vmad_size);
+                               + maps_size;
     if (!writable || form_size > UINT32_MAX) {
         const bool indices_ok = nt == 0 || indices_in_range(object);
         return save_refused(std::string(path) + (indices_ok ? ": the object is too large for an LWO2 file."

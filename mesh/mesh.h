@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "base/big_endian.h"
 #include "base/save.h"
@@ -50,8 +51,17 @@ struct PointUV {
 // into the right-handed ones of its formats, so that each program shows a file as the others do.
 enum class Handedness : uint8_t { Left, Right };
 
+// One named set of texture coordinates of an object.
+struct UVSet {
+    char* name = nullptr;         // zero-terminated, malloc'ed
+    TriangleUV* uvs = nullptr;    // triangle_count entries; null for the active set, whose array is triangle_uvs
+};
+
 // An indexed triangle mesh with one unit normal per triangle and one (u, v) per corner.
 // The record owns its arrays (allocated with malloc/calloc, released by CloseObj).
+// Texture coordinates: triangle_uvs is the active set, which every tool edits and every
+// writer of one set writes. uv_sets, when present, names every set (the active one among
+// them, its uvs null) and holds the others; when absent, triangle_uvs is the one set, unnamed.
 struct MeshObject {
     uint32_t point_count = 0;
     Point3f* points = nullptr;
@@ -61,7 +71,43 @@ struct MeshObject {
     uint32_t triangle_count = 0;
     MeshTriangle* triangles = nullptr;
     Handedness handedness = Handedness::Left;
+    UVSet* uv_sets = nullptr;     // uv_set_count entries, or absent
+    uint32_t uv_set_count = 0;
+    uint32_t active_uv_set = 0;   // below uv_set_count when there are sets
 };
+
+// A set of texture coordinates a reader hands to attach_uv_sets.
+struct NamedUVs {
+    std::string name;
+    TriangleUV* uvs = nullptr;  // triangle_count entries, malloc'ed
+};
+
+// How many sets of texture coordinates the object has: those of uv_sets, else 1 with
+// triangle_uvs, else 0.
+uint32_t uv_set_total(const MeshObject& object);
+// The corners of set i (below uv_set_total): triangle_uvs for the active set.
+const TriangleUV* uv_set_corners(const MeshObject& object, uint32_t i);
+TriangleUV* uv_set_corners(MeshObject& object, uint32_t i);
+// The name of set i, "" for the one unnamed set.
+const char* uv_set_name(const MeshObject& object, uint32_t i);
+// The index of the active set (0 without named sets).
+inline uint32_t active_uv_set(const MeshObject& object)
+{
+    return object.uv_sets ? object.active_uv_set : 0;
+}
+// Gives the object the sets, active the one that triangle_uvs becomes; the object takes over
+// every array, and releases what triangle_uvs and uv_sets held. One unnamed set is stored as
+// triangle_uvs alone. False when the names cannot be had: every array is released then and
+// the object is left without coordinates.
+bool attach_uv_sets(MeshObject& object, std::vector<NamedUVs>& sets, uint32_t active);
+// Makes to's sets a copy of from's, beside the copy of triangle_uvs that to already holds
+// (from and to have the same triangle_count). False when memory runs out; to then has no
+// named sets.
+bool copy_uv_sets(MeshObject& to, const MeshObject& from);
+// Releases the named sets (not triangle_uvs).
+void free_uv_sets(MeshObject& object);
+// Makes set i the active one: its array becomes triangle_uvs. False when there is no set i.
+bool select_uv_set(MeshObject& object, uint32_t i);
 
 // Releases every array of the record; the record is empty afterwards. Returns 0.
 int CloseObj(MeshObject& object);
@@ -150,6 +196,13 @@ bool detect_lwo2(const unsigned char* bytes, size_t size);
 // split into triangles, texture coordinates from TXUV VMAP and VMAD with v turned into 1 - v.
 // False after a message, the record empty.
 bool parse_lwo2(MeshObject& object, const unsigned char* bytes, size_t size, LoadReport* report = nullptr);
+// True when the bytes begin as an LWO3 object (LightWave 2018 and later): a FORM of type LWO3.
+bool detect_lwo3(const unsigned char* bytes, size_t size);
+// Reads a LightWave LWO3 object from a whole file's bytes as parse_lwo2 reads LWO2: the same
+// geometry chunks and maps, the nested FORM blocks of surfaces, clips and envelopes stepped
+// over by their sizes. A file whose chunks or sub-chunks do not add up is refused as damaged.
+// False after a message, the record empty.
+bool parse_lwo3(MeshObject& object, const unsigned char* bytes, size_t size, LoadReport* report = nullptr);
 // parse_lwo2 on the file at path. Returns 0 on success (report, when given, filled), 1 on
 // failure (record left empty).
 int LoadLW6Obj(MeshObject& object, const char* path, LoadReport* report = nullptr);

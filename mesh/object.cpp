@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 int CloseObj(MeshObject& object)
 {
@@ -12,8 +13,145 @@ int CloseObj(MeshObject& object)
     free(object.normals);
     free(object.triangle_uvs);
     free(object.point_uvs);
+    free_uv_sets(object);
     object = MeshObject{};
     return 0;
+}
+
+uint32_t uv_set_total(const MeshObject& object)
+{
+    if (object.uv_sets)
+        return object.uv_set_count;
+    return object.triangle_uvs ? 1 : 0;
+}
+
+TriangleUV* uv_set_corners(MeshObject& object, uint32_t i)
+{
+    if (!object.uv_sets || i == object.active_uv_set)
+        return object.triangle_uvs;
+    return i < object.uv_set_count ? object.uv_sets[i].uvs : nullptr;
+}
+
+const TriangleUV* uv_set_corners(const MeshObject& object, uint32_t i)
+{
+    return uv_set_corners(const_cast<MeshObject&>(object), i);
+}
+
+const char* uv_set_name(const MeshObject& object, uint32_t i)
+{
+    if (!object.uv_sets || i >= object.uv_set_count || !object.uv_sets[i].name)
+        return "";
+    return object.uv_sets[i].name;
+}
+
+void free_uv_sets(MeshObject& object)
+{
+    for (uint32_t i = 0; object.uv_sets && i < object.uv_set_count; ++i) {
+        free(object.uv_sets[i].name);
+        free(object.uv_sets[i].uvs);
+    }
+    free(object.uv_sets);
+    object.uv_sets = nullptr;
+    object.uv_set_count = 0;
+    object.active_uv_set = 0;
+}
+
+namespace {
+
+char* copy_name(const char* name)
+{
+    const size_t length = strlen(name) + 1;
+    char* copy = static_cast<char*>(malloc(length));
+    if (copy)
+        memcpy(copy, name, length);
+    return copy;
+}
+
+}  // namespace
+
+bool attach_uv_sets(MeshObject& object, std::vector<NamedUVs>& sets, uint32_t active)
+{
+    free_uv_sets(object);
+    free(object.triangle_uvs);
+    object.triangle_uvs = nullptr;
+    if (sets.empty())
+        return true;
+    if (active >= sets.size())
+        active = 0;
+    bool ok = true;
+    if (sets.size() > 1 || !sets[0].name.empty()) {
+        object.uv_sets = static_cast<UVSet*>(calloc(sets.size(), sizeof(UVSet)));
+        ok = object.uv_sets != nullptr;
+        for (size_t i = 0; ok && i < sets.size(); ++i)
+            ok = (object.uv_sets[i].name = copy_name(sets[i].name.c_str())) != nullptr;
+        if (ok) {
+            object.uv_set_count = static_cast<uint32_t>(sets.size());
+            object.active_uv_set = active;
+            for (size_t i = 0; i < sets.size(); ++i)
+                if (i != active)
+                    object.uv_sets[i].uvs = sets[i].uvs;
+        } else {
+            for (size_t i = 0; object.uv_sets && i < sets.size(); ++i)
+                free(object.uv_sets[i].name);
+            free(object.uv_sets);
+            object.uv_sets = nullptr;
+        }
+    }
+    if (ok) {
+        object.triangle_uvs = sets[active].uvs;
+    } else {
+        for (NamedUVs& s : sets)
+            free(s.uvs);
+    }
+    for (NamedUVs& s : sets)
+        s.uvs = nullptr;
+    return ok;
+}
+
+bool copy_uv_sets(MeshObject& to, const MeshObject& from)
+{
+    free_uv_sets(to);
+    if (!from.uv_sets)
+        return true;
+    to.uv_sets = static_cast<UVSet*>(calloc(from.uv_set_count, sizeof(UVSet)));
+    if (!to.uv_sets)
+        return false;
+    to.uv_set_count = from.uv_set_count;
+    to.active_uv_set = from.active_uv_set;
+    const size_t bytes = sizeof(TriangleUV) * size_t{from.triangle_count};
+    for (uint32_t i = 0; i < from.uv_set_count; ++i) {
+        UVSet& s = to.uv_sets[i];
+        s.name = copy_name(uv_set_name(from, i));
+        if (!s.name) {
+            free_uv_sets(to);
+            return false;
+        }
+        if (i == from.active_uv_set)
+            continue;
+        s.uvs = static_cast<TriangleUV*>(malloc(bytes ? bytes : 1));
+        if (!s.uvs) {
+            free_uv_sets(to);
+            return false;
+        }
+        if (bytes)
+            memcpy(s.uvs, from.uv_sets[i].uvs, bytes);
+    }
+    return true;
+}
+
+bool select_uv_set(MeshObject& object, uint32_t i)
+{
+    if (!object.uv_sets || i >= object.uv_set_count)
+        return i == 0 && object.triangle_uvs;
+    if (i == object.active_uv_set)
+        return true;
+    UVSet& from = object.uv_sets[object.active_uv_set];
+    UVSet& to = object.uv_sets[i];
+    from.uvs = object.triangle_uvs;
+    object.triangle_uvs = to.uvs;
+    to.uvs = nullptr;
+    object.active_uv_set = i;
+    return true;
 }
 
 void VecMul(const Point3f& a, const Point3f& b, const Point3f& c, Point3f& out)

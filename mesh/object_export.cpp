@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 #include "base/safe_file.h"
 #include "base/save.h"
@@ -78,6 +80,9 @@ struct Vertices {
     std::vector<uint32_t> point;  // the point of each vertex
     std::vector<UV> uv;           // its (u, v); empty when the object has none
     std::vector<uint32_t> index;  // 3 per triangle
+    // With several sets of coordinates (make_vertices_of_sets), each vertex's (u, v) in every
+    // set, in the object's order of sets.
+    std::vector<std::vector<UV>> sets;
 };
 
 uint32_t bits(float f)
@@ -128,6 +133,38 @@ Vertices make_vertices(const MeshObject& o)
                 at = (at + 1) & (capacity - 1);
             }
         }
+    return v;
+}
+
+// A vertex for each distinct point with its corners' (u, v) in every set of the object, for
+// the formats that keep every set.
+Vertices make_vertices_of_sets(const MeshObject& o)
+{
+    const uint32_t count = uv_set_total(o);
+    if (count < 2)
+        return make_vertices(o);
+    Vertices v;
+    v.sets.resize(count);
+    std::unordered_map<std::string, uint32_t> seen;
+    std::string key;
+    for (uint32_t t = 0; t < o.triangle_count; ++t)
+        for (int k = 0; k < 3; ++k) {
+            const uint32_t p = static_cast<uint32_t>(o.triangles[t].vertex[k]);
+            key.assign(reinterpret_cast<const char*>(&p), sizeof p);
+            for (uint32_t s = 0; s < count; ++s) {
+                const UV c = uv_set_corners(o, s)[t].corner[k];
+                const uint32_t b[2] = {bits(c.u), bits(c.v)};
+                key.append(reinterpret_cast<const char*>(b), sizeof b);
+            }
+            const auto [at, added] = seen.emplace(key, static_cast<uint32_t>(v.point.size()));
+            if (added) {
+                v.point.push_back(p);
+                for (uint32_t s = 0; s < count; ++s)
+                    v.sets[s].push_back(uv_set_corners(o, s)[t].corner[k]);
+            }
+            v.index.push_back(at->second);
+        }
+    v.uv = v.sets[0];
     return v;
 }
 
@@ -477,16 +514,20 @@ std::string number(float value)
 bool export_gltf(const char* path, const MeshObject& o, ExportFormat format, const std::string& texture,
                  std::string* detail)
 {
-    const Vertices v = make_vertices(o);
+    Vertices v = make_vertices_of_sets(o);
     const size_t n = v.point.size();
     const bool uvs = !v.uv.empty();
+    // TEXCOORD_n for set n of the object.
+    if (v.sets.empty() && uvs)
+        v.sets.push_back(v.uv);
+    const size_t sets = v.sets.size();
     // A texture needs coordinates to be drawn with.
     const bool material = uvs && !texture.empty();
 
     // The buffer: positions, then texture coordinates (glTF's v runs downward, as the record's),
     // then the indices; every part a multiple of 4 bytes long.
     std::string bin;
-    const uint64_t size = uint64_t(n) * 12 + (uvs ? uint64_t(n) * 8 : 0) + uint64_t(v.index.size()) * 4;
+    const uint64_t size = uint64_t(n) * 12 + uint64_t(n) * 8 * sets + uint64_t(v.index.size()) * 4;
     if (size > 0xFFFFFFFFull - 1024)
         return fail(detail, "The object is too large for glTF");
     bin.reserve(size);
@@ -500,10 +541,11 @@ bool export_gltf(const char* path, const MeshObject& o, ExportFormat format, con
         }
     }
     const size_t uv_offset = bin.size();
-    for (const UV& c : v.uv) {
-        put_f32(bin, c.u);
-        put_f32(bin, c.v);
-    }
+    for (const std::vector<UV>& set : v.sets)
+        for (const UV& c : set) {
+            put_f32(bin, c.u);
+            put_f32(bin, c.v);
+        }
     const size_t index_offset = bin.size();
     for (uint32_t i : v.index)
         put_u32(bin, i);
@@ -529,24 +571,25 @@ bool export_gltf(const char* path, const MeshObject& o, ExportFormat format, con
     std::string json = "{\"asset\":{\"version\":\"2.0\",\"generator\":\"Polyskin\"},\"scene\":0,"
                        "\"scenes\":[{\"nodes\":[0]}],\"nodes\":[{\"name\":\"Polyskin\",\"mesh\":0}],";
     json += "\"meshes\":[{\"name\":\"Polyskin\",\"primitives\":[{\"attributes\":{\"POSITION\":0";
-    if (uvs)
-        json += ",\"TEXCOORD_0\":1";
-    json += "},\"indices\":" + std::string(uvs ? "2" : "1") + ",\"mode\":4" + (material ? ",\"material\":0" : "") +
-            "}]}],";
+    for (size_t s = 0; s < sets; ++s)
+        json += ",\"TEXCOORD_" + std::to_string(s) + "\":" + std::to_string(s + 1);
+    const std::string indices = std::to_string(sets + 1);
+    json += "},\"indices\":" + indices + ",\"mode\":4" + (material ? ",\"material\":0" : "") + "}]}],";
     json += "\"buffers\":[" + buffer + "],";
     json += "\"bufferViews\":[{\"buffer\":0,\"byteOffset\":0,\"byteLength\":" + std::to_string(uv_offset) +
             ",\"target\":34962}";
-    if (uvs)
-        json += ",{\"buffer\":0,\"byteOffset\":" + std::to_string(uv_offset) +
-                ",\"byteLength\":" + std::to_string(index_offset - uv_offset) + ",\"target\":34962}";
+    for (size_t s = 0; s < sets; ++s)
+        json += ",{\"buffer\":0,\"byteOffset\":" + std::to_string(uv_offset + s * n * 8) +
+                ",\"byteLength\":" + std::to_string(n * 8) + ",\"target\":34962}";
     json += ",{\"buffer\":0,\"byteOffset\":" + std::to_string(index_offset) +
             ",\"byteLength\":" + std::to_string(bin.size() - index_offset) + ",\"target\":34963}],";
     json += "\"accessors\":[{\"bufferView\":0,\"componentType\":5126,\"count\":" + std::to_string(n) +
             ",\"type\":\"VEC3\",\"min\":[" + number(lo[0]) + "," + number(lo[1]) + "," + number(lo[2]) + "],\"max\":[" +
             number(hi[0]) + "," + number(hi[1]) + "," + number(hi[2]) + "]}";
-    if (uvs)
-        json += ",{\"bufferView\":1,\"componentType\":5126,\"count\":" + std::to_string(n) + ",\"type\":\"VEC2\"}";
-    json += ",{\"bufferView\":" + std::string(uvs ? "2" : "1") +
+    for (size_t s = 0; s < sets; ++s)
+        json += ",{\"bufferView\":" + std::to_string(s + 1) + ",\"componentType\":5126,\"count\":" +
+                std::to_string(n) + ",\"type\":\"VEC2\"}";
+    json += ",{\"bufferView\":" + indices +
             ",\"componentType\":5125,\"count\":" + std::to_string(v.index.size()) + ",\"type\":\"SCALAR\"}]";
     if (material)
         json += ",\"images\":[{\"uri\":\"" + uri_of(texture) +

@@ -15,14 +15,14 @@
 
 namespace {
 
-// What the report says beside the counts after assimp read a file: whether the texture
-// coordinates came from the first of several sets, or there were none.
+// What the report says beside the counts after assimp read a file: how many sets of texture
+// coordinates came, or that there were none.
 std::string uv_note(uint32_t channels)
 {
     if (channels == 0)
         return "The file has no texture coordinates: every corner is (0, 0).";
     if (channels > 1)
-        return "The file has " + std::to_string(channels) + " sets of texture coordinates: the first is used.";
+        return "The file has " + std::to_string(channels) + " sets of texture coordinates: the first is shown.";
     return {};
 }
 

@@ -323,14 +323,15 @@ static bool write_object(const ObjectFormat& format, const std::string& path)
     options.name = savename;
     options.scale = {scalex, scaley, scalez};
     options.texture = object_texture.c_str();
-    const bool written = report_save(format.write(path.c_str(), ob, options), format.confirms_save);
+    const SaveResult result = format.write(path.c_str(), ob, options);
+    const bool written = report_save(result, format.confirms_save);
     if (written) {
         edit_history.mark_saved();
         last_save_format = &format;
         last_save_path = path;
         if (&format == &lwo2_format())
             last_lw6_path = path;
-        report_saved(path.c_str());
+        report_saved(path.c_str(), result.note);
     }
     return written;
 }
@@ -450,8 +451,9 @@ DEFINE_HOOK(EXPORTOBJ)
     copy_text(nazwa, sizeof nazwa, path.c_str());
     SaveOptions options;
     options.texture = object_texture.c_str();
-    if (report_save(format->write(path.c_str(), ob, options), true))
-        report_exported(path.c_str());
+    const SaveResult result = format->write(path.c_str(), ob, options);
+    if (report_save(result, true))
+        report_exported(path.c_str(), result.note);
     return 0;
 }
 

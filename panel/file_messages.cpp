@@ -96,13 +96,15 @@ void report_ascii_failure(const char* path, const std::string& said)
                       ob.point_count != 0);
 }
 
-void report_saved(const char* path)
+void report_saved(const char* path, const std::string& note)
 {
     // A save that replaced a file with other names has just said so on the status line, that
     // they keep the old content: the confirmation keeps that beside it.
     const std::string& said = last_status();
     const std::string about_path = std::string(path) + ": ";
-    show_status("Saved " + (said.rfind(about_path, 0) == 0 ? said : std::string(path)), path);
+    show_status("Saved " + (said.rfind(about_path, 0) == 0 ? said : std::string(path)) +
+                    (note.empty() ? "" : "; " + note),
+                path);
 }
 
 void report_no_object()
@@ -112,9 +114,9 @@ void report_no_object()
     show_status(said.empty() ? hint : said + "; " + hint);
 }
 
-void report_exported(const char* path)
+void report_exported(const char* path, const std::string& note)
 {
-    show_status(std::string("Exported ") + path, path);
+    show_status(std::string("Exported ") + path + (note.empty() ? "" : "; " + note), path);
 }
 
 std::string not_loaded_text(const char* path, const std::string& detail, bool object_kept)

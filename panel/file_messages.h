@@ -22,10 +22,12 @@ LoadReport ascii_load_report(const MeshObject& object);
 void report_ascii_failure(const char* path, const std::string& said);
 
 // Shows "Saved PATH" on the status line (after a save that wrote its file), followed by what
-// the save said about the file's other names (hard links) when it replaced one that had some.
-void report_saved(const char* path);
-// Shows "Exported PATH" on the status line (after an export that wrote its file).
-void report_exported(const char* path);
+// the save said about the file's other names (hard links) when it replaced one that had some,
+// and the save's note (a format that keeps one UV set of several) when it has one.
+void report_saved(const char* path, const std::string& note = std::string());
+// Shows "Exported PATH" on the status line (after an export that wrote its file), with the
+// export's note when it has one.
+void report_exported(const char* path, const std::string& note = std::string());
 
 // A load that failed, on the status line: "Not loaded: PATH: REASON", with "(the object shown is
 // kept)" after "Not loaded" when there is one. detail is the loader's detail text, whose first

@@ -28,6 +28,7 @@
 #include "iff_builder.h"
 #include "mesh/assimp_import.h"
 #include "mesh/formats.h"
+#include "mesh/import_child.h"
 #include "mesh/object_export.h"
 #include "mesh_fixtures.h"
 
@@ -1483,4 +1484,84 @@ TEST(AssimpIo, LightWaveFilesThroughAssimpGiveWhatTheOwnReaderGives)
         ++compared;
     }
     EXPECT_GT(compared, 0);
+}
+
+TEST(AssimpIo, EveryUvSetGoesOutAsTexcoordAndComesBackAsASet)
+{
+    // Two triangles at four points, with a second set that differs at one shared corner only,
+    // so that the glTF needs a vertex more for it.
+    Owned o(make_object({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{{0, 1, 2}}, {{0, 2, 3}}},
+                        {{{{0.25f, 0.5f}, {0.75f, 0.5f}, {0.75f, 0.125f}}}, {{{0.25f, 0.5f}, {0.75f, 0.125f}, {0.25f, 0.125f}}}}));
+    o.o.handedness = Handedness::Right;
+    TriangleUV* light = static_cast<TriangleUV*>(malloc(2 * sizeof(TriangleUV)));
+    light[0] = {{{0, 0}, {1, 0}, {1, 1}}};
+    light[1] = {{{0.5f, 0}, {1, 1}, {0, 1}}};
+    std::vector<NamedUVs> sets = {{"Texture", o.o.triangle_uvs}, {"Light", light}};
+    o.o.triangle_uvs = nullptr;
+    ASSERT_TRUE(attach_uv_sets(o.o, sets, 1));
+
+    TempDir dir;
+    for (const char* name : {"sets.gltf", "sets.glb"}) {
+        SCOPED_TRACE(name);
+        const std::string path = dir.file(name);
+        std::string detail;
+        const ObjectFormat* format = writer_for_path(path.c_str());
+        ASSERT_NE(format, nullptr);
+        const SaveResult saved = format->write(path.c_str(), o.o, SaveOptions{});
+        ASSERT_TRUE(saved.written) << saved.detail;
+        EXPECT_EQ(saved.note, "");
+
+        // assimp's raw read: TEXCOORD_n is channel n, v as the record has it turned upward.
+        AssimpFile raw(path);
+        ASSERT_NE(raw.scene, nullptr) << raw.importer.GetErrorString();
+        ASSERT_EQ(raw.scene->mNumMeshes, 1u);
+        const aiMesh* mesh = raw.scene->mMeshes[0];
+        ASSERT_EQ(mesh->GetNumUVChannels(), 2u);
+        ASSERT_EQ(mesh->mNumFaces, 2u);
+        EXPECT_EQ(mesh->mNumVertices, 5u);
+        for (uint32_t s = 0; s < 2; ++s)
+            for (unsigned t = 0; t < 2; ++t)
+                for (int k = 0; k < 3; ++k) {
+                    const aiVector3D& got = mesh->mTextureCoords[s][mesh->mFaces[t].mIndices[k]];
+                    const UV want = uv_set_corners(o.o, s)[t].corner[k];
+                    EXPECT_EQ(got.x, want.u) << s << " " << t << " " << k;
+                    EXPECT_EQ(1.0f - got.y, want.v) << s << " " << t << " " << k;
+                }
+
+        // Read back, in this process and through the import child: both sets, named by
+        // channel as glTF names none, the first one active.
+        for (bool isolated : {false, true}) {
+            Owned back;
+            LoadReport report;
+            ASSERT_EQ(isolated ? load_assimp_isolated(back.o, path.c_str(), &report) : load_assimp(back.o, path.c_str(), &report),
+                      0)
+                << report.detail;
+            EXPECT_EQ(report.uv_channels, 2u);
+            ASSERT_EQ(uv_set_total(back.o), 2u);
+            EXPECT_EQ(active_uv_set(back.o), 0u);
+            EXPECT_STREQ(uv_set_name(back.o, 0), "UV0");
+            EXPECT_STREQ(uv_set_name(back.o, 1), "UV1");
+            ASSERT_EQ(back.o.triangle_count, 2u);
+            for (uint32_t s = 0; s < 2; ++s)
+                for (unsigned t = 0; t < 2; ++t)
+                    for (int k = 0; k < 3; ++k) {
+                        const UV got = uv_set_corners(back.o, s)[t].corner[k];
+                        const UV want = uv_set_corners(o.o, s)[t].corner[k];
+                        EXPECT_EQ(got.u, want.u) << isolated << " " << s << " " << t << " " << k;
+                        EXPECT_EQ(got.v, want.v) << isolated << " " << s << " " << t << " " << k;
+                    }
+        }
+    }
+
+    // A format of one set writes the active one and says so.
+    const std::string obj = dir.file("sets.obj");
+    const SaveResult saved = writer_for_path(obj.c_str())->write(obj.c_str(), o.o, SaveOptions{});
+    ASSERT_TRUE(saved.written) << saved.detail;
+    EXPECT_EQ(saved.note, "only the active UV set \"Light\" is saved, of 2");
+    Owned back;
+    ASSERT_EQ(load_assimp(back.o, obj.c_str()), 0);
+    EXPECT_EQ(uv_set_total(back.o), 1u);
+    for (unsigned t = 0; t < 2; ++t)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(back.o.triangle_uvs[t].corner[k].u, light[t].corner[k].u);
 }

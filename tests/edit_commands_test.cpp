@@ -582,7 +582,7 @@ TEST_F(EditCommandsTest, FailedSavesAndLoadsGiveThePathAndTheReason)
         {"load of a missing file", &LOADOBJ_hook, dir.string(), "absent.lwo", "Format do not reconized!\n",
          "No such file or directory"},
         {"load of a text file", &LOADOBJ_hook, dir.string(), "notes.txt", "Format do not reconized!\n",
-         "not an LWOB, LWO2 or MOBJ object"},
+         "not an LWOB, LWO2, LWO3 or MOBJ object"},
     };
     std::ofstream(dir / "notes.txt") << "hello";
     for (const Case& c : cases) {

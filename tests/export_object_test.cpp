@@ -202,7 +202,7 @@ TEST_F(ExportObjectTest, FileNoReaderTakesGivesTheMessageWithAssimpsReason)
     EXPECT_EQ(load_assimp(o, (dir / "notes.txt").c_str(), &report), 1);
     // The path, that none of the own readers took it, and assimp's own reason.
     const std::string& detail = detailed()[0].second;
-    EXPECT_EQ(detail.rfind((dir / "notes.txt").string() + ": not an LWOB, LWO2 or MOBJ object; assimp: ", 0), 0u)
+    EXPECT_EQ(detail.rfind((dir / "notes.txt").string() + ": not an LWOB, LWO2, LWO3 or MOBJ object; assimp: ", 0), 0u)
         << detail;
     EXPECT_NE(detail.find(report.detail), std::string::npos) << detail;
     EXPECT_NE(report.detail.find("No suitable reader"), std::string::npos) << report.detail;

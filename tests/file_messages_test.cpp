@@ -106,7 +106,7 @@ TEST_F(FileMessages, ObjectNoReaderTakesGetsTheFileAndWhatTheReadersSaid)
     EXPECT_EQ(printed_by([&] { click(OB_LOADOBJ); }), "");
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].first, "Format do not reconized!\n");
-    EXPECT_EQ(boxes()[0].second.rfind(junk + ": not an LWOB, LWO2 or MOBJ object; assimp: ", 0), 0u)
+    EXPECT_EQ(boxes()[0].second.rfind(junk + ": not an LWOB, LWO2, LWO3 or MOBJ object; assimp: ", 0), 0u)
         << boxes()[0].second;
     EXPECT_EQ(boxes()[0].second.find('\n'), std::string::npos) << boxes()[0].second;
 
@@ -120,7 +120,7 @@ TEST_F(FileMessages, ObjectNoReaderTakesGetsTheFileAndWhatTheReadersSaid)
     EXPECT_EQ(boxes()[0].first, "Format do not reconized!\n");
     EXPECT_EQ(said, "Chunk PNTS runs past the end of the file!\n");
     const std::string& detail = boxes()[0].second;
-    EXPECT_EQ(detail.rfind(cut + ": not an LWOB, LWO2 or MOBJ object; assimp: ", 0), 0u) << detail;
+    EXPECT_EQ(detail.rfind(cut + ": not an LWOB, LWO2, LWO3 or MOBJ object; assimp: ", 0), 0u) << detail;
     ASSERT_GE(detail.size(), said.size() + 1);
     EXPECT_EQ(detail.substr(detail.size() - said.size() - 1), "\n" + said);
 
@@ -154,7 +154,7 @@ TEST_F(FileMessages, LightWaveLoadProblemsReachTheUser)
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].first, "Format do not reconized!\n");
     const std::string& detail = boxes()[0].second;
-    EXPECT_EQ(detail.rfind(path + ": not an LWOB, LWO2 or MOBJ object; assimp: ", 0), 0u) << detail;
+    EXPECT_EQ(detail.rfind(path + ": not an LWOB, LWO2, LWO3 or MOBJ object; assimp: ", 0), 0u) << detail;
     ASSERT_GE(detail.size(), said.size() + 1);
     EXPECT_EQ(detail.substr(detail.size() - said.size() - 1), "\n" + said);
     EXPECT_NE(said.find("PNTS"), std::string::npos) << said;
@@ -333,7 +333,7 @@ TEST_F(FileMessages, BadTexturesReachTheUserAndStillPrint)
 TEST_F(FileMessages, FailedLoadsSayWhatHappenedOnTheStatusLine)
 {
     const std::string junk = write("junk.lwo", "no object in here\n");
-    const std::string reasons = ": not an LWOB, LWO2 or MOBJ object; assimp: ";
+    const std::string reasons = ": not an LWOB, LWO2, LWO3 or MOBJ object; assimp: ";
     answers().push_back({1, dir.string(), "junk.lwo"});
     printed_by([&] { click(OB_LOADOBJ); });
     EXPECT_EQ(status().rfind("Not loaded: " + junk + reasons, 0), 0u) << status();
@@ -429,6 +429,34 @@ TEST_F(FileMessages, EverySaveAndTheExportAreConfirmedOnTheStatusLine)
     show_status("");
     call_hook(SAVELW6LAST_hook);
     EXPECT_EQ(status(), "Saved " + (dir / "tri.lwo").string());
+}
+
+// Of an object with several UV sets, the formats that keep one say on the status line that
+// they wrote the active one; LWO2 and glTF keep them all and say nothing more.
+TEST_F(FileMessages, SavesOfOneUvSetSaySoWhenTheObjectHasMore)
+{
+    make_object({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{{0, 1, 2}}});
+    TriangleUV* second = static_cast<TriangleUV*>(calloc(1, sizeof(TriangleUV)));
+    std::vector<NamedUVs> sets = {{"Texture", ob.triangle_uvs ? ob.triangle_uvs : static_cast<TriangleUV*>(calloc(1, sizeof(TriangleUV)))},
+                                  {"Light", second}};
+    ob.triangle_uvs = nullptr;
+    ASSERT_TRUE(attach_uv_sets(ob, sets, 0));
+    const std::string note = "; only the active UV set \"Texture\" is saved, of 2";
+    struct Case {
+        Object* button;
+        const char* name;
+        std::string said;
+    } cases[] = {{OB_SAVEMBJ, "sets.mobj", "Saved "},  {OB_SAVEASC, "sets.ascii", "Saved "},
+                 {OB_EXPORTOBJ, "sets.obj", "Exported "}, {OB_SAVELW6, "sets.lwo", "Saved "},
+                 {OB_EXPORTOBJ, "sets.glb", "Exported "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        show_status("");
+        answers().push_back({1, dir.string(), c.name});
+        click(c.button);
+        const bool keeps_all = std::string(c.name) == "sets.lwo" || std::string(c.name) == "sets.glb";
+        EXPECT_EQ(status(), c.said + (dir / c.name).string() + (keeps_all ? "" : note));
+    }
 }
 
 // A text that names a file too long for the line keeps what it says about the file whole and

@@ -28,11 +28,18 @@ LoadResult load(const Bytes& bytes, MeshObject& object)
     return load_bytes(LoadLW6Obj, bytes, object);
 }
 
+void expect_corner(const MeshObject& o, uint32_t t, int k, UV uv, uint32_t set)
+{
+    SCOPED_TRACE(testing::Message() << "set " << set << " triangle " << t << " corner " << k);
+    ASSERT_LT(set, uv_set_total(o));
+    const TriangleUV* uvs = uv_set_corners(o, set);
+    EXPECT_EQ(uvs[t].corner[k].u, uv.u);
+    EXPECT_EQ(uvs[t].corner[k].v, uv.v);
+}
+
 void expect_corner(const MeshObject& o, uint32_t t, int k, UV uv)
 {
-    SCOPED_TRACE(testing::Message() << "triangle " << t << " corner " << k);
-    EXPECT_EQ(o.triangle_uvs[t].corner[k].u, uv.u);
-    EXPECT_EQ(o.triangle_uvs[t].corner[k].v, uv.v);
+    expect_corner(o, t, k, uv, active_uv_set(o));
 }
 
 }  // namespace
@@ -354,6 +361,7 @@ TEST(Lwo2Reader, MapsNameTheirPointsAndPolygonsInFileOrder)
         uint32_t triangle;
         int corner;
         UV uv;
+        uint32_t set = 0;  // maps of another name are another set
     };
     struct Case {
         const char* what;
@@ -376,7 +384,9 @@ TEST(Lwo2Reader, MapsNameTheirPointsAndPolygonsInFileOrder)
          form("LWO2", {layr, four, vmap("TXUV", "A", {{0, 0.5f, 0}, {1, 0.5f, 0}, {2, 0.5f, 0}, {3, 0.5f, 0}}),
                        lwo2_face({{0, 1, 2, 3}}), layr, three, vmap("TXUV", "B", {{0, 0.25f, 0.5f}, {2, 0.75f, 0.5f}}),
                        lwo2_face({{0, 1, 2}}), vmad("TXUV", "B", {{1, 0, 1, 1}})}),
-         3, {{0, 0, {0.5f, 1}}, {1, 2, {0.5f, 1}}, {2, 0, {0.25f, 0.5f}}, {2, 1, {1, 0}}, {2, 2, {0.75f, 0.5f}}}},
+         3, {{0, 0, {0.5f, 1}}, {1, 2, {0.5f, 1}}, {2, 0, {0.25f, 0.5f}, 1}, {2, 1, {1, 0}, 1}, {2, 2, {0.75f, 0.5f}, 1},
+             // A layer without a map of a set's name has (0, 0) in that set.
+             {2, 0, {0, 0}, 0}, {0, 0, {0, 0}, 1}, {1, 2, {0, 0}, 1}}},
         // A VMAD after a layer's second POLS numbers that chunk's polygons: its polygon 0 is
         // triangle 1, and point 2, which both triangles have, is set in that one only.
         {"VMAD after a second POLS of one layer",
@@ -397,7 +407,7 @@ TEST(Lwo2Reader, MapsNameTheirPointsAndPolygonsInFileOrder)
         ASSERT_EQ(o.triangle_count, c.triangles);
         EXPECT_TRUE(record_consistent(o));
         for (const Corner& k : c.corners)
-            expect_corner(o, k.triangle, k.corner, k.uv);
+            expect_corner(o, k.triangle, k.corner, k.uv, k.set);
         CloseObj(o);
     }
 }

@@ -447,7 +447,7 @@ TEST(StartObject, FileNoReaderTakesGivesOneMessageAndAnEmptyObject)
     CloseObj(ob);
     EXPECT_EQ(load_start_object(path.c_str()), 1);
     // The status line says what happened, not that the file is loading.
-    EXPECT_EQ(last_status().rfind("Not loaded: " + path + ": not an LWOB, LWO2 or MOBJ object; assimp: ", 0), 0u)
+    EXPECT_EQ(last_status().rfind("Not loaded: " + path + ": not an LWOB, LWO2, LWO3 or MOBJ object; assimp: ", 0), 0u)
         << last_status();
     EXPECT_EQ(load_start_object((dir / "missing.lwo").string().c_str()), 1);
     EXPECT_EQ(last_status(), "Not loaded: " + (dir / "missing.lwo").string() + ": No such file or directory");
