@@ -5,10 +5,14 @@
 #include <QImage>
 #include <QTest>
 #include <QWheelEvent>
+#include <cstring>
+#include <vector>
 
 #include "editing/editing.h"
 #include "editing/history.h"
+#include "editing/uv_select.h"
 #include "editing/uv_view.h"
+#include "base/error.h"
 #include "panel/panel.h"
 #include "texture_window_fixtures.h"
 #include "texwin/texture_window.h"
@@ -50,6 +54,8 @@ protected:
         code = 0;
         ASSERT_TRUE(alloc_backing_bitmap(530, 530));
         edit_history.clear();
+        uv_select_mode = 0;
+        uv_selected.clear();
     }
 
     void TearDown() override
@@ -150,6 +156,148 @@ TEST_F(UvEditorTest, MiddleButtonAndSpacePanWithoutPicking)
     EXPECT_NEAR(u, u0, 1e-12);
     EXPECT_NEAR(v, v0, 1e-12);
     EXPECT_EQ(edit_history.steps(), 0u);
+}
+
+// A square chart of two triangles over 0.25..0.75 and a small triangle apart from it; in the
+// window at home a point (u, v) is picked at (3 + 256 u, 22 + 256 v).
+void make_square_layout()
+{
+    make_test_object(3);
+    ob.triangle_uvs[0] = {{{0.25f, 0.25f}, {0.75f, 0.25f}, {0.75f, 0.75f}}};
+    ob.triangle_uvs[1] = {{{0.25f, 0.25f}, {0.75f, 0.75f}, {0.25f, 0.75f}}};
+    ob.triangle_uvs[2] = {{{0.1f, 0.8f}, {0.2f, 0.8f}, {0.1f, 0.9f}}};
+}
+
+QPoint at_uv(double u, double v)
+{
+    return {int(3 + 256 * u), int(22 + 256 * v)};
+}
+
+int count_selected()
+{
+    return int(count_selection(uv_selected).corners);
+}
+
+class UvSelectModeTest : public UvEditorTest {
+protected:
+    void SetUp() override
+    {
+        UvEditorTest::SetUp();
+        make_square_layout();
+        Init_Window();
+        type('\t');
+        ASSERT_EQ(uv_select_mode, 1);
+    }
+
+    void type(char ch)
+    {
+        QTest::keyClick(win, ch);
+        ReakcjaWin();
+    }
+
+    void drag(QPoint from, QPoint to, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::mousePress(win, Qt::LeftButton, mods, from);
+        ReakcjaWin();
+        QTest::mouseMove(win, (from + to) / 2);
+        ReakcjaWin();
+        QTest::mouseMove(win, to);
+        ReakcjaWin();
+        QTest::mouseRelease(win, Qt::LeftButton, mods, to);
+        ReakcjaWin();
+    }
+};
+
+TEST_F(UvSelectModeTest, ClicksAndBoxesSelectAndNothingIsPicked)
+{
+    // A click on the shared corner takes it in both triangles.
+    click(at_uv(0.25, 0.25) + QPoint(1, 1));
+    EXPECT_EQ(count_selected(), 2);
+    EXPECT_EQ(uv_selected[0] + uv_selected[3], 2);
+    EXPECT_EQ(last_status(), "Selected: 2 corners, 0 triangles");
+    EXPECT_EQ(ob.triangle_uvs[0].corner[0].u, 0.25f);  // no pick in select mode
+    EXPECT_EQ(edit_history.steps(), 0u);
+    // Shift adds the small triangle, clicked inside; a click on empty space clears.
+    click(at_uv(0.12, 0.83), Qt::ShiftModifier);
+    EXPECT_EQ(count_selected(), 5);
+    EXPECT_EQ(last_status(), "Selected: 5 corners, 1 triangle");
+    // Selected corners are drawn in yellow.
+    const Mark m = mark_from_uv(0.2f, 0.8f, 256, 256);
+    EXPECT_EQ(px(m.x, m.y + 1), 0xffffff00u);
+    click(at_uv(0.95, 0.05));
+    EXPECT_EQ(count_selected(), 0);
+
+    // A box over the right side of the square; Shift adds a box over the small triangle.
+    drag(at_uv(0.6, 0.1), at_uv(0.9, 0.9));
+    EXPECT_EQ(count_selected(), 3);  // (0.75, 0.25) and (0.75, 0.75) twice
+    drag(at_uv(0.05, 0.7), at_uv(0.3, 0.95), Qt::ShiftModifier);
+    EXPECT_EQ(count_selected(), 7);  // and the small triangle's three, and (0.25, 0.75)
+
+    // Ctrl+A all, Ctrl+Shift+A none.
+    QTest::keyClick(win, Qt::Key_A, Qt::ControlModifier);
+    ReakcjaWin();
+    EXPECT_EQ(last_status(), "Selected: 9 corners, 3 triangles");
+    QTest::keyClick(win, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    ReakcjaWin();
+    EXPECT_EQ(count_selected(), 0);
+
+    // Zoomed in, a box selects in the view's coordinates.
+    wheel(at_uv(0.75, 0.75), 8);
+    drag(at_uv(0.75, 0.75) - QPoint(5, 5), at_uv(0.75, 0.75) + QPoint(5, 5));
+    EXPECT_EQ(count_selected(), 2);
+}
+
+TEST_F(UvSelectModeTest, RotateTheSquareAQuarterTurnThenUndoRestoresIt)
+{
+    std::vector<TriangleUV> start(ob.triangle_uvs, ob.triangle_uvs + 3);
+    drag(at_uv(0.2, 0.2), at_uv(0.8, 0.8));
+    ASSERT_EQ(count_selected(), 6);
+    // The centre is (0.5, 0.5) at (131, 150): from right of it to below it is a quarter turn.
+    QTest::mouseMove(win, QPoint(181, 150));
+    type('r');
+    QTest::mouseMove(win, QPoint(160, 180));
+    ReakcjaWin();
+    QTest::mouseMove(win, QPoint(131, 200));
+    ReakcjaWin();
+    type('\r');
+    for (int t = 0; t < 2; ++t)
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(ob.triangle_uvs[t].corner[k].u, 1.0f - start[t].corner[k].v);
+            EXPECT_EQ(ob.triangle_uvs[t].corner[k].v, start[t].corner[k].u);
+        }
+    EXPECT_EQ(edit_history.steps(), 1u);  // however many pointer moves
+    QTest::keyClick(win, Qt::Key_Z, Qt::ControlModifier);
+    ReakcjaWin();
+    EXPECT_EQ(std::memcmp(ob.triangle_uvs, start.data(), 3 * sizeof(TriangleUV)), 0);
+}
+
+TEST_F(UvSelectModeTest, EscapeAndTheRightButtonCancelAndADragMoves)
+{
+    std::vector<TriangleUV> start(ob.triangle_uvs, ob.triangle_uvs + 3);
+    drag(at_uv(0.05, 0.7), at_uv(0.3, 0.95));
+    ASSERT_EQ(count_selected(), 4);
+    QTest::mouseMove(win, QPoint(100, 100));
+    type('s');
+    QTest::mouseMove(win, QPoint(200, 200));
+    ReakcjaWin();
+    EXPECT_NE(std::memcmp(ob.triangle_uvs, start.data(), 3 * sizeof(TriangleUV)), 0);
+    type(0x1B);
+    EXPECT_EQ(std::memcmp(ob.triangle_uvs, start.data(), 3 * sizeof(TriangleUV)), 0);
+    type('g');
+    QTest::mouseMove(win, QPoint(140, 120));
+    ReakcjaWin();
+    QTest::mouseClick(win, Qt::RightButton, Qt::NoModifier, QPoint(140, 120));
+    ReakcjaWin();
+    ReakcjaWin();
+    EXPECT_EQ(std::memcmp(ob.triangle_uvs, start.data(), 3 * sizeof(TriangleUV)), 0);
+    EXPECT_EQ(edit_history.steps(), 0u);
+
+    // Dragging a selected corner moves the selection: 32 pixels right is 1/8 in u.
+    drag(at_uv(0.1, 0.8), at_uv(0.1, 0.8) + QPoint(32, 0));
+    EXPECT_EQ(ob.triangle_uvs[2].corner[1].u, 0.325f);
+    EXPECT_EQ(ob.triangle_uvs[1].corner[2].u, 0.375f);
+    EXPECT_EQ(ob.triangle_uvs[0].corner[0].u, 0.25f);
+    EXPECT_EQ(edit_history.steps(), 1u);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "images/images.h"
 #include "images/uv_layout.h"
 #include "base/error.h"
+#include "texture_window_edit.h"
 #include "texture_window_layout.h"
 #include "texture_window_widget.h"
 
@@ -134,6 +135,7 @@ int Init_Window()
 
 void close_texture_window()
 {
+    uv_edit_abandon();
     delete win;
     win = nullptr;
     forget_faint_layout_layer();
@@ -374,6 +376,7 @@ void redraw(bool uvs_unchanged)
                 painter.drawImage(QPoint(5, kPictureY), *layer, QRect(2, 0, WWIDTH - 2, WHEIGHT));
         }
 
+        draw_uv_selection(painter);
         painter.setPen(QPen(QColor(kPen2), 0));
         QFont font = win->font();
         font.setStyleStrategy(QFont::NoAntialias);

@@ -16,6 +16,9 @@ extern int16_t picture_loaded;
 // 1 (the start): Redraw lays every other triangle's edges faintly over the picture ("Show
 // all UVs" in the main panel); 0: only the selected triangle's outline.
 extern int32_t show_all_uvs;
+// 0 (the start): a click places the selected triangle's corner rog; 1 (Tab changes it): clicks
+// and boxes select corners and triangles, and "g", "r", "s" move, turn and scale them.
+extern int32_t uv_select_mode;
 
 // Message classes the window delivers, and the codes of the left button.
 enum : uint32_t {
@@ -114,6 +117,7 @@ void ReakcjaWin();
 enum : uint16_t {
     KEY_UNDO = 0x1A,
     KEY_REDO = 0x19,
+    KEY_SELECT_ALL = 0x01,  // Ctrl+A
 };
 
 // What the window needs of the program around it: the camera its keys move, what shows a

@@ -6,6 +6,7 @@
 #include "editing/object_version.h"
 #include "editing/uv_view.h"
 #include "texture_window.h"
+#include "texture_window_edit.h"
 #include "texture_window_widget.h"
 
 uint32_t clas = 0;
@@ -116,16 +117,25 @@ void ReakcjaWin()
             follow_pan();
             panning = false;
             taken = false;
-        } else if (message.code == MIDDLEUP || message.code == MENUDOWN || message.code == MENUUP) {
-            taken = false;  // nothing of the picking
         }
     }
+    // What the select mode takes ends a held pick, as any message does, and picks nothing.
+    if (taken && uv_edit_message(message)) {
+        taken = false;
+        clas = 0;
+        code = 0;
+    }
+    // The other buttons are nothing of the picking.
+    if (taken && message.clas == IDCMP_MOUSEBUTTONS && message.code != SELECTDOWN && message.code != SELECTUP)
+        taken = false;
     if (taken && message.clas == IDCMP_RAWKEY) {
         view_message(message);
         taken = false;
     }
     if (panning)
         follow_pan();
+    else
+        uv_edit_follow();
     if (taken) {
         clas = message.clas;
         code = message.code;

@@ -34,6 +34,8 @@ TextureWindow::TextureWindow(int client_width, int client_height)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
+    // The pointer is followed with no button held too: a transform follows it until a click.
+    setMouseTracking(true);
     resize(client_width, client_height);
     setMinimumSize(std::min(client_width, kSmallestArea + 8), std::min(client_height, kSmallestArea + 25));
     setMaximumSize(std::max(client_width, kLargestArea + 8), std::max(client_height, kLargestArea + 25));
@@ -196,6 +198,10 @@ void TextureWindow::keyPressEvent(QKeyEvent* event)
     }
     if (mods == (Qt::ControlModifier | Qt::ShiftModifier) && event->key() == Qt::Key_A) {
         post_message(IDCMP_RAWKEY, RAWKEY_SELECT_NONE);
+        return;
+    }
+    if (mods == Qt::ControlModifier && event->key() == Qt::Key_A) {
+        post_message(IDCMP_VANILLAKEY, KEY_SELECT_ALL);
         return;
     }
     if (mods == Qt::ControlModifier && event->key() == Qt::Key_Z) {
