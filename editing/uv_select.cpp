@@ -2,7 +2,9 @@
 #include "uv_select.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <unordered_map>
 
 std::vector<uint8_t> uv_selected;
 
@@ -102,6 +104,56 @@ void select_triangle(uint32_t t, bool toggle, std::vector<uint8_t>& selected)
         selected.assign(selected.size(), 0);
     for (int k = 0; k < 3; ++k)
         selected[first + k] = value;
+}
+
+namespace {
+// The bits of a corner's (u, v): equal coordinates give equal keys (0 and -0 apart, as the
+// layout keeps them apart too).
+uint64_t point_key(const UV& p)
+{
+    uint32_t u, v;
+    std::memcpy(&u, &p.u, 4);
+    std::memcpy(&v, &p.v, 4);
+    return (uint64_t(u) << 32) | v;
+}
+}  // namespace
+
+void select_chart(const TriangleUV* uvs, uint32_t triangle_count, uint32_t t, bool toggle,
+                  std::vector<uint8_t>& selected)
+{
+    fit_selection(selected, triangle_count);
+    if (t >= triangle_count)
+        return;
+    // The triangles at each point, then a walk from t through the points its triangles share.
+    std::unordered_multimap<uint64_t, uint32_t> at_point;
+    at_point.reserve(size_t(triangle_count) * 3);
+    for (uint32_t i = 0; i < triangle_count; ++i)
+        for (int k = 0; k < 3; ++k)
+            at_point.emplace(point_key(uvs[i].corner[k]), i);
+    std::vector<uint8_t> in_chart(triangle_count, 0);
+    std::vector<uint32_t> todo{t};
+    in_chart[t] = 1;
+    while (!todo.empty()) {
+        const uint32_t i = todo.back();
+        todo.pop_back();
+        for (int k = 0; k < 3; ++k) {
+            const auto range = at_point.equal_range(point_key(uvs[i].corner[k]));
+            for (auto it = range.first; it != range.second; ++it)
+                if (!in_chart[it->second]) {
+                    in_chart[it->second] = 1;
+                    todo.push_back(it->second);
+                }
+        }
+    }
+    const size_t first = size_t(t) * 3;
+    const bool all = selected[first] && selected[first + 1] && selected[first + 2];
+    const uint8_t value = toggle && all ? 0 : 1;
+    if (!toggle)
+        selected.assign(selected.size(), 0);
+    for (uint32_t i = 0; i < triangle_count; ++i)
+        if (in_chart[i])
+            for (int k = 0; k < 3; ++k)
+                selected[size_t(i) * 3 + k] = value;
 }
 
 bool selection_bounds(const TriangleUV* uvs, uint32_t triangle_count, const std::vector<uint8_t>& selected,

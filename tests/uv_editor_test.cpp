@@ -300,4 +300,23 @@ TEST_F(UvSelectModeTest, EscapeAndTheRightButtonCancelAndADragMoves)
     EXPECT_EQ(edit_history.steps(), 1u);
 }
 
+TEST_F(UvSelectModeTest, LSelectsTheChartUnderThePointerAndFFramesIt)
+{
+    QTest::mouseMove(win, at_uv(0.7, 0.3));
+    type('l');
+    EXPECT_EQ(last_status(), "Selected: 6 corners, 2 triangles");
+    // The square is half the area across: framed, it is shown twice as large, centred.
+    type('f');
+    EXPECT_EQ(texture_window_view().level, 4);
+    const UV centre = view_uv_from_pick(texture_window_view(), 131, 150, 256, 256);
+    EXPECT_FLOAT_EQ(centre.u, 0.5f);
+    EXPECT_FLOAT_EQ(centre.v, 0.5f);
+    // In pick mode "l" is the camera's key again and a click picks.
+    type('\t');
+    EXPECT_EQ(uv_select_mode, 0);
+    click({131, 150});
+    EXPECT_FLOAT_EQ(ob.triangle_uvs[0].corner[0].u, 0.5f);
+    EXPECT_EQ(edit_history.steps(), 1u);
+}
+
 }  // namespace

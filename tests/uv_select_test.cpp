@@ -102,6 +102,35 @@ TEST(UvSelect, ClickTakesThePointInEveryTriangleAndShiftToggles)
     EXPECT_EQ(selected_corners(sel), (std::vector<int>{6, 7, 8}));
 }
 
+TEST(UvSelect, ChartIsWhatSharedPointsJoin)
+{
+    // The square's two triangles share two points; a third triangle touches the small one at
+    // (0.2, 0.8) and a fourth lies alone.
+    std::vector<TriangleUV> uvs = layout();
+    uvs.push_back({{{0.2f, 0.8f}, {0.3f, 0.95f}, {0.2f, 0.95f}}});
+    uvs.push_back({{{0.9f, 0.9f}, {0.95f, 0.9f}, {0.9f, 0.95f}}});
+    struct Case {
+        uint32_t from;
+        std::vector<int> triangles;
+    };
+    const Case cases[] = {{0, {0, 1}}, {1, {0, 1}}, {2, {2, 3}}, {3, {2, 3}}, {4, {4}}};
+    for (const Case& c : cases) {
+        std::vector<uint8_t> sel;
+        select_chart(uvs.data(), 5, c.from, false, sel);
+        std::vector<int> expected;
+        for (int t : c.triangles)
+            for (int k = 0; k < 3; ++k)
+                expected.push_back(t * 3 + k);
+        EXPECT_EQ(selected_corners(sel), expected) << c.from;
+    }
+    std::vector<uint8_t> sel;
+    select_chart(uvs.data(), 5, 0, false, sel);
+    select_chart(uvs.data(), 5, 4, true, sel);
+    EXPECT_EQ(count_selection(sel).triangles, 3u);
+    select_chart(uvs.data(), 5, 1, true, sel);
+    EXPECT_EQ(selected_corners(sel), (std::vector<int>{12, 13, 14}));
+}
+
 TEST(UvSelect, QuarterTurnOfTheSquareMapsCornerToCorner)
 {
     std::vector<TriangleUV> uvs = layout();

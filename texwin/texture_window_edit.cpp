@@ -37,6 +37,7 @@ bool press_on_selected = false;
 Transform transform = Transform::None;
 bool transform_by_drag = false;  // ends when the button is let go
 QPoint transform_from;
+QPoint transform_last;  // where the pointer was when the transform was last applied
 double centre_u = 0, centre_v = 0;
 std::vector<TriangleUV> original;
 const TriangleUV* transformed_uvs = nullptr;  // the array the transform started on
@@ -112,6 +113,7 @@ void start_transform(Transform kind, bool by_drag)
     transform = kind;
     transform_by_drag = by_drag;
     transform_from = by_drag ? press_at : win->pointer();
+    transform_last = transform_from;
 }
 
 // The transform that the pointer asks for now; Ctrl snaps it.
@@ -158,6 +160,7 @@ UvAffine pointer_transform(QPoint p)
 
 void apply_transform(QPoint p)
 {
+    transform_last = p;
     transform_selection(original.data(), ob.triangle_uvs, ob.triangle_count, uv_selected, pointer_transform(p));
     object_changed();
     texture_window_follow_selection();
@@ -210,9 +213,29 @@ void frame_selection()
     set_texture_window_view(view_framing(texture_window_view(), lo_u, lo_v, hi_u, hi_v));
 }
 
+// "l": the chart under the pointer (a corner near it, or a triangle it is inside).
+void chart_under_pointer()
+{
+    if (!has_uvs() || transform != Transform::None)
+        return;
+    fit_selection(uv_selected, ob.triangle_count);
+    double u, v;
+    point_uv(win->pointer(), &u, &v);
+    const UvView& view = texture_window_view();
+    const int64_t c = corner_near(ob.triangle_uvs, ob.triangle_count, u, v, view_scale_u(view, WWIDTH),
+                                  view_scale_v(view, WHEIGHT), kClickRadius);
+    const int64_t t = c >= 0 ? c / 3 : triangle_at(ob.triangle_uvs, ob.triangle_count, u, v);
+    if (t < 0)
+        return;
+    const bool shift = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
+    select_chart(ob.triangle_uvs, ob.triangle_count, uint32_t(t), shift, uv_selected);
+    selection_changed();
+}
+
 bool key(uint16_t ch)
 {
     switch (ch) {
+    case 'l': chart_under_pointer(); return true;
     case 'g': start_transform(Transform::Move, false); return true;
     case 'r': start_transform(Transform::Rotate, false); return true;
     case 's': start_transform(Transform::Scale, false); return true;
@@ -315,7 +338,8 @@ void uv_edit_follow()
             original.clear();
             return;
         }
-        apply_transform(p);
+        if (p != transform_last)
+            apply_transform(p);
     } else if (press == Press::Box) {
         Redraw();
     }
