@@ -97,9 +97,10 @@ UvView view_framing(const UvView& view, double u_lo, double v_lo, double u_hi, d
     UvView out = view;
     const double du = u_hi - u_lo, dv = v_hi - v_lo;
     if (du > 0 || dv > 0) {
-        // The largest zoom at which the box fits: 1 / extent, as a whole level.
-        const double fit = std::min(du > 0 ? 1 / du : std::numeric_limits<double>::infinity(),
-                                    dv > 0 ? 1 / dv : std::numeric_limits<double>::infinity());
+        // The largest zoom at which the box fits with a tenth of its size to spare, so that
+        // corners on its edges are not on the area's border: 1 / (1.1 extent), as a whole level.
+        const double fit = std::min(du > 0 ? 1 / (1.1 * du) : std::numeric_limits<double>::infinity(),
+                                    dv > 0 ? 1 / (1.1 * dv) : std::numeric_limits<double>::infinity());
         out.level = std::clamp(static_cast<int>(std::floor(4 * std::log2(fit))), kViewLevelMin, kViewLevelMax);
     }
     const double half = 0.5 / view_zoom(out);

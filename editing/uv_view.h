@@ -38,6 +38,7 @@ Mark view_mark_from_uv(const UvView& view, float u, float v, int wwidth, int whe
 UvView view_zoomed(const UvView& view, int steps, double x, double y, int wwidth, int wheight);
 // The view moved with the pointer by (dx, dy) window pixels: the picture follows the pointer.
 UvView view_panned(const UvView& view, double dx, double dy, int wwidth, int wheight);
-// The view at the largest level that shows the box u_lo..u_hi, v_lo..v_hi whole, centred on it.
+// The view at the largest level that shows the box u_lo..u_hi, v_lo..v_hi whole with a margin
+// of a tenth of its size, centred on it.
 // A box of no size keeps the level and centres on it.
 UvView view_framing(const UvView& view, double u_lo, double v_lo, double u_hi, double v_hi);

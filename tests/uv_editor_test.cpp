@@ -230,6 +230,9 @@ TEST_F(UvSelectModeTest, ClicksAndBoxesSelectAndNothingIsPicked)
     // A box over the right side of the square; Shift adds a box over the small triangle.
     drag(at_uv(0.6, 0.1), at_uv(0.9, 0.9));
     EXPECT_EQ(count_selected(), 3);  // (0.75, 0.25) and (0.75, 0.75) twice
+    // The box is gone from the screen once the button is let go: nothing yellow on its left side.
+    for (int y = at_uv(0.6, 0.1).y(); y <= at_uv(0.9, 0.9).y(); ++y)
+        EXPECT_NE(px(at_uv(0.6, 0.1).x(), y), 0xffffff00u) << y;
     drag(at_uv(0.05, 0.7), at_uv(0.3, 0.95), Qt::ShiftModifier);
     EXPECT_EQ(count_selected(), 7);  // and the small triangle's three, and (0.25, 0.75)
 
@@ -305,9 +308,10 @@ TEST_F(UvSelectModeTest, LSelectsTheChartUnderThePointerAndFFramesIt)
     QTest::mouseMove(win, at_uv(0.7, 0.3));
     type('l');
     EXPECT_EQ(last_status(), "Selected: 6 corners, 2 triangles");
-    // The square is half the area across: framed, it is shown twice as large, centred.
+    // The square is half the area across: framed with its margin (1 / 0.55 = 1.82 at most),
+    // it is shown 2^(3/4) times as large, centred.
     type('f');
-    EXPECT_EQ(texture_window_view().level, 4);
+    EXPECT_EQ(texture_window_view().level, 3);
     const UV centre = view_uv_from_pick(texture_window_view(), 131, 150, 256, 256);
     EXPECT_FLOAT_EQ(centre.u, 0.5f);
     EXPECT_FLOAT_EQ(centre.v, 0.5f);

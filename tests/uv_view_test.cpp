@@ -104,9 +104,10 @@ TEST(UvView, PanFollowsThePointerAndFramingCentres)
     EXPECT_NEAR(u2, u, 1e-12);
     EXPECT_NEAR(v2, v, 1e-12);
 
-    // A box a quarter across: zoom 4, its centre in the middle of the area.
+    // A box a quarter across, 1.1 times that with its margin: the largest zoom 2^(level/4) at
+    // most 1 / 0.275 = 3.64 is 2^(7/4) = 3.36; its centre in the middle of the area.
     const UvView framed = view_framing(view, 0.5, 0.25, 0.75, 0.5);
-    EXPECT_EQ(framed.level, 8);
+    EXPECT_EQ(framed.level, 7);
     texel_under(framed, 3 + 128, 22 + 128, 256, 256, &u, &v);
     EXPECT_NEAR(u, 0.625, 1e-12);
     EXPECT_NEAR(v, 0.375, 1e-12);

@@ -295,17 +295,20 @@ bool uv_edit_message(const WinMessage& message)
             press_on_selected = c >= 0 && uv_selected[size_t(c)];
         }
         return true;
-    case SELECTUP:
+    case SELECTUP: {
+        // The press ends first, so that the redraw after the selection shows no box.
+        const Press ended = press;
+        press = Press::None;
         if (transform != Transform::None && transform_by_drag) {
             apply_transform(message.position);
             finish_transform();
-        } else if (press == Press::Pending && has_uvs()) {
+        } else if (ended == Press::Pending && has_uvs()) {
             click(press_at, press_shift);
-        } else if (press == Press::Box && has_uvs()) {
+        } else if (ended == Press::Box && has_uvs()) {
             box(press_at, message.position, press_shift);
         }
-        press = Press::None;
         return true;
+    }
     case MENUDOWN:
         cancel_transform();
         if (press == Press::Box) {
