@@ -295,6 +295,30 @@ TEST_F(UvSelectModeTest, EscapeAndTheRightButtonCancelAndADragMoves)
     EXPECT_EQ(std::memcmp(ob.triangle_uvs, start.data(), 3 * sizeof(TriangleUV)), 0);
     EXPECT_EQ(edit_history.steps(), 0u);
 
+    // Undo in the middle of a transform ends it first: the pick before it is taken back and
+    // nothing of the transform stays.
+    type('\t');
+    click(at_uv(0.5, 0.5));  // the active corner, "1" of triangle 0
+    type('\t');
+    const std::vector<TriangleUV> picked(ob.triangle_uvs, ob.triangle_uvs + 3);
+    ASSERT_EQ(edit_history.steps(), 1u);
+    type('g');
+    QTest::mouseMove(win, QPoint(150, 130));
+    ReakcjaWin();
+    QTest::keyClick(win, Qt::Key_Z, Qt::ControlModifier);
+    ReakcjaWin();
+    EXPECT_EQ(std::memcmp(ob.triangle_uvs, start.data(), 3 * sizeof(TriangleUV)), 0);
+    QTest::mouseMove(win, QPoint(170, 110));
+    ReakcjaWin();
+    type('\r');
+    EXPECT_EQ(std::memcmp(ob.triangle_uvs, start.data(), 3 * sizeof(TriangleUV)), 0);
+    QTest::keyClick(win, Qt::Key_Y, Qt::ControlModifier);
+    ReakcjaWin();
+    EXPECT_EQ(std::memcmp(ob.triangle_uvs, picked.data(), 3 * sizeof(TriangleUV)), 0);
+    QTest::keyClick(win, Qt::Key_Z, Qt::ControlModifier);
+    ReakcjaWin();
+    edit_history.clear();
+
     // Dragging a selected corner moves the selection: 32 pixels right is 1/8 in u.
     drag(at_uv(0.1, 0.8), at_uv(0.1, 0.8) + QPoint(32, 0));
     EXPECT_EQ(ob.triangle_uvs[2].corner[1].u, 0.325f);

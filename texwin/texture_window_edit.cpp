@@ -268,6 +268,12 @@ bool uv_edit_message(const WinMessage& message)
         }
         return true;
     }
+    // Undo and redo trade the coordinates the transform started from: it ends without an edit
+    // first, and they go on to the history.
+    if (message.clas == IDCMP_VANILLAKEY && (message.code == KEY_UNDO || message.code == KEY_REDO)) {
+        uv_edit_abandon();
+        return false;
+    }
     if (!uv_select_mode || !win)
         return false;
     if (message.clas == IDCMP_VANILLAKEY)
