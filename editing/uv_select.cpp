@@ -184,6 +184,36 @@ bool selection_bounds(const TriangleUV* uvs, uint32_t triangle_count, const std:
     return any;
 }
 
+uint64_t weld_selection(const MeshTriangle* triangles, TriangleUV* uvs, uint32_t triangle_count,
+                        const std::vector<uint8_t>& selected)
+{
+    if (!triangles || !uvs || selected.size() != size_t(triangle_count) * 3)
+        return 0;
+    struct Sum {
+        double u = 0, v = 0;
+        uint64_t n = 0;
+    };
+    std::unordered_map<int32_t, Sum> sums;
+    for (size_t i = 0; i < selected.size(); ++i)
+        if (selected[i]) {
+            Sum& s = sums[triangles[i / 3].vertex[i % 3]];
+            s.u += uvs[i / 3].corner[i % 3].u;
+            s.v += uvs[i / 3].corner[i % 3].v;
+            ++s.n;
+        }
+    uint64_t changed = 0;
+    for (size_t i = 0; i < selected.size(); ++i)
+        if (selected[i]) {
+            const Sum& s = sums[triangles[i / 3].vertex[i % 3]];
+            const UV mean = {static_cast<float>(s.u / s.n), static_cast<float>(s.v / s.n)};
+            UV& p = uvs[i / 3].corner[i % 3];
+            if (std::memcmp(&p, &mean, sizeof mean) != 0)
+                ++changed;
+            p = mean;
+        }
+    return changed;
+}
+
 UvAffine uv_move(double du, double dv)
 {
     return {1, 0, 0, 1, du, dv};

@@ -58,6 +58,12 @@ UvAffine uv_move(double du, double dv);
 UvAffine uv_rotate(double cu, double cv, double degrees);
 UvAffine uv_scale(double cu, double cv, double factor);
 
+// Weld: the selected corners of each point of the object (the same vertex index in triangles)
+// all get the mean of their (u, v), worked out in double precision. Returns how many corners
+// changed.
+uint64_t weld_selection(const MeshTriangle* triangles, TriangleUV* uvs, uint32_t triangle_count,
+                        const std::vector<uint8_t>& selected);
+
 // Writes into to each selected corner of from transformed, stored as single precision; the
 // other corners of to are left as they are.
 void transform_selection(const TriangleUV* from, TriangleUV* to, uint32_t triangle_count,

@@ -327,6 +327,24 @@ TEST_F(UvSelectModeTest, EscapeAndTheRightButtonCancelAndADragMoves)
     EXPECT_EQ(edit_history.steps(), 1u);
 }
 
+TEST_F(UvSelectModeTest, WWeldsThePointsOfTheSelectionAsOneStep)
+{
+    const MeshTriangle points[3] = {{{0, 1, 2}}, {{0, 2, 3}}, {{4, 5, 6}}};
+    std::memcpy(ob.triangles, points, sizeof points);
+    ob.triangle_uvs[1].corner[0] = {0.375f, 0.25f};  // point 0 apart in the second triangle
+    const std::vector<TriangleUV> start(ob.triangle_uvs, ob.triangle_uvs + 3);
+    QTest::keyClick(win, Qt::Key_A, Qt::ControlModifier);
+    ReakcjaWin();
+    type('w');
+    EXPECT_EQ(ob.triangle_uvs[0].corner[0].u, 0.3125f);
+    EXPECT_EQ(ob.triangle_uvs[1].corner[0].u, 0.3125f);
+    EXPECT_EQ(ob.triangle_uvs[0].corner[2].u, 0.75f);  // point 2, at one place already
+    EXPECT_EQ(edit_history.steps(), 1u);
+    QTest::keyClick(win, Qt::Key_Z, Qt::ControlModifier);
+    ReakcjaWin();
+    EXPECT_EQ(std::memcmp(ob.triangle_uvs, start.data(), 3 * sizeof(TriangleUV)), 0);
+}
+
 TEST_F(UvSelectModeTest, LSelectsTheChartUnderThePointerAndFFramesIt)
 {
     QTest::mouseMove(win, at_uv(0.7, 0.3));

@@ -179,6 +179,31 @@ TEST(UvSelect, MoveAndScaleAboutTheCentre)
     EXPECT_EQ(uvs[0].corner[1].v, 0.0f);
 }
 
+TEST(UvSelect, WeldGivesEachPointTheMeanOfItsSelectedCorners)
+{
+    // Point 0 is a corner of three triangles at three places; point 1 of two; point 2 of one.
+    const MeshTriangle triangles[3] = {{{0, 1, 2}}, {{0, 1, 3}}, {{0, 4, 5}}};
+    std::vector<TriangleUV> uvs = {
+        {{{0.1f, 0.2f}, {0.5f, 0.5f}, {0.9f, 0.9f}}},
+        {{{0.3f, 0.4f}, {0.7f, 0.5f}, {0.2f, 0.2f}}},
+        {{{0.5f, 0.9f}, {0.6f, 0.6f}, {0.8f, 0.8f}}},
+    };
+    const std::vector<TriangleUV> before = uvs;
+    // Point 0 in triangles 0 and 1 only, point 1 in both, point 2.
+    std::vector<uint8_t> sel = {1, 1, 1, 1, 1, 0, 0, 0, 0};
+    EXPECT_EQ(weld_selection(triangles, uvs.data(), 3, sel), 4u);
+    const float u0 = float((double(0.1f) + double(0.3f)) / 2), v0 = float((double(0.2f) + double(0.4f)) / 2);
+    EXPECT_EQ(uvs[0].corner[0].u, u0);
+    EXPECT_EQ(uvs[1].corner[0].v, v0);
+    EXPECT_EQ(uvs[0].corner[1].u, float((double(0.5f) + double(0.7f)) / 2));
+    EXPECT_EQ(uvs[1].corner[1].v, 0.5f);
+    EXPECT_EQ(uvs[0].corner[2].u, 0.9f);  // alone at its point: its own mean
+    EXPECT_EQ(uvs[2].corner[0].u, 0.5f);  // point 0, not selected here: left alone
+    EXPECT_EQ(std::memcmp(&uvs[2], &before[2], sizeof(TriangleUV)), 0);
+    // Welded again, nothing changes.
+    EXPECT_EQ(weld_selection(triangles, uvs.data(), 3, sel), 0u);
+}
+
 TEST(UvSelect, ATransformRecordedAsOneStepUndoesBitForBit)
 {
     MeshObject object{};

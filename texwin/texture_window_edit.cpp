@@ -232,9 +232,28 @@ void chart_under_pointer()
     selection_changed();
 }
 
+// "w": the selected corners of each point get their mean; one step of the history.
+void weld()
+{
+    if (!has_uvs() || !ob.triangles || transform != Transform::None)
+        return;
+    fit_selection(uv_selected, ob.triangle_count);
+    std::vector<TriangleUV> welded(ob.triangle_uvs, ob.triangle_uvs + ob.triangle_count);
+    if (weld_selection(ob.triangles, welded.data(), ob.triangle_count, uv_selected) == 0)
+        return;
+    edit_history.begin_coords(ob, current_selection());
+    std::memcpy(ob.triangle_uvs, welded.data(), welded.size() * sizeof(TriangleUV));
+    edit_history.end_edit(ob, current_selection());
+    object_changed();
+    if (texwin_host().edited)
+        texwin_host().edited();
+    texture_window_follow_selection();
+}
+
 bool key(uint16_t ch)
 {
     switch (ch) {
+    case 'w': weld(); return true;
     case 'l': chart_under_pointer(); return true;
     case 'g': start_transform(Transform::Move, false); return true;
     case 'r': start_transform(Transform::Rotate, false); return true;
