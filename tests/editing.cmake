@@ -1,4 +1,6 @@
 polyskin_test(NAME grid_projection_test SOURCES grid_projection_test.cpp LIBS ps_editing LABELS core)
 polyskin_test(NAME bounds_test SOURCES bounds_test.cpp LIBS ps_editing LABELS core)
 polyskin_test(NAME selection_test SOURCES selection_test.cpp LIBS ps_editing LABELS core)
+polyskin_test(NAME uv_view_test SOURCES uv_view_test.cpp LIBS ps_editing LABELS core)
+polyskin_test(NAME uv_select_test SOURCES uv_select_test.cpp LIBS ps_editing LABELS core)
 polyskin_test(NAME history_test SOURCES history_test.cpp LIBS ps_editing LABELS core)

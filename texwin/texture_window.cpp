@@ -9,8 +9,11 @@
 #include <cstring>
 
 #include "editing/editing.h"
+#include "editing/uv_view.h"
 #include "images/images.h"
+#include "images/uv_layout.h"
 #include "base/error.h"
+#include "texture_window_edit.h"
 #include "texture_window_layout.h"
 #include "texture_window_widget.h"
 
@@ -36,6 +39,15 @@ QSize scaled_size;
 // Counts the changes of the bitmap's pixels, so that what is made from them knows when to
 // be made again.
 uint64_t bitmap_generation = 0;
+
+// The view of the (u, v) plane; home until the wheel, a pan or a key moves it, and never saved.
+UvView view;
+// The drawing area's picture as the view shows it, when the view is away from home: made
+// again when the view or the bitmap changed.
+QImage zoomed;
+UvView zoomed_view;
+uint64_t zoomed_from = 0, zoomed_generation = 0;
+bool zoomed_made = false;
 
 // Makes bitmap at least WWIDTH x WHEIGHT, so that nothing is ever scaled into it or copied
 // from it beyond its edges. False when there is no bitmap.
@@ -123,6 +135,7 @@ int Init_Window()
 
 void close_texture_window()
 {
+    uv_edit_abandon();
     delete win;
     win = nullptr;
     forget_faint_layout_layer();
@@ -204,13 +217,24 @@ void place_selection_marks()
         return;
     const TriangleUV& uv = ob.triangle_uvs[wyb_trojkat];
     for (int k = 0; k < 3; ++k)
-        wybrany_trojkat[k] = mark_from_uv(uv.corner[k].u, uv.corner[k].v, WWIDTH, WHEIGHT);
+        wybrany_trojkat[k] = view_mark_from_uv(view, uv.corner[k].u, uv.corner[k].v, WWIDTH, WHEIGHT);
 }
 
 void texture_window_follow_selection()
 {
     place_selection_marks();
     Redraw();
+}
+
+const UvView& texture_window_view()
+{
+    return view;
+}
+
+void set_texture_window_view(const UvView& new_view)
+{
+    view = new_view;
+    texture_window_follow_selection();
 }
 
 const QImage* texture_window_picture()
@@ -292,6 +316,32 @@ QPoint number_place(const Mark& mark, const QFontMetrics& metrics, const char* t
     return {std::max(left, std::min(mark.x, right)), std::max(top, std::min(mark.y, bottom))};
 }
 
+// The picture as the view shows it, drawing area sized: texels stay sharp at any zoom.
+const QImage* zoomed_picture()
+{
+    const bool same = zoomed_made && zoomed_view.level == view.level && zoomed_view.u0 == view.u0 &&
+                      zoomed_view.v0 == view.v0 && zoomed_from == bitmap_generation &&
+                      zoomed.size() == QSize(WWIDTH, WHEIGHT);
+    if (same)
+        return &zoomed;
+    zoomed = QImage(WWIDTH, WHEIGHT, QImage::Format_RGB888);
+    zoomed_made = !zoomed.isNull();
+    if (!zoomed_made)
+        return nullptr;
+    zoomed.fill(QColor(kPen1));
+    {
+        QPainter painter(&zoomed);
+        const double su = view_scale_u(view, WWIDTH), sv = view_scale_v(view, WHEIGHT);
+        const QImage& from = source_picture.isNull() ? *bitmap : source_picture;
+        const QRectF source = source_picture.isNull() ? QRectF(0, 0, WWIDTH, WHEIGHT) : QRectF(from.rect());
+        painter.drawImage(QRectF(-view.u0 * su, -view.v0 * sv, su, sv), from, source);
+    }
+    zoomed_view = view;
+    zoomed_from = bitmap_generation;
+    ++zoomed_generation;
+    return &zoomed;
+}
+
 void redraw(bool uvs_unchanged)
 {
     if (!win)
@@ -302,14 +352,23 @@ void redraw(bool uvs_unchanged)
     win->repaint_frame(QRect(kPictureX, kPictureY, WWIDTH, WHEIGHT));
     {
         QPainter painter(&win->screen());
-        const bool picture = bitmap && picture_loaded == 1;
+        const bool home = view_at_home(view);
+        const QImage* shown = bitmap && picture_loaded == 1 ? (home ? bitmap : zoomed_picture()) : nullptr;
+        const bool picture = shown != nullptr;
+        // The corners where the window draws them: at the marks' place (WWIDTH * u + 5,
+        // WHEIGHT * v + 20 in the window at home, whose drawing area starts at (3, 22)), so that
+        // a line through a mark gives the mark's pixel (where the outline runs) at least half
+        // its share.
+        const double su = view_scale_u(view, WWIDTH), sv = view_scale_v(view, WHEIGHT);
+        const UvPlacement at = {2.0 - view.u0 * su, -2.0 - view.v0 * sv, su, sv};
         // Every other triangle's edges, faintly, made again only when they or the picture changed.
-        const QImage* layer = faint_layout_layer(picture ? bitmap : nullptr, bitmap_generation, kPen1, uvs_unchanged);
+        const QImage* layer = faint_layout_layer(shown, home ? bitmap_generation : ~zoomed_generation, kPen1,
+                                                 uvs_unchanged, at);
         if (picture) {
             if (layer)
                 painter.drawImage(QPoint(kPictureX, kPictureY), *layer);
             else
-                show_bitmap(painter);
+                painter.drawImage(QPoint(kPictureX, kPictureY), *shown, QRect(0, 0, WWIDTH, WHEIGHT));
         } else {
             fill_pen1(painter, 5, 20, WWIDTH + 3, WHEIGHT + 22);
             // The layer over the part the fill covers, from column 5.
@@ -317,6 +376,7 @@ void redraw(bool uvs_unchanged)
                 painter.drawImage(QPoint(5, kPictureY), *layer, QRect(2, 0, WWIDTH - 2, WHEIGHT));
         }
 
+        draw_uv_selection(painter);
         painter.setPen(QPen(QColor(kPen2), 0));
         QFont font = win->font();
         font.setStyleStrategy(QFont::NoAntialias);

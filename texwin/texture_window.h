@@ -7,6 +7,7 @@
 #include "editing/editing.h"
 
 class QImage;
+struct UvView;
 class TextureWindow;
 
 extern TextureWindow* win;   // the open window, or null
@@ -15,6 +16,9 @@ extern int16_t picture_loaded;
 // 1 (the start): Redraw lays every other triangle's edges faintly over the picture ("Show
 // all UVs" in the main panel); 0: only the selected triangle's outline.
 extern int32_t show_all_uvs;
+// 0 (the start): a click places the selected triangle's corner rog; 1 (Tab changes it): clicks
+// and boxes select corners and triangles, and "g", "r", "s" move, turn and scale them.
+extern int32_t uv_select_mode;
 
 // Message classes the window delivers, and the codes of the left button.
 enum : uint32_t {
@@ -26,6 +30,26 @@ enum : uint32_t {
 enum : uint16_t {
     SELECTDOWN = 0x68,
     SELECTUP = 0xE8,
+    MENUDOWN = 0x69,  // the right button
+    MENUUP = 0xE9,
+    MIDDLEDOWN = 0x6A,
+    MIDDLEUP = 0xEA,
+};
+// Keys and wheel steps that make no character come as raw keys with these codes.
+enum : uint32_t {
+    IDCMP_RAWKEY = 0x00000400,
+};
+enum : uint16_t {
+    RAWKEY_HOME = 0x70,
+    RAWKEY_SELECT_NONE = 0x71,  // Ctrl+Shift+A
+    RAWKEY_WHEEL_UP = 0x7A,
+    RAWKEY_WHEEL_DOWN = 0x7B,
+};
+// Qualifiers of a message: the keys held when it was made.
+enum : uint16_t {
+    QUALIFIER_SHIFT = 0x0001,
+    QUALIFIER_CONTROL = 0x0008,
+    QUALIFIER_SPACE = 0x0100,
 };
 
 // Class and code of the last message the window delivered; they keep their values from one
@@ -79,6 +103,9 @@ void redraw_after_pick();
 void place_selection_marks();
 // The marks placed again, then Redraw: after the coordinates or the size changed.
 void texture_window_follow_selection();
+// The view of the (u, v) plane (zoom and pan); setting it places the marks again and redraws.
+const UvView& texture_window_view();
+void set_texture_window_view(const UvView& view);
 // The picture last loaded into the window at its own size, or null before any.
 const QImage* texture_window_picture();
 // Takes at most one message of the window and acts on it; repeats a held pick. Each press
@@ -90,6 +117,7 @@ void ReakcjaWin();
 enum : uint16_t {
     KEY_UNDO = 0x1A,
     KEY_REDO = 0x19,
+    KEY_SELECT_ALL = 0x01,  // Ctrl+A
 };
 
 // What the window needs of the program around it: the camera its keys move, what shows a

@@ -25,6 +25,7 @@ struct Source {
     uint32_t triangle_count = 0;
     uint32_t selected = 0;
     int width = 0, height = 0;
+    double at_x = 0, at_y = 0, at_width = 0, at_height = 0;
     uint64_t checksum = 0;
 
     bool operator==(const Source&) const = default;
@@ -73,14 +74,15 @@ void forget_faint_layout_layer()
 }
 
 const QImage* faint_layout_layer(const QImage* picture, uint64_t picture_generation, uint32_t pen1,
-                                 bool uvs_unchanged)
+                                 bool uvs_unchanged, const UvPlacement& at)
 {
     const uint32_t selected = wyb_trojkat;
     const uint32_t others = ob.triangle_count - (selected < ob.triangle_count ? 1 : 0);
     if (show_all_uvs == 0 || !ob.triangle_uvs || others == 0 || WWIDTH <= 0 || WHEIGHT <= 0)
         return nullptr;
 
-    Source now = {picture, picture_generation, pen1, ob.triangle_uvs, ob.triangle_count, selected, WWIDTH, WHEIGHT, 0};
+    Source now = {picture, picture_generation, pen1, ob.triangle_uvs, ob.triangle_count, selected, WWIDTH, WHEIGHT,
+                  at.x,    at.y,                at.width, at.height, 0};
     // After a pick only the selected triangle, which the layer leaves out, has moved.
     now.checksum = made && uvs_unchanged && made_from.uvs == now.uvs && made_from.triangle_count == now.triangle_count &&
                            made_from.selected == now.selected
@@ -98,10 +100,6 @@ const QImage* faint_layout_layer(const QImage* picture, uint64_t picture_generat
     made = !layer.isNull();
     if (!made)
         return nullptr;
-    // The corners where the window draws them: at the marks' place (WWIDTH * u + 5,
-    // WHEIGHT * v + 20 in the window, whose drawing area starts at (3, 22)), so that a line
-    // through a mark gives the mark's pixel (where the outline runs) at least half its share.
-    const UvPlacement at = {2.0, -2.0, static_cast<double>(WWIDTH), static_cast<double>(WHEIGHT)};
     draw_uv_edges(layer, layer.rect(), at, ob.triangle_uvs, ob.triangle_count, kFaint, selected);
     made_from = now;
     return &layer;

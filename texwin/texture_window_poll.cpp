@@ -4,7 +4,9 @@
 #include "editing/editing.h"
 #include "editing/history.h"
 #include "editing/object_version.h"
+#include "editing/uv_view.h"
 #include "texture_window.h"
+#include "texture_window_edit.h"
 #include "texture_window_widget.h"
 
 uint32_t clas = 0;
@@ -15,6 +17,11 @@ uint16_t code = 0;
 static bool button_held = false;
 
 static TexwinHost host;
+
+// A pan under way (the middle button, or Space with the left button): where the pointer was
+// at the last poll.
+static bool panning = false;
+static QPoint pan_from;
 
 void set_texwin_host(const TexwinHost& new_host)
 {
@@ -33,13 +40,35 @@ void pick(QPoint at)
     if (!pick_accepted(at.x(), at.y(), WWIDTH, WHEIGHT) || rog < 0 || rog > 2)
         return;
     wybrany_trojkat[rog] = {at.x(), at.y()};
-    const UV uv = uv_from_pick(at.x(), at.y(), WWIDTH, WHEIGHT);
+    const UV uv = view_uv_from_pick(texture_window_view(), at.x(), at.y(), WWIDTH, WHEIGHT);
     if (ob.triangle_uvs && wyb_trojkat < ob.triangle_count) {
         edit_history.before_pick(ob, current_selection());
         ob.triangle_uvs[wyb_trojkat].corner[rog] = uv;
         object_changed();
     }
     redraw_after_pick();
+}
+
+// The wheel, Home and the pan: the view, in every mode.
+void view_message(const WinMessage& message)
+{
+    if (message.clas == IDCMP_RAWKEY && (message.code == RAWKEY_WHEEL_UP || message.code == RAWKEY_WHEEL_DOWN)) {
+        const QPoint at = message.position;
+        set_texture_window_view(view_zoomed(texture_window_view(), message.code == RAWKEY_WHEEL_UP ? 1 : -1, at.x(),
+                                            at.y(), WWIDTH, WHEIGHT));
+    } else if (message.clas == IDCMP_RAWKEY && message.code == RAWKEY_HOME) {
+        set_texture_window_view(UvView{});
+    }
+}
+
+void follow_pan()
+{
+    const QPoint now = win->pointer();
+    if (now == pan_from)
+        return;
+    set_texture_window_view(
+        view_panned(texture_window_view(), now.x() - pan_from.x(), now.y() - pan_from.y(), WWIDTH, WHEIGHT));
+    pan_from = now;
 }
 
 void key(int ch)
@@ -71,10 +100,42 @@ void ReakcjaWin()
 {
     if (!win) {
         button_held = false;
+        panning = false;
         return;
     }
     WinMessage message;
-    const bool taken = win->take_message(&message);
+    bool taken = win->take_message(&message);
+    // A pan takes the buttons that started it and ended it: they neither pick nor end a pick.
+    if (taken && message.clas == IDCMP_MOUSEBUTTONS) {
+        const bool pan_press = message.code == MIDDLEDOWN ||
+                               (message.code == SELECTDOWN && (message.qualifier & QUALIFIER_SPACE) && !panning);
+        if (pan_press) {
+            panning = true;
+            pan_from = message.position;
+            taken = false;
+        } else if (panning && (message.code == MIDDLEUP || message.code == SELECTUP)) {
+            follow_pan();
+            panning = false;
+            taken = false;
+        }
+    }
+    // What the select mode takes ends a held pick, as any message does, and picks nothing.
+    if (taken && uv_edit_message(message)) {
+        taken = false;
+        clas = 0;
+        code = 0;
+    }
+    // The other buttons are nothing of the picking.
+    if (taken && message.clas == IDCMP_MOUSEBUTTONS && message.code != SELECTDOWN && message.code != SELECTUP)
+        taken = false;
+    if (taken && message.clas == IDCMP_RAWKEY) {
+        view_message(message);
+        taken = false;
+    }
+    if (panning)
+        follow_pan();
+    else
+        uv_edit_follow();
     if (taken) {
         clas = message.clas;
         code = message.code;

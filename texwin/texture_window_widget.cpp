@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -33,6 +34,8 @@ TextureWindow::TextureWindow(int client_width, int client_height)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
+    // The pointer is followed with no button held too: a transform follows it until a click.
+    setMouseTracking(true);
     resize(client_width, client_height);
     setMinimumSize(std::min(client_width, kSmallestArea + 8), std::min(client_height, kSmallestArea + 25));
     setMaximumSize(std::max(client_width, kLargestArea + 8), std::max(client_height, kLargestArea + 25));
@@ -66,7 +69,7 @@ void TextureWindow::post_message(uint32_t clas, uint16_t code)
     }
     if (queue_.size() >= kQueueLimit)
         return;
-    queue_.push_back({clas, code, pointer_});
+    queue_.push_back({clas, code, pointer_, qualifier_});
 }
 
 void TextureWindow::repaint_frame(const QRect& inner)
@@ -108,18 +111,66 @@ void TextureWindow::paintEvent(QPaintEvent* event)
     painter.drawImage(event->rect(), screen_, event->rect());
 }
 
+namespace {
+uint16_t qualifier_of(Qt::KeyboardModifiers mods, uint16_t held)
+{
+    uint16_t q = held & QUALIFIER_SPACE;
+    if (mods & Qt::ShiftModifier)
+        q |= QUALIFIER_SHIFT;
+    if (mods & Qt::ControlModifier)
+        q |= QUALIFIER_CONTROL;
+    return q;
+}
+}  // namespace
+
 void TextureWindow::mousePressEvent(QMouseEvent* event)
 {
     pointer_ = event->position().toPoint();
+    qualifier_ = qualifier_of(event->modifiers(), qualifier_);
     if (event->button() == Qt::LeftButton)
         post_message(IDCMP_MOUSEBUTTONS, SELECTDOWN);
+    else if (event->button() == Qt::MiddleButton)
+        post_message(IDCMP_MOUSEBUTTONS, MIDDLEDOWN);
+    else if (event->button() == Qt::RightButton)
+        post_message(IDCMP_MOUSEBUTTONS, MENUDOWN);
 }
 
 void TextureWindow::mouseReleaseEvent(QMouseEvent* event)
 {
     pointer_ = event->position().toPoint();
+    qualifier_ = qualifier_of(event->modifiers(), qualifier_);
     if (event->button() == Qt::LeftButton)
         post_message(IDCMP_MOUSEBUTTONS, SELECTUP);
+    else if (event->button() == Qt::MiddleButton)
+        post_message(IDCMP_MOUSEBUTTONS, MIDDLEUP);
+    else if (event->button() == Qt::RightButton)
+        post_message(IDCMP_MOUSEBUTTONS, MENUUP);
+}
+
+void TextureWindow::wheelEvent(QWheelEvent* event)
+{
+    pointer_ = event->position().toPoint();
+    qualifier_ = qualifier_of(event->modifiers(), qualifier_);
+    // One step for every 15 degrees the wheel turns (120 eighths of a degree).
+    wheel_ += event->angleDelta().y();
+    for (; wheel_ >= 120; wheel_ -= 120)
+        post_message(IDCMP_RAWKEY, RAWKEY_WHEEL_UP);
+    for (; wheel_ <= -120; wheel_ += 120)
+        post_message(IDCMP_RAWKEY, RAWKEY_WHEEL_DOWN);
+    event->accept();
+}
+
+void TextureWindow::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat())
+        qualifier_ &= ~QUALIFIER_SPACE;
+    QWidget::keyReleaseEvent(event);
+}
+
+void TextureWindow::focusOutEvent(QFocusEvent* event)
+{
+    qualifier_ &= ~QUALIFIER_SPACE;
+    QWidget::focusOutEvent(event);
 }
 
 void TextureWindow::mouseMoveEvent(QMouseEvent* event)
@@ -134,6 +185,25 @@ void TextureWindow::keyPressEvent(QKeyEvent* event)
     // Undo and redo come as the characters of Ctrl+Z and Ctrl+Y whatever text the keyboard
     // gives them; Ctrl+Shift+Z, which makes the same character as Ctrl+Z, is redo too.
     const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    qualifier_ = qualifier_of(mods, qualifier_);
+    if (event->key() == Qt::Key_Space) {
+        // Held, Space makes the left button pan; a repeat makes no more messages.
+        if (event->isAutoRepeat())
+            return;
+        qualifier_ |= QUALIFIER_SPACE;
+    }
+    if (event->key() == Qt::Key_Home) {
+        post_message(IDCMP_RAWKEY, RAWKEY_HOME);
+        return;
+    }
+    if (mods == (Qt::ControlModifier | Qt::ShiftModifier) && event->key() == Qt::Key_A) {
+        post_message(IDCMP_RAWKEY, RAWKEY_SELECT_NONE);
+        return;
+    }
+    if (mods == Qt::ControlModifier && event->key() == Qt::Key_A) {
+        post_message(IDCMP_VANILLAKEY, KEY_SELECT_ALL);
+        return;
+    }
     if (mods == Qt::ControlModifier && event->key() == Qt::Key_Z) {
         post_message(IDCMP_VANILLAKEY, KEY_UNDO);
         return;

@@ -17,6 +17,7 @@ struct WinMessage {
     uint32_t clas;
     uint16_t code;
     QPoint position;
+    uint16_t qualifier = 0;
 };
 
 class TextureWindow : public QWidget {
@@ -50,6 +51,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -58,5 +62,7 @@ private:
     QImage screen_;
     std::deque<WinMessage> queue_;
     QPoint pointer_;
+    uint16_t qualifier_ = 0;
+    int wheel_ = 0;  // eighths of a degree turned and not yet sent as steps
     QTimer* ticks_;
 };

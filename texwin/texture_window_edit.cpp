@@ -1,0 +1,411 @@
+// The texture window's select mode and the transforms of the selection.
+#include "texture_window_edit.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "editing/editing.h"
+#include "editing/history.h"
+#include "editing/object_version.h"
+#include "editing/uv_select.h"
+#include "editing/uv_view.h"
+#include "texture_window.h"
+#include "texture_window_widget.h"
+
+int32_t uv_select_mode = 0;
+
+namespace {
+
+constexpr QRgb kSelected = 0xffffff00;  // yellow: apart from the faint white and the magenta outline
+constexpr int kClickRadius = 5;         // pixels from a corner that a click takes it
+constexpr int kDragStart = 3;           // pixels the pointer moves before a press becomes a drag
+
+enum class Press { None, Pending, Box };
+enum class Transform { None, Move, Rotate, Scale };
+
+Press press = Press::None;
+QPoint press_at;
+bool press_shift = false;
+bool press_on_selected = false;
+
+Transform transform = Transform::None;
+bool transform_by_drag = false;  // ends when the button is let go
+QPoint transform_from;
+QPoint transform_last;  // where the pointer was when the transform was last applied
+double centre_u = 0, centre_v = 0;
+std::vector<TriangleUV> original;
+const TriangleUV* transformed_uvs = nullptr;  // the array the transform started on
+
+void point_uv(QPoint p, double* u, double* v)
+{
+    view_point_uv(texture_window_view(), p.x(), p.y(), WWIDTH, WHEIGHT, u, v);
+}
+
+void report_selection()
+{
+    const SelectionCounts n = count_selection(uv_selected);
+    show_status("Selected: " + std::to_string(n.corners) + (n.corners == 1 ? " corner, " : " corners, ") +
+                std::to_string(n.triangles) + (n.triangles == 1 ? " triangle" : " triangles"));
+}
+
+void selection_changed()
+{
+    report_selection();
+    Redraw();
+}
+
+bool has_uvs()
+{
+    return ob.triangle_uvs && ob.triangle_count > 0;
+}
+
+void click(QPoint at, bool shift)
+{
+    fit_selection(uv_selected, ob.triangle_count);
+    double u, v;
+    point_uv(at, &u, &v);
+    const UvView& view = texture_window_view();
+    const int64_t c = corner_near(ob.triangle_uvs, ob.triangle_count, u, v, view_scale_u(view, WWIDTH),
+                                  view_scale_v(view, WHEIGHT), kClickRadius);
+    if (c >= 0) {
+        select_point(ob.triangle_uvs, ob.triangle_count, uint64_t(c), shift, uv_selected);
+    } else if (const int64_t t = triangle_at(ob.triangle_uvs, ob.triangle_count, u, v); t >= 0) {
+        select_triangle(uint32_t(t), shift, uv_selected);
+    } else if (!shift) {
+        uv_selected.assign(uv_selected.size(), 0);
+    }
+    selection_changed();
+}
+
+void box(QPoint a, QPoint b, bool shift)
+{
+    double u0, v0, u1, v1;
+    point_uv(a, &u0, &v0);
+    point_uv(b, &u1, &v1);
+    select_box(ob.triangle_uvs, ob.triangle_count, std::min(u0, u1), std::min(v0, v1), std::max(u0, u1),
+               std::max(v0, v1), shift, uv_selected);
+    selection_changed();
+}
+
+bool still_the_same_object()
+{
+    return ob.triangle_uvs == transformed_uvs && original.size() == ob.triangle_count;
+}
+
+void start_transform(Transform kind, bool by_drag)
+{
+    if (!has_uvs())
+        return;
+    fit_selection(uv_selected, ob.triangle_count);
+    double lo_u, lo_v, hi_u, hi_v;
+    if (!selection_bounds(ob.triangle_uvs, ob.triangle_count, uv_selected, &lo_u, &lo_v, &hi_u, &hi_v))
+        return;
+    centre_u = (lo_u + hi_u) / 2;
+    centre_v = (lo_v + hi_v) / 2;
+    original.assign(ob.triangle_uvs, ob.triangle_uvs + ob.triangle_count);
+    transformed_uvs = ob.triangle_uvs;
+    transform = kind;
+    transform_by_drag = by_drag;
+    transform_from = by_drag ? press_at : win->pointer();
+    transform_last = transform_from;
+}
+
+// The transform that the pointer asks for now; Ctrl snaps it.
+UvAffine pointer_transform(QPoint p)
+{
+    const bool snap = QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier;
+    const UvView& view = texture_window_view();
+    const double su = view_scale_u(view, WWIDTH), sv = view_scale_v(view, WHEIGHT);
+    double cx, cy;
+    view_uv_point(view, centre_u, centre_v, WWIDTH, WHEIGHT, &cx, &cy);
+    switch (transform) {
+    case Transform::Move: {
+        double du = (p.x() - transform_from.x()) / su, dv = (p.y() - transform_from.y()) / sv;
+        if (snap) {
+            // Whole texels of the picture, or pixels of the drawing area without one.
+            const QImage* picture = texture_window_picture();
+            const double tu = picture ? picture->width() : WWIDTH, tv = picture ? picture->height() : WHEIGHT;
+            du = std::round(du * tu) / tu;
+            dv = std::round(dv * tv) / tv;
+        }
+        return uv_move(du, dv);
+    }
+    case Transform::Rotate: {
+        const double a0 = std::atan2(transform_from.y() - cy, transform_from.x() - cx);
+        const double a1 = std::atan2(p.y() - cy, p.x() - cx);
+        double degrees = (a1 - a0) * (180 / 3.14159265358979323846);
+        if (snap)
+            degrees = std::round(degrees / 15) * 15;
+        return uv_rotate(centre_u, centre_v, degrees);
+    }
+    case Transform::Scale: {
+        const double d0 = std::hypot(transform_from.x() - cx, transform_from.y() - cy);
+        const double d1 = std::hypot(p.x() - cx, p.y() - cy);
+        double factor = d0 > 0 ? d1 / d0 : 1;
+        if (snap)
+            factor = std::round(factor * 10) / 10;
+        return uv_scale(centre_u, centre_v, factor);
+    }
+    case Transform::None:
+        break;
+    }
+    return {};
+}
+
+void apply_transform(QPoint p)
+{
+    transform_last = p;
+    transform_selection(original.data(), ob.triangle_uvs, ob.triangle_count, uv_selected, pointer_transform(p));
+    object_changed();
+    texture_window_follow_selection();
+}
+
+void cancel_transform()
+{
+    if (transform == Transform::None)
+        return;
+    transform = Transform::None;
+    if (still_the_same_object()) {
+        std::memcpy(ob.triangle_uvs, original.data(), original.size() * sizeof(TriangleUV));
+        object_changed();
+        texture_window_follow_selection();
+    }
+    original.clear();
+}
+
+// The transform as it stands becomes one step of the history.
+void finish_transform()
+{
+    if (transform == Transform::None)
+        return;
+    transform = Transform::None;
+    if (!still_the_same_object()) {
+        original.clear();
+        return;
+    }
+    const size_t bytes = original.size() * sizeof(TriangleUV);
+    if (std::memcmp(ob.triangle_uvs, original.data(), bytes) != 0) {
+        std::vector<TriangleUV> result(ob.triangle_uvs, ob.triangle_uvs + ob.triangle_count);
+        std::memcpy(ob.triangle_uvs, original.data(), bytes);
+        edit_history.begin_coords(ob, current_selection());
+        std::memcpy(ob.triangle_uvs, result.data(), bytes);
+        edit_history.end_edit(ob, current_selection());
+        object_changed();
+        if (texwin_host().edited)
+            texwin_host().edited();
+    }
+    original.clear();
+    texture_window_follow_selection();
+}
+
+void frame_selection()
+{
+    fit_selection(uv_selected, ob.triangle_count);
+    double lo_u, lo_v, hi_u, hi_v;
+    if (!has_uvs() || !selection_bounds(ob.triangle_uvs, ob.triangle_count, uv_selected, &lo_u, &lo_v, &hi_u, &hi_v))
+        return;
+    set_texture_window_view(view_framing(texture_window_view(), lo_u, lo_v, hi_u, hi_v));
+}
+
+// "l": the chart under the pointer (a corner near it, or a triangle it is inside).
+void chart_under_pointer()
+{
+    if (!has_uvs() || transform != Transform::None)
+        return;
+    fit_selection(uv_selected, ob.triangle_count);
+    double u, v;
+    point_uv(win->pointer(), &u, &v);
+    const UvView& view = texture_window_view();
+    const int64_t c = corner_near(ob.triangle_uvs, ob.triangle_count, u, v, view_scale_u(view, WWIDTH),
+                                  view_scale_v(view, WHEIGHT), kClickRadius);
+    const int64_t t = c >= 0 ? c / 3 : triangle_at(ob.triangle_uvs, ob.triangle_count, u, v);
+    if (t < 0)
+        return;
+    const bool shift = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
+    select_chart(ob.triangle_uvs, ob.triangle_count, uint32_t(t), shift, uv_selected);
+    selection_changed();
+}
+
+// "w": the selected corners of each point get their mean; one step of the history.
+void weld()
+{
+    if (!has_uvs() || !ob.triangles || transform != Transform::None)
+        return;
+    fit_selection(uv_selected, ob.triangle_count);
+    std::vector<TriangleUV> welded(ob.triangle_uvs, ob.triangle_uvs + ob.triangle_count);
+    if (weld_selection(ob.triangles, welded.data(), ob.triangle_count, uv_selected) == 0)
+        return;
+    edit_history.begin_coords(ob, current_selection());
+    std::memcpy(ob.triangle_uvs, welded.data(), welded.size() * sizeof(TriangleUV));
+    edit_history.end_edit(ob, current_selection());
+    object_changed();
+    if (texwin_host().edited)
+        texwin_host().edited();
+    texture_window_follow_selection();
+}
+
+bool key(uint16_t ch)
+{
+    switch (ch) {
+    case 'w': weld(); return true;
+    case 'l': chart_under_pointer(); return true;
+    case 'g': start_transform(Transform::Move, false); return true;
+    case 'r': start_transform(Transform::Rotate, false); return true;
+    case 's': start_transform(Transform::Scale, false); return true;
+    case 'f': frame_selection(); return true;
+    case '\r': finish_transform(); return true;
+    case 0x1B: cancel_transform(); return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+bool uv_edit_message(const WinMessage& message)
+{
+    // Tab changes the mode; Ctrl+A and Ctrl+Shift+A select in either mode.
+    if (message.clas == IDCMP_VANILLAKEY && message.code == '\t') {
+        uv_edit_abandon();
+        uv_select_mode = !uv_select_mode;
+        show_status(uv_select_mode ? "Texture window: select mode" : "Texture window: pick mode");
+        Redraw();
+        return true;
+    }
+    const bool all = message.clas == IDCMP_VANILLAKEY && message.code == KEY_SELECT_ALL;
+    const bool none = message.clas == IDCMP_RAWKEY && message.code == RAWKEY_SELECT_NONE;
+    if (all || none) {
+        if (transform == Transform::None) {
+            fit_selection(uv_selected, ob.triangle_count);
+            uv_selected.assign(uv_selected.size(), all ? 1 : 0);
+            selection_changed();
+        }
+        return true;
+    }
+    // Undo and redo trade the coordinates the transform started from: it ends without an edit
+    // first, and they go on to the history.
+    if (message.clas == IDCMP_VANILLAKEY && (message.code == KEY_UNDO || message.code == KEY_REDO)) {
+        uv_edit_abandon();
+        return false;
+    }
+    if (!uv_select_mode || !win)
+        return false;
+    if (message.clas == IDCMP_VANILLAKEY)
+        return key(message.code);
+    if (message.clas != IDCMP_MOUSEBUTTONS)
+        return false;
+    switch (message.code) {
+    case SELECTDOWN:
+        if (transform != Transform::None) {
+            finish_transform();
+            return true;
+        }
+        if (!has_uvs())
+            return true;
+        press = Press::Pending;
+        press_at = message.position;
+        press_shift = message.qualifier & QUALIFIER_SHIFT;
+        {
+            fit_selection(uv_selected, ob.triangle_count);
+            double u, v;
+            point_uv(press_at, &u, &v);
+            const UvView& view = texture_window_view();
+            const int64_t c = corner_near(ob.triangle_uvs, ob.triangle_count, u, v, view_scale_u(view, WWIDTH),
+                                          view_scale_v(view, WHEIGHT), kClickRadius);
+            press_on_selected = c >= 0 && uv_selected[size_t(c)];
+        }
+        return true;
+    case SELECTUP: {
+        // The press ends first, so that the redraw after the selection shows no box.
+        const Press ended = press;
+        press = Press::None;
+        if (transform != Transform::None && transform_by_drag) {
+            apply_transform(message.position);
+            finish_transform();
+        } else if (ended == Press::Pending && has_uvs()) {
+            click(press_at, press_shift);
+        } else if (ended == Press::Box && has_uvs()) {
+            box(press_at, message.position, press_shift);
+        }
+        return true;
+    }
+    case MENUDOWN:
+        cancel_transform();
+        if (press == Press::Box) {
+            press = Press::None;
+            Redraw();
+        }
+        return true;
+    default:
+        return true;
+    }
+}
+
+void uv_edit_follow()
+{
+    if (!win)
+        return;
+    const QPoint p = win->pointer();
+    if (press == Press::Pending && (std::abs(p.x() - press_at.x()) > kDragStart ||
+                                    std::abs(p.y() - press_at.y()) > kDragStart)) {
+        if (press_on_selected && !press_shift) {
+            press = Press::None;
+            start_transform(Transform::Move, true);
+        } else {
+            press = Press::Box;
+        }
+    }
+    if (transform != Transform::None) {
+        if (!still_the_same_object()) {
+            transform = Transform::None;
+            original.clear();
+            return;
+        }
+        if (p != transform_last)
+            apply_transform(p);
+    } else if (press == Press::Box) {
+        Redraw();
+    }
+}
+
+void uv_edit_abandon()
+{
+    cancel_transform();
+    press = Press::None;
+}
+
+void draw_uv_selection(QPainter& painter)
+{
+    const QRect area(3, 22, WWIDTH, WHEIGHT);
+    painter.save();
+    painter.setClipRect(area);
+    painter.setPen(QPen(QColor(kSelected), 0));
+    if (ob.triangle_uvs && uv_selected.size() == size_t(ob.triangle_count) * 3) {
+        const UvView& view = texture_window_view();
+        for (uint32_t t = 0; t < ob.triangle_count; ++t) {
+            const uint8_t* s = &uv_selected[size_t(t) * 3];
+            if (!(s[0] | s[1] | s[2]))
+                continue;
+            Mark m[3];
+            for (int k = 0; k < 3; ++k)
+                m[k] = view_mark_from_uv(view, ob.triangle_uvs[t].corner[k].u, ob.triangle_uvs[t].corner[k].v, WWIDTH,
+                                         WHEIGHT);
+            for (int k = 0; k < 3; ++k) {
+                if (s[k] && s[(k + 1) % 3])
+                    painter.drawLine(m[k].x, m[k].y, m[(k + 1) % 3].x, m[(k + 1) % 3].y);
+                if (s[k])
+                    painter.fillRect(QRect(m[k].x - 1, m[k].y - 1, 3, 3), QColor(kSelected));
+            }
+        }
+    }
+    if (press == Press::Box && win) {
+        painter.setPen(QPen(QColor(kSelected), 0, Qt::DashLine));
+        painter.drawRect(QRect(press_at, win->pointer()).normalized());
+    }
+    painter.restore();
+}

@@ -1,0 +1,17 @@
+// The texture window's select mode: selecting corners and triangles with the pointer and the
+// transforms of the selection that follow it. Used by the window's poll and its redraw.
+#pragma once
+
+#include <cstdint>
+
+class QPainter;
+struct WinMessage;
+
+// A message for the select mode: true when it took it (the picking then does not see it).
+bool uv_edit_message(const WinMessage& message);
+// Every poll: the box or the transform under way follows the pointer.
+void uv_edit_follow();
+// Draws the selected corners and edges, and the box being dragged, into the drawing area.
+void draw_uv_selection(QPainter& painter);
+// Ends what is under way without an edit (the window closes, another object comes).
+void uv_edit_abandon();
