@@ -22,6 +22,26 @@ size_t record_bytes(const MeshObject& object)
     return bytes;
 }
 
+namespace {
+
+// Where the record keeps the corners of set `set`: triangle_uvs for the active one. Null when
+// the record has no such set.
+TriangleUV* const* set_slot(const MeshObject& object, uint32_t set)
+{
+    if (!object.uv_sets)
+        return set == 0 ? &object.triangle_uvs : nullptr;
+    if (set == object.active_uv_set)
+        return &object.triangle_uvs;
+    return set < object.uv_set_count ? &object.uv_sets[set].uvs : nullptr;
+}
+
+TriangleUV** set_slot(MeshObject& object, uint32_t set)
+{
+    return const_cast<TriangleUV**>(set_slot(static_cast<const MeshObject&>(object), set));
+}
+
+}  // namespace
+
 EditHistory::EditHistory(size_t cap_bytes) : cap_(cap_bytes) {}
 
 EditHistory::~EditHistory()
@@ -112,13 +132,14 @@ void EditHistory::push(Step&& step)
 
 bool EditHistory::unchanged(const Step& s, const MeshObject& object) const
 {
+    TriangleUV* const* uvs = set_slot(object, s.uv_set);
     switch (s.kind) {
     case EditKind::Pick:
-        return object.triangle_uvs && s.triangle < object.triangle_count &&
-               std::memcmp(&s.corners, &object.triangle_uvs[s.triangle], sizeof s.corners) == 0;
+        return uvs && *uvs && s.triangle < object.triangle_count &&
+               std::memcmp(&s.corners, &(*uvs)[s.triangle], sizeof s.corners) == 0;
     case EditKind::Coords:
-        return object.triangle_uvs && object.triangle_count == s.count &&
-               std::memcmp(s.data, object.triangle_uvs, sizeof(TriangleUV) * size_t{s.count}) == 0;
+        return uvs && *uvs && object.triangle_count == s.count &&
+               std::memcmp(s.data, *uvs, sizeof(TriangleUV) * size_t{s.count}) == 0;
     case EditKind::Points:
         return object.points && object.point_count == s.count &&
                std::memcmp(s.data, object.points, sizeof(Point3f) * size_t{s.count}) == 0 &&
@@ -151,6 +172,7 @@ void EditHistory::before_pick(const MeshObject& object, EditSelection selection)
     s.kind = EditKind::Pick;
     s.before = s.after = selection;
     s.triangle = selection.triangle;
+    s.uv_set = active_uv_set(object);
     s.corners = object.triangle_uvs[selection.triangle];
     s.bytes = sizeof(Step);
     if (!make_room(s.bytes)) {
@@ -184,6 +206,7 @@ void EditHistory::begin_coords(const MeshObject& object, EditSelection selection
     s.kind = EditKind::Coords;
     s.before = s.after = selection;
     s.count = object.triangle_count;
+    s.uv_set = active_uv_set(object);
     s.data = keep_copy(object.triangle_uvs, sizeof(TriangleUV), s.count);
     if (!s.data) {
         refuse_edit();
@@ -276,18 +299,20 @@ bool EditHistory::can_redo() const
 // the edit and the step what the record held.
 bool EditHistory::trade(Step& s, MeshObject& object)
 {
+    // A step on coordinates trades with the set it edited, whichever is active now.
+    TriangleUV** uvs = set_slot(object, s.uv_set);
     switch (s.kind) {
     case EditKind::Pick:
-        if (!object.triangle_uvs || s.triangle >= object.triangle_count)
+        if (!uvs || !*uvs || s.triangle >= object.triangle_count)
             return false;
-        std::swap(s.corners, object.triangle_uvs[s.triangle]);
+        std::swap(s.corners, (*uvs)[s.triangle]);
         return true;
     case EditKind::Coords: {
-        if (!object.triangle_uvs || object.triangle_count != s.count)
+        if (!uvs || !*uvs || object.triangle_count != s.count)
             return false;
-        void* uvs = object.triangle_uvs;
-        object.triangle_uvs = static_cast<TriangleUV*>(s.data);
-        s.data = uvs;
+        void* old = *uvs;
+        *uvs = static_cast<TriangleUV*>(s.data);
+        s.data = old;
         return true;
     }
     case EditKind::Points: {

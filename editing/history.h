@@ -108,6 +108,7 @@ private:
         EditSelection before, after;
         uint32_t triangle = 0;  // Pick
         TriangleUV corners{};   // Pick
+        uint32_t uv_set = 0;    // Pick, Coords: the set of coordinates edited
         void* data = nullptr;   // Coords: TriangleUV[count]; Points: Point3f[count]
         uint32_t count = 0;
         Scale3 scale_before, scale_after;  // Points

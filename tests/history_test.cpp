@@ -556,3 +556,45 @@ TEST(EditHistory, CapDropsTheOldestStepsAndTheirMemory)
 }
 
 }  // namespace
+
+// A step on coordinates belongs to the set it edited: undone and redone after another set
+// has become the active one, it changes the set it was made on and leaves the active one.
+TEST(EditHistory, CoordinateStepsStayWithTheSetTheyEdited)
+{
+    ObjectGuard o(make_box());
+    const uint32_t n = o.ob.triangle_count;
+    const std::vector<TriangleUV> first(o.ob.triangle_uvs, o.ob.triangle_uvs + n);
+    std::vector<TriangleUV> second_values(n, TriangleUV{{{0.5f, 0.25f}, {0.125f, 1}, {1, 0}}});
+    std::vector<NamedUVs> sets = {{"Texture", o.ob.triangle_uvs}, {"Light", array_of(second_values)}};
+    o.ob.triangle_uvs = nullptr;
+    ASSERT_TRUE(attach_uv_sets(o.ob, sets, 0));
+    auto same = [&](uint32_t set, const std::vector<TriangleUV>& want) {
+        return std::memcmp(uv_set_corners(o.ob, set), want.data(), sizeof(TriangleUV) * n) == 0;
+    };
+
+    EditHistory h;
+    h.begin_coords(o.ob, {0, 0});
+    o.ob.triangle_uvs[2].corner[1] = {0.9f, 0.1f};
+    h.end_edit(o.ob, {0, 0});
+    std::vector<TriangleUV> edited = first;
+    edited[2].corner[1] = {0.9f, 0.1f};
+    h.before_pick(o.ob, {4, 2});
+    o.ob.triangle_uvs[4].corner[2] = {0.2f, 0.3f};
+    h.end_edit(o.ob, {4, 2});
+    std::vector<TriangleUV> picked = edited;
+    picked[4].corner[2] = {0.2f, 0.3f};
+    ASSERT_TRUE(same(0, picked));
+
+    ASSERT_TRUE(select_uv_set(o.ob, 1));
+    EditRestore r;
+    ASSERT_TRUE(h.undo(o.ob, r));
+    EXPECT_TRUE(same(0, edited));
+    ASSERT_TRUE(h.undo(o.ob, r));
+    EXPECT_TRUE(same(0, first));
+    EXPECT_TRUE(same(1, second_values));
+    EXPECT_EQ(active_uv_set(o.ob), 1u);
+    ASSERT_TRUE(h.redo(o.ob, r));
+    ASSERT_TRUE(h.redo(o.ob, r));
+    EXPECT_TRUE(same(0, picked));
+    EXPECT_TRUE(same(1, second_values));
+}

@@ -18,6 +18,14 @@
 
 namespace {
 
+// The sanitizers' allocator keeps freed blocks aside and adds shadow memory: there the peak
+// says nothing about the reader, which is still run for the faults the sanitizers find.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 struct Cost {
     bool finished;     // the child ended by itself
     bool loaded;       // and the reader took the file
@@ -163,7 +171,7 @@ TEST(ReaderBounds, FilesUnderOneMegabyteCostTheReadersLittleMemory)
         const Cost cost = cost_of(c.parse, c.file);
         EXPECT_TRUE(cost.finished);
         EXPECT_EQ(cost.loaded, c.loads);
-        EXPECT_LT(cost.megabytes, 256);
+        EXPECT_TRUE(kSanitized || cost.megabytes < 256) << cost.megabytes << " MB";
         std::printf("%-45s %7zu bytes: %6.1f MB, %5.2f s\n", c.what, c.file.size(), cost.megabytes, cost.seconds);
     }
 }

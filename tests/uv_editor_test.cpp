@@ -101,10 +101,17 @@ TEST_F(UvEditorTest, WheelZoomsAboutThePointerAndTheClickPicksInTheView)
     wheel({131, 150}, 8);
     EXPECT_EQ(texture_window_view().level, 8);
     EXPECT_EQ(px(130, 100), kRed);
-    EXPECT_EQ(px(131, 100), kBlue);
-    // A texel of the 4 x 4 picture is 256 pixels across now: one edge between red and blue.
+    EXPECT_EQ(px(132, 100), kBlue);
+    // A texel of the 4 x 4 picture is 256 pixels across now, sharp: one edge between red and
+    // blue, and on it (u 0.5 at x 131) the grid line between texels, grey over the picture.
     EXPECT_EQ(px(4, 100), kRed);
     EXPECT_EQ(px(258, 100), kBlue);
+    const QRgb line = px(131, 100);
+    EXPECT_NE(line, kRed);
+    EXPECT_NE(line, kBlue);
+    EXPECT_GT(qGreen(line), 0);  // grey laid over blue
+    EXPECT_EQ(px(131, 60), line);
+    EXPECT_NE(px(100, 150), kRed);  // the line at v 0.5 across the red half
 
     // A click 64 pixels right of the centre gives u 0.5 + 64 / 1024.
     click({195, 150});

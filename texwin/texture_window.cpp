@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -39,6 +40,9 @@ QSize scaled_size;
 // Counts the changes of the bitmap's pixels, so that what is made from them knows when to
 // be made again.
 uint64_t bitmap_generation = 0;
+
+// Pixels a texel must be across before the zoomed picture shows the lines between texels.
+constexpr double kTexelGrid = 8;
 
 // The view of the (u, v) plane; home until the wheel, a pan or a key moves it, and never saved.
 UvView view;
@@ -335,6 +339,25 @@ const QImage* zoomed_picture()
         const QImage& from = source_picture.isNull() ? *bitmap : source_picture;
         const QRectF source = source_picture.isNull() ? QRectF(0, 0, WWIDTH, WHEIGHT) : QRectF(from.rect());
         painter.drawImage(QRectF(-view.u0 * su, -view.v0 * sv, su, sv), from, source);
+        // Where a texel is kTexelGrid pixels or more across, lines between the texels.
+        const double tu = su / source.width(), tv = sv / source.height();
+        if (tu >= kTexelGrid && tv >= kTexelGrid) {
+            painter.setPen(QPen(QColor(128, 128, 128, 160), 0));
+            const int first_u = std::max(0, int(std::ceil(view.u0 * source.width())));
+            const int first_v = std::max(0, int(std::ceil(view.v0 * source.height())));
+            for (int i = first_u; i <= source.width(); ++i) {
+                const double x = (i / source.width() - view.u0) * su;
+                if (x >= WWIDTH)
+                    break;
+                painter.drawLine(QPointF(std::floor(x), 0), QPointF(std::floor(x), WHEIGHT - 1));
+            }
+            for (int i = first_v; i <= source.height(); ++i) {
+                const double y = (i / source.height() - view.v0) * sv;
+                if (y >= WHEIGHT)
+                    break;
+                painter.drawLine(QPointF(0, std::floor(y)), QPointF(WWIDTH - 1, std::floor(y)));
+            }
+        }
     }
     zoomed_view = view;
     zoomed_from = bitmap_generation;
