@@ -29,7 +29,8 @@ sanitized=skipped
 # sanitizer report ends its test with a failure.
 if [ "${POLYSKIN_SKIP_SANITIZE:-0}" != "1" ]; then
   cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPOLYSKIN_SANITIZE=ON -DPOLYSKIN_BENCHMARKS=OFF >/dev/null
-  cmake --build build-asan -j"$jobs"
+  # Only the programs of the tests it runs.
+  cmake --build build-asan -j"$jobs" --target core_gui_tests
   sanitized=0
   (cd build-asan &&
     ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \

@@ -167,6 +167,10 @@ TEST(ReaderBounds, FilesUnderOneMegabyteCostTheReadersLittleMemory)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // Under AddressSanitizer the layers' growing arrays stay in its quarantine: 1.8 GB, which
+        // measures the sanitizer, not the reader, and crowds the machine under a parallel run.
+        if (kSanitized && std::string(c.what).find("12,000 layers") != std::string::npos)
+            continue;
         ASSERT_LT(c.file.size(), 1u << 20);
         const Cost cost = cost_of(c.parse, c.file);
         EXPECT_TRUE(cost.finished);
