@@ -214,12 +214,6 @@ void place_overlapping(const QRect& area, const std::vector<bool>& kept)
     }
 }
 
-// The window-layout settings: Qt's settings file polyskin/layout.conf under $XDG_CONFIG_HOME,
-// shared with the texture window's own choices.
-QSettings layout_settings()
-{
-    return QSettings(QStringLiteral("polyskin"), QStringLiteral("layout"));
-}
 
 // ---- Making room after a window took another size ----
 
@@ -479,4 +473,9 @@ void save_layout()
     layout.setValue("height", view_height);
     layout.endGroup();
     layout.sync();
+}
+
+QSettings layout_settings()
+{
+    return QSettings(QStringLiteral("polyskin"), QStringLiteral("layout"));
 }

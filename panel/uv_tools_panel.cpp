@@ -26,19 +26,13 @@
 #include "editing/uv_projection.h"
 #include "panel/panel.h"
 #include "panel/widgets.h"
+#include "panel/windows.h"
 #include "texwin/texture_window.h"
 #include "images/uv_layout.h"
 
 Object *OB_FITUVS = nullptr, *OB_SAVEUVLAYOUT = nullptr, *OB_SHOWALLUVS = nullptr;
 
 namespace {
-
-// The window-layout settings: Qt's settings file polyskin/layout.conf under $XDG_CONFIG_HOME,
-// beside default.cfg and apart from its six lines.
-QSettings layout_settings()
-{
-    return QSettings(QStringLiteral("polyskin"), QStringLiteral("layout"));
-}
 
 // A handle that forgets its gadget when the panel disposes of it.
 void keep(Object*& handle, QObject* gadget)

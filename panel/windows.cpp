@@ -244,12 +244,12 @@ static QCheckBox* side_files_gadget()
     allow->setObjectName(QStringLiteral("OB_SIDEFILESANYWHERE"));
     allow->setToolTip(QStringLiteral("Let an imported object read its material library, buffers and pictures "
                                      "from any folder, not only its own and those below it"));
-    const bool anywhere = QSettings(QStringLiteral("polyskin"), QStringLiteral("layout")).value(key, false).toBool();
+    const bool anywhere = layout_settings().value(key, false).toBool();
     set_side_files_anywhere(anywhere);
     allow->setChecked(anywhere);
     QObject::connect(allow, &QCheckBox::toggled, [](bool on) {
         set_side_files_anywhere(on);
-        QSettings(QStringLiteral("polyskin"), QStringLiteral("layout")).setValue(key, on);
+        layout_settings().setValue(key, on);
     });
     return allow;
 }

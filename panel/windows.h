@@ -4,6 +4,12 @@
 
 class PanelWindow;
 class QMenuBar;
+class QSettings;
+
+// The window-layout settings: Qt's settings file polyskin/layout.conf under $XDG_CONFIG_HOME,
+// beside default.cfg and apart from its six lines; the places of the windows, the texture
+// window's own choices and the import's side-file setting.
+QSettings layout_settings();
 
 // Menu user data.
 enum { MENU_PROJECT = 1, MENU_ABOUT = 2, MENU_PREFERENCES = 3 };
