@@ -76,13 +76,6 @@ std::string folder_of(const char* path)
     return ec ? std::string() : real.parent_path().string();
 }
 
-// A format name that lives as long as the program, as LoadReport::format must.
-const char* interned(const std::string& name)
-{
-    static std::set<std::string> names;
-    return names.insert(name).first->c_str();
-}
-
 std::string uppercase(std::string s)
 {
     for (char& c : s)
@@ -126,14 +119,14 @@ const char* format_id(const Assimp::Importer& importer, const std::string& reade
                 if (first.empty())
                     first = one;
                 if (one == extension)
-                    return interned(uppercase(one));
+                    return interned_format_name(uppercase(one));
                 p = *end ? end + 1 : end;
             }
             if (!first.empty())
-                return interned(uppercase(first));
+                return interned_format_name(uppercase(first));
         }
     }
-    return interned(extension.empty() ? std::string("ASSIMP") : uppercase(extension));
+    return interned_format_name(extension.empty() ? std::string("ASSIMP") : uppercase(extension));
 }
 
 // Exact positions as hash keys: the three bit patterns, with -0 taken as +0 so that the two
@@ -573,6 +566,12 @@ int load_assimp_memory(MeshObject& object, const void* data, size_t size, const 
     return run_import(object, report, extension, std::string(), [&](Assimp::Importer& importer) {
         return importer.ReadFileFromMemory(data, size, 0, extension.c_str());
     });
+}
+
+const char* interned_format_name(const std::string& name)
+{
+    static std::set<std::string> names;
+    return names.insert(name).first->c_str();
 }
 
 void set_side_files_anywhere(bool anywhere)

@@ -40,6 +40,10 @@ int load_assimp(MeshObject& object, const char* path, LoadReport* report = nullp
 int load_assimp_memory(MeshObject& object, const void* data, size_t size, const char* hint,
                        LoadReport* report = nullptr);
 
+// A format name that lives as long as the program, as LoadReport::format must: the same text
+// gives the same pointer.
+const char* interned_format_name(const std::string& name);
+
 // Whether an import may read side files (material libraries, buffers, images) outside the
 // model's folder; off by default, when such a name ends the load with "the file names a side
 // file outside its folder: PATH".

@@ -143,13 +143,6 @@ bool write_all(int fd, const void* data, size_t size)
     _exit(!sent ? kExitCannotReport : read ? 0 : kExitRefused);
 }
 
-// A format name that lives as long as the program, as LoadReport::format must.
-const char* interned(const std::string& name)
-{
-    static std::set<std::string> names;
-    return names.insert(name).first->c_str();
-}
-
 std::string gib(uint64_t bytes)
 {
     if (bytes % (uint64_t(1) << 30) == 0)
@@ -266,7 +259,7 @@ bool take_result(const unsigned char* data, size_t size, MeshObject& loaded, Loa
                 return false;
             }
     compute_normals(loaded);
-    found.format = interned(format);
+    found.format = interned_format_name(format);
     found.points = h.points;
     found.triangles = h.triangles;
     found.uv_channels = h.uv_channels;
