@@ -1,5 +1,6 @@
-// Importing a 1,000,000-triangle OBJ and PLY: the program's loader (load_assimp) against
-// assimp's own import of the same file (Importer::ReadFile without post-processing) and the
+// Importing a 1,000,000-triangle OBJ and PLY: the program's loader (load_assimp), the same
+// loader in its own child process as the program runs it (load_assimp_isolated: the goal is at
+// most 10 % more than load_assimp), against assimp's own import of the same file (Importer::ReadFile without post-processing) and the
 // `assimp info` command as a process of its own (which also runs its default post-processing).
 //
 // Every import runs in a fresh child process, so that the peak memory reported (peak_MiB, the
@@ -22,6 +23,7 @@
 #include <unistd.h>
 
 #include "mesh/assimp_import.h"
+#include "mesh/import_child.h"
 
 extern char** environ;
 
@@ -173,12 +175,13 @@ void baseline(benchmark::State& state)
         report(state, in_child([] { return true; }), obj_path);
 }
 
+template <int (*Load)(MeshObject&, const char*, LoadReport*)>
 void loader(benchmark::State& state, const std::string* path)
 {
     for (auto _ : state)
         report(state, in_child([&] {
                    MeshObject o;
-                   const bool ok = load_assimp(o, path->c_str()) == 0 && o.triangle_count == cells_x * cells_y * 2 &&
+                   const bool ok = Load(o, path->c_str(), nullptr) == 0 && o.triangle_count == cells_x * cells_y * 2 &&
                                    o.point_count == (cells_x + 1) * (cells_y + 1);
                    CloseObj(o);
                    return ok;
@@ -214,7 +217,9 @@ int main(int argc, char** argv)
         ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
     for (const auto& [name, path] : {std::pair{"OBJ", &obj_path}, std::pair{"PLY", &ply_path}}) {
         const std::string n = name;
-        benchmark::RegisterBenchmark((n + "/load_assimp").c_str(), loader, path)
+        benchmark::RegisterBenchmark((n + "/load_assimp").c_str(), loader<load_assimp>, path)
+            ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((n + "/load_assimp_isolated").c_str(), loader<load_assimp_isolated>, path)
             ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((n + "/Importer::ReadFile").c_str(), read_file, path)
             ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 // The import in a child process: fork, limits, the record handed back through a memory file.
 #include "mesh/import_child.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -130,10 +131,13 @@ bool write_all(int fd, const void* data, size_t size)
     if (read && sent) {
         sent = write_all(fd, loaded.points, sizeof(Point3f) * h.points) &&
                write_all(fd, loaded.triangles, sizeof(MeshTriangle) * h.triangles);
-        // A record always carries corners here: the import gives (0, 0) without a set.
-        for (uint32_t t = 0; sent && t < h.triangles; ++t) {
-            const TriangleUV uv = loaded.triangle_uvs ? loaded.triangle_uvs[t] : TriangleUV{};
-            sent = write_all(fd, &uv, sizeof uv);
+        // A record always carries corners here: the import gives (0, 0) without a set. One
+        // write for them all (a write per triangle cost a second at a million).
+        if (sent && loaded.triangle_uvs) {
+            sent = write_all(fd, loaded.triangle_uvs, sizeof(TriangleUV) * h.triangles);
+        } else if (sent) {
+            const std::vector<TriangleUV> zeros(h.triangles);
+            sent = write_all(fd, zeros.data(), sizeof(TriangleUV) * h.triangles);
         }
         sent = sent && write_all(fd, names.data(), names.size());
         for (uint32_t i = 0; sent && i < h.uv_sets; ++i)
@@ -347,6 +351,7 @@ int load_assimp_isolated(MeshObject& object, const char* path, LoadReport* repor
     const double wall_limit = 2.0 * limits.cpu_seconds + 5.0;
     bool cancelled = false, too_long = false;
     int status = 0;
+    long pause_ns = 1000 * 1000;
     for (;;) {
         const pid_t done = waitpid(child, &status, WNOHANG);
         if (done == child)
@@ -364,8 +369,10 @@ int load_assimp_isolated(MeshObject& object, const char* path, LoadReport* repor
                 kill(child, SIGKILL);
             }
         }
-        const timespec pause = {0, 20 * 1000 * 1000};
+        // Short pauses first, so that a quick import is not held up by the poll.
+        const timespec pause = {0, pause_ns};
         nanosleep(&pause, nullptr);
+        pause_ns = std::min<long>(pause_ns * 2, 20 * 1000 * 1000);
     }
 
     const std::string limit_text = "the importer took more than " + std::to_string(limits.cpu_seconds) + " s";
@@ -388,7 +395,7 @@ int load_assimp_isolated(MeshObject& object, const char* path, LoadReport* repor
     struct stat st;
     void* map = MAP_FAILED;
     if (fstat(fd, &st) == 0 && st.st_size > 0)
-        map = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        map = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
     close(fd);
     if (map == MAP_FAILED)
         return fail(object, report, "the importer crashed (it ended without a result)");
