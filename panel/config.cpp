@@ -10,6 +10,7 @@
 #include "base/safe_file.h"
 #include "base/config_file.h"
 #include "base/error.h"
+#include "base/whole_file.h"
 #include "panel/panel.h"
 #include "view/view.h"
 
@@ -52,7 +53,8 @@ static void apply_config(const ConfigFile& config)
 int load_config(const char* path)
 {
     const std::string file_path = user_file_path(path);
-    FILE* f = fopen(file_path.c_str(), "r");
+    // Only a regular file: a FIFO in its place must not hold up the start.
+    FILE* f = open_regular_file(file_path.c_str());
     if (!f) {
         // An installed copy keeps its configuration with the user, and its first start there
         // is no fault to confirm: the status line says it instead of the message box.

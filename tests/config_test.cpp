@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "file_size_limit.h"
+#include "non_regular_files.h"
 #include "panel/file_messages.h"
 #include "panel/status_line.h"
 #include "texwin/texture_window.h"
@@ -196,6 +197,20 @@ TEST_F(ConfigTest, MissingFileIsMadeWithTheDefaults)
     EXPECT_EQ(load_config("PROGDIR:default.cfg"), 0);
     EXPECT_TRUE(messages().empty());
     expect_settings(first);
+}
+
+// A configuration file that is a FIFO without a writer must not hold up the start: it counts as
+// missing, and the defaults apply.
+TEST_F(ConfigTest, AFifoInPlaceOfTheFileDoesNotHoldUpTheStart)
+{
+    NonRegularFiles odd;
+    window_x = window_y = 99;
+    odd.run_unblocked([&] { load_config(odd.fifo.c_str()); });
+    EXPECT_EQ(window_x, 10);
+    EXPECT_EQ(window_y, 10);
+    struct stat st;
+    ASSERT_EQ(lstat(odd.fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO is left as it was";
 }
 
 // The first start makes the file with the defaults in both copies. The build tree's says so in
