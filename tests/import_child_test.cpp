@@ -12,15 +12,10 @@
 #include "mesh/assimp_import.h"
 #include "mesh/import_child.h"
 #include "mesh/mesh.h"
+#include "sanitized.h"
 #include "temp_dir.h"
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
 
 const char kTriangleObj[] = "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0.25 0.5\nvt 1 0\nvt 0 1\nf 1/1 2/2 3/3\n";
 

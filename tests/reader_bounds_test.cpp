@@ -14,17 +14,14 @@
 #include <vector>
 
 #include "iff_builder.h"
+#include "sanitized.h"
 #include "mesh/mesh.h"
 
 namespace {
 
 // The sanitizers' allocator keeps freed blocks aside and adds shadow memory: there the peak
-// says nothing about the reader, which is still run for the faults the sanitizers find.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
+// says nothing about the reader, which is still run for the faults the sanitizers find
+// (kSanitized).
 
 struct Cost {
     bool finished;     // the child ended by itself
