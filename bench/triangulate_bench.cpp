@@ -1,13 +1,17 @@
-// Triangulator::split on 100,000 concave 20-gons (a file of many small polygons) and on single
-// stars of 1,000 to 100,000 corners, whose time should grow as n log n.
+// Triangulator::split on 100,000 concave 20-gons (a file of many small polygons), beside the
+// triangulator as it was with its budget, and on single stars and combs of 1,000 to 100,000
+// corners, whose time should grow as n log n.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "goal_report.h"
 #include "mesh/triangulate.h"
+#include "paired.h"
+#include "triangulate_before.h"
 
 namespace {
 
@@ -20,25 +24,73 @@ void add_star(std::vector<Point3f>& points, uint32_t corners, float cx, float cy
     }
 }
 
-void BM_ConcaveTwentyGons(benchmark::State& state)
-{
-    const uint32_t polygons = 100000, n = 20;
+// 100,000 concave 20-gons (stars) in rows, as one load splits them.
+struct TwentyGons {
+    static constexpr uint32_t kPolygons = 100000, kCorners = 20;
     std::vector<Point3f> points;
-    points.reserve(size_t(polygons) * n);
-    for (uint32_t p = 0; p < polygons; ++p)
-        add_star(points, n, float(p % 400) * 3, float(p / 400) * 3, 0.001f * float(p % 97));
-    std::vector<uint32_t> corners(n), out(3 * (n - 2));
-    for (auto _ : state) {
-        Triangulator triangulator;  // one load
+    std::vector<uint32_t> corners = std::vector<uint32_t>(kCorners), out = std::vector<uint32_t>(3 * (kCorners - 2));
+    TwentyGons()
+    {
+        points.reserve(size_t(kPolygons) * kCorners);
+        for (uint32_t p = 0; p < kPolygons; ++p)
+            add_star(points, kCorners, float(p % 400) * 3, float(p / 400) * 3, 0.001f * float(p % 97));
+    }
+    template <typename Splitter>
+    uint64_t load(Splitter& splitter)
+    {
         uint64_t sum = 0;
-        for (uint32_t p = 0; p < polygons; ++p) {
-            for (uint32_t k = 0; k < n; ++k)
-                corners[k] = p * n + k;
-            sum += triangulator.split(points.data(), corners.data(), n, out.data());
+        for (uint32_t p = 0; p < kPolygons; ++p) {
+            for (uint32_t k = 0; k < kCorners; ++k)
+                corners[k] = p * kCorners + k;
+            sum += splitter.split(points.data(), corners.data(), kCorners, out.data());
             sum += out[0];
         }
-        benchmark::DoNotOptimize(sum);
+        return sum;
     }
+};
+
+void BM_ConcaveTwentyGons(benchmark::State& state)
+{
+    TwentyGons gons;
+    for (auto _ : state) {
+        Triangulator triangulator;  // one load
+        benchmark::DoNotOptimize(gons.load(triangulator));
+    }
+}
+
+void BM_ConcaveTwentyGonsBefore(benchmark::State& state)
+{
+    TwentyGons gons;
+    for (auto _ : state) {
+        before::BudgetTriangulator triangulator;
+        benchmark::DoNotOptimize(gons.load(triangulator));
+    }
+}
+
+// Both loads in turn, round after round: the median of each and of the rounds' ratios.
+void BM_ConcaveTwentyGonsSideBySide(benchmark::State& state)
+{
+    TwentyGons gons;
+    uint64_t sum = 0;
+    auto today = [&] {
+        Triangulator triangulator;
+        sum += gons.load(triangulator);
+    };
+    auto budget = [&] {
+        before::BudgetTriangulator triangulator;
+        sum += gons.load(triangulator);
+    };
+    for (auto _ : state) {
+        const Paired p = alternate(15, {[&] { return seconds_of(today); }, [&] { return seconds_of(budget); }});
+        state.SetIterationTime(p.median(0));
+        state.counters["today_ms"] = 1e3 * p.median(0);
+        state.counters["before_ms"] = 1e3 * p.median(1);
+        state.counters["today_per_before"] = p.median_ratio(0, 1);
+        std::printf("20-gons side by side: today %.1f ms, before %.1f ms, ratio %.3f (goal 1 or less) %s\n",
+                    1e3 * p.median(0), 1e3 * p.median(1), p.median_ratio(0, 1),
+                    p.median_ratio(0, 1) <= 1 ? "met" : "MISSED");
+    }
+    benchmark::DoNotOptimize(sum);
 }
 
 void BM_Star(benchmark::State& state)
@@ -80,13 +132,15 @@ void BM_Comb(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_ConcaveTwentyGons)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConcaveTwentyGonsBefore)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConcaveTwentyGonsSideBySide)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Star)
     ->RangeMultiplier(4)
     ->Range(1024, 65536)
     ->Arg(100000)
     ->Complexity(benchmark::oNLogN)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Comb)->RangeMultiplier(4)->Range(1024, 16384)->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Comb)->RangeMultiplier(4)->Range(1024, 65536)->Arg(100000)->Complexity()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

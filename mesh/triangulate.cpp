@@ -295,6 +295,23 @@ bool Triangulator::outline_crosses(uint32_t n)
         const double o3 = cross2(ex, ey, x[i] - x[j], y[i] - y[j]), o4 = cross2(ex, ey, x[i1] - x[j], y[i1] - y[j]);
         return (o3 > 0 && o4 < 0) || (o3 < 0 && o4 > 0);
     };
+    // First a test in time linear in n that most outlines of a file pass: seen from the mean
+    // of the corners, every edge turns counter-clockwise and the outline goes round once. Then
+    // each edge lies in its own wedge of angles about that place, and no two meet but at the
+    // corner they share.
+    double cx = 0, cy = 0;
+    for (uint32_t i = 0; i < n; ++i)
+        cx += x[i], cy += y[i];
+    cx /= n, cy /= n;
+    bool wedges = std::isfinite(cx) && std::isfinite(cy);
+    uint32_t rounds = 0;
+    for (uint32_t i = 0; i < n && wedges; ++i) {
+        const uint32_t j = i + 1 == n ? 0 : i + 1;
+        wedges = cross2(x[i] - cx, y[i] - cy, x[j] - cx, y[j] - cy) > 0;
+        rounds += y[i] < cy && y[j] >= cy;
+    }
+    if (wedges && rounds == 1)
+        return false;
     if (n < kGridFrom) {
         // Every pair; the side of each corner to edge i's line once per corner.
         for (uint32_t i = 0; i + 2 < n; ++i) {
@@ -410,7 +427,7 @@ void Triangulator::index_blockers(uint32_t from, uint32_t left)
 }
 
 // Marks whether corner i blocks now; returns whether it stopped blocking.
-inline bool Triangulator::update_corner(uint32_t i)
+__attribute__((always_inline)) inline bool Triangulator::update_corner(uint32_t i)
 {
     const bool blocks = !turns_left(prev_[i], i, next_[i]);
     if (blocks == bool(state_[i] & kBlocks))
@@ -449,7 +466,7 @@ uint32_t Triangulator::spoiler(uint32_t a, uint32_t b, uint32_t c) const
     const double* x = x_.data();
     const double* y = y_.data();
     const uint8_t* state = state_.data();
-    auto spoils = [&](uint32_t i) {
+    auto spoils = [&](uint32_t i) __attribute__((always_inline)) {
         const double px = x[i], py = y[i];
         if (!(cross2(abx, aby, px - ax, py - ay) >= 0 && cross2(bcx, bcy, px - bx, py - by) >= 0
               && cross2(cax, cay, px - cx, py - cy) >= 0))
