@@ -186,6 +186,14 @@ void Triangulator::Grid::fit(double x0, double y0, double x1, double y1, double 
     high[0] = any ? x1 : -HUGE_VAL, high[1] = any ? y1 : -HUGE_VAL;
 }
 
+void Triangulator::Grid::include(double px, double py)
+{
+    if (std::isfinite(px) && std::isfinite(py)) {
+        low[0] = std::min(low[0], px), high[0] = std::max(high[0], px);
+        low[1] = std::min(low[1], py), high[1] = std::max(high[1], py);
+    }
+}
+
 inline uint32_t Triangulator::Grid::column(double px) const
 {
     const double f = (px - x) * sx;

@@ -1,8 +1,6 @@
 // Splitting a polygon into triangles.
 #pragma once
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -45,13 +43,7 @@ private:
         // About `cells` cells, near square, over the box (x0, y0) - (x1, y1) of what is put in.
         void fit(double x0, double y0, double x1, double y1, double cells);
         // Widens the box of what was put in by a place put in later.
-        void include(double px, double py)
-        {
-            if (std::isfinite(px) && std::isfinite(py)) {
-                low[0] = std::min(low[0], px), high[0] = std::max(high[0], px);
-                low[1] = std::min(low[1], py), high[1] = std::max(high[1], py);
-            }
-        }
+        void include(double px, double py);
         uint32_t column(double px) const;
         uint32_t row(double py) const;
         uint32_t cell_of(double px, double py) const { return row(py) * w + column(px); }
