@@ -3,6 +3,7 @@
 // corners, whose time should grow as n log n.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -108,15 +109,20 @@ void BM_Star(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
-// A comb of n / 2 teeth over a straight back: once the teeth are cut, the rest is a long row
-// of corners on one line, which only a fan of long triangles from the back's corners covers.
-void BM_Comb(benchmark::State& state)
+// A comb of n / 2 teeth over a straight back, turned by `turn` radians: once the teeth are cut,
+// the rest is a long row of corners on one line, which only a fan of long triangles from the
+// back's corners covers.
+void BM_Comb(benchmark::State& state, double turn)
 {
     const uint32_t teeth = uint32_t(state.range(0)) / 2;
     std::vector<Point3f> points = {{0, -1, 0}, {2.0f * float(teeth), -1, 0}, {2.0f * float(teeth), 0, 0}};
     for (uint32_t i = teeth; i-- > 0;) {
         points.push_back({2.0f * float(i) + 1, 1.0f + 0.5f * float(i % 7), 0});
         points.push_back({2.0f * float(i), 0, 0});
+    }
+    for (Point3f& p : points) {
+        const double x = p.x, y = p.y;
+        p.x = float(x * std::cos(turn) - y * std::sin(turn)), p.y = float(x * std::sin(turn) + y * std::cos(turn));
     }
     const uint32_t n = uint32_t(points.size());
     std::vector<uint32_t> corners(n), out(3 * size_t(n - 2));
@@ -127,6 +133,55 @@ void BM_Comb(benchmark::State& state)
         benchmark::DoNotOptimize(triangulator.split(points.data(), corners.data(), n, out.data()));
     }
     state.SetComplexityN(state.range(0));
+}
+
+// Splits the outline `points` once per round.
+void split_rounds(benchmark::State& state, const std::vector<Point3f>& points)
+{
+    const uint32_t n = uint32_t(points.size());
+    std::vector<uint32_t> corners(n), out(3 * size_t(n - 2));
+    for (uint32_t k = 0; k < n; ++k)
+        corners[k] = k;
+    for (auto _ : state) {
+        Triangulator triangulator;
+        benchmark::DoNotOptimize(triangulator.split(points.data(), corners.data(), n, out.data()));
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+// A band wound 20 times around the origin: out along one arm, back along the other.
+void BM_Spiral(benchmark::State& state)
+{
+    const uint32_t arm = uint32_t(state.range(0)) / 2;
+    std::vector<Point3f> points;
+    for (int side = 0; side < 2; ++side)
+        for (uint32_t i = 0; i < arm; ++i) {
+            const uint32_t k = side == 0 ? arm - 1 - i : i;
+            const double a = 2 * M_PI * 20 * k / (arm - 1), r = 1 + a / (2 * M_PI) + (side == 0 ? 0.5 : 0.0);
+            points.push_back({float(r * std::cos(a)), float(r * std::sin(a)), 0});
+        }
+    split_rounds(state, points);
+}
+
+// Corners at sorted random angles with random radii: star-shaped about the origin.
+void BM_RandomStarShaped(benchmark::State& state)
+{
+    const uint32_t n = uint32_t(state.range(0));
+    uint64_t seed = 5;
+    auto random = [&] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return double(seed >> 11) / double(1ull << 53);
+    };
+    std::vector<double> angles(n);
+    for (double& a : angles)
+        a = 2 * M_PI * random();
+    std::sort(angles.begin(), angles.end());
+    std::vector<Point3f> points;
+    for (double a : angles) {
+        const double r = 0.1 + random();
+        points.push_back({float(r * std::cos(a)), float(r * std::sin(a)), 0});
+    }
+    split_rounds(state, points);
 }
 
 }  // namespace
@@ -140,7 +195,27 @@ BENCHMARK(BM_Star)
     ->Arg(100000)
     ->Complexity(benchmark::oNLogN)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Comb)->RangeMultiplier(4)->Range(1024, 65536)->Arg(100000)->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Comb, along_x, 0.0)
+    ->RangeMultiplier(4)
+    ->Range(1024, 65536)
+    ->Arg(100000)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
+// Turned, the row of corners the teeth leave runs across the grid's cells.
+BENCHMARK_CAPTURE(BM_Comb, turned, 0.5)
+    ->RangeMultiplier(4)
+    ->Range(1024, 65536)
+    ->Arg(100000)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_Spiral)->RangeMultiplier(4)->Range(1024, 65536)->Arg(100000)->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RandomStarShaped)
+    ->RangeMultiplier(4)
+    ->Range(1024, 65536)
+    ->Arg(100000)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
