@@ -356,6 +356,7 @@ TEST(Triangulate, SimpleOutlinesOfAnySizeAreCutInsideThem)
     cases.push_back({"spiral", spiral_outline(100000, 20)});
     cases.push_back({"random", random_outline(40000, 5)});
     cases.push_back({"comb", random_comb(10000, 3)});
+    cases.push_back({"comb", random_comb(50000, 8)});
     Triangulator t;
     for (const Case& c : cases) {
         const uint32_t n = uint32_t(c.outline.size());
@@ -415,4 +416,86 @@ TEST(Triangulate, OutlinesCrossingThemselvesAreCountedAndStillGetTheirTriangles)
     }
     // The eight that touches itself at one corner: whatever is found, n - 2 triangles.
     expect_n_minus_2_triangles_of_its_corners(6, split(t, eight, identity(6)));
+}
+
+namespace {
+
+// Whether two edges of the outline that are not neighbours cross at a point inside both: each
+// pair tested, the ends of each strictly on either side of the other's line.
+bool any_edges_cross(const std::vector<Point3f>& p)
+{
+    const size_t n = p.size();
+    auto side = [](const Point3f& a, const Point3f& b, const Point3f& c) {
+        const double s = (double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x);
+        return (s > 0) - (s < 0);
+    };
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = i + 2; j < n; ++j) {
+            if (i == 0 && j == n - 1)
+                continue;  // neighbours across the end of the list
+            const Point3f &a = p[i], &b = p[(i + 1) % n], &c = p[j], &d = p[(j + 1) % n];
+            if (side(a, b, c) * side(a, b, d) < 0 && side(c, d, a) * side(c, d, b) < 0)
+                return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+TEST(Triangulate, OutlinesCountAsCrossingExactlyWhereTwoEdgesCross)
+{
+    struct Case {
+        const char* what;
+        std::vector<Point3f> points;
+        bool crossed;
+    };
+    const std::vector<Case> cases = {
+        // A square whose outline comes back inside it for a second, smaller round and ends
+        // across its own path: every triangle the clipping finds there is an ear.
+        {"second round ending inside",
+         {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}, {0, 1, 0}, {3, 1, 0}, {3, 3, 0}, {1, 3, 0}, {1, 0.5f, 0}},
+         true},
+        {"second round ending outside",
+         {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}, {0, 1, 0}, {3, 1, 0}, {3, 3, 0}, {1, 3, 0}, {1, -1, 0}},
+         true},
+        {"strip through the bottom",
+         {{0, 0, 0}, {3, 0, 0}, {3, 3, 0}, {2, 3, 0}, {2, -1, 0}, {1, -1, 0}, {1, 3, 0}, {0, 3, 0}},
+         true},
+        // Touching is no crossing: a corner on another, or an edge running back along another.
+        {"eight touching at a corner", {{0, 0, 0}, {2, 1, 0}, {2, -1, 0}, {0, 0, 0}, {-1, 0.5f, 0}, {-1, -0.5f, 0}}, false},
+        {"corner on an edge", {{0, 0, 0}, {4, 0, 0}, {4, 2, 0}, {2, 0, 0}, {0, 2, 0}}, false},
+        {"spike out and back", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {3, 1, 0}, {1, 1, 0}, {0, 1, 0}}, false},
+        {"L", {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}}, false},
+    };
+    Triangulator t;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(any_edges_cross(c.points), c.crossed);  // the case is what it says
+        const uint32_t n = uint32_t(c.points.size());
+        expect_n_minus_2_triangles_of_its_corners(n, split(t, c.points, identity(n)));
+        EXPECT_EQ(t.crossed(), c.crossed);
+    }
+    // Random outlines, simple or with neighbouring corners swapped in a few places (which
+    // may or may not make two edges cross), around and off the origin, against every pair.
+    uint32_t counted[2] = {0, 0};
+    for (uint32_t n : {7u, 20u, 63u, 64u, 300u, 2500u})
+        for (uint32_t seed = 0; seed < 12; ++seed) {
+            std::vector<Point3f> p = random_outline(n, seed * 31 + n);
+            uint64_t state = seed + n;
+            for (uint32_t swap = 0; swap < seed % 4; ++swap) {
+                state = state * 6364136223846793005ull + 1442695040888963407ull;
+                const size_t k = (state >> 33) % (n - 1);
+                std::swap(p[k], p[k + 1]);
+            }
+            if (seed % 3 == 2)
+                for (Point3f& q : p)
+                    q.x += 0.8f;
+            const bool crossing = any_edges_cross(p);
+            SCOPED_TRACE(std::to_string(n) + " corners, seed " + std::to_string(seed));
+            expect_n_minus_2_triangles_of_its_corners(n, split(t, p, identity(n)));
+            EXPECT_EQ(t.crossed(), crossing);
+            ++counted[crossing];
+        }
+    EXPECT_GT(counted[0], 10u);
+    EXPECT_GT(counted[1], 10u);
 }
