@@ -81,6 +81,13 @@ void Obj_Draw(const MeshObject& object)
     glScalef(scalex, scaley, scalez);
     // Corners that all take one texel show the object in one flat colour; lit, its faces show
     // its shape.
+    if (TEKSTUR == kTextureModeStretch) {
+        // Lit, so that the shape shows through the colours.
+        light_on();
+        draw_stretch_object(object);
+        light_off();
+        return;
+    }
     const bool lit = object_lit(object, TEKSTUR);
     if (lit)
         light_on();
