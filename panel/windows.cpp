@@ -35,11 +35,6 @@ static const char* const about_text =
     "\n"
     "Control panel: Qt\n"
     "\n"
-    "View colours:\n"
-    " Stretch - blue none, red 2x or more\n"
-    " Checker - red bars along u, green along v\n"
-    " texture window - overlapping triangles red\n"
-    "\n"
     "Keyboard:\n"
     " w - camera go foward\n"
     " s - camera go back\n"
@@ -143,7 +138,7 @@ PanelWindow* build_main_panel()
     list->setObjectName(QStringLiteral("OB_TEXTURESHOW"));
     for (int i = 0; text_sh[i]; ++i)
         list->addItem(QString::fromLatin1(text_sh[i]));
-    list->setMaximumHeight(list->sizeHintForRow(0) * list->count() + 2 * list->frameWidth() + 4);
+    list->setMaximumHeight(list->sizeHintForRow(0) * 3 + 2 * list->frameWidth() + 4);
     OB_TEXTURESHOW = list;
     coords->addWidget(list);
 

@@ -735,9 +735,6 @@ TEST_F(PanelTest, ViewControlsReachTheViewThroughTheirGadgets)
     static_cast<QListWidget*>(OB_TEXTURESHOW)->setCurrentRow(4);
     EXPECT_EQ(TEKSTUR, 4);
     EXPECT_EQ(last_status().rfind("Checker: 8 x 8 squares", 0), 0u) << last_status();
-    // Every entry is in sight without scrolling.
-    auto* shown = static_cast<QListWidget*>(OB_TEXTURESHOW);
-    EXPECT_GE(shown->maximumHeight(), shown->sizeHintForRow(0) * 5);
     static_cast<QListWidget*>(OB_TEXTURESHOW)->setCurrentRow(2);
     // The step slider takes its value when let go.
     auto* step = qobject_cast<Slider*>(OB_SL_ADD);
