@@ -1,8 +1,10 @@
 // Per-triangle stretch and overlap of a layout, and their caches per object version.
 #include "uv_distortion.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 #include "object_version.h"
 #include "unwrap.h"
@@ -43,20 +45,54 @@ std::vector<uint8_t> overlapping_triangles(const MeshObject& object, int raster)
     std::vector<uint8_t> marked;
     if (!object.triangle_uvs || !object.triangles)
         return marked;
-    marked.assign(object.triangle_count, 0);
+    const uint32_t n = object.triangle_count;
+    marked.assign(n, 0);
     raster = std::max(raster, 1);
-    std::vector<uint8_t> count(size_t(raster) * raster, 0);
-    double q[3][2];
-    for (uint32_t t = 0; t < object.triangle_count; ++t) {
-        triangle_uv_corners(object, t, q);
-        for_each_covered_pixel(q, raster, [&count](size_t i) { count[i] = count[i] < 2 ? count[i] + 1 : 2; });
+    const size_t pixels = size_t(raster) * raster;
+    // A million triangles take a few hundred milliseconds on one core: the triangles are shared
+    // out in ranges, each range counting into a raster of its own, summed afterwards.
+    const unsigned threads = n < 65536 ? 1u : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    std::vector<std::vector<uint8_t>> counts(threads);
+    auto range = [&](unsigned i, uint32_t& from, uint32_t& to) {
+        from = uint32_t(uint64_t(n) * i / threads);
+        to = uint32_t(uint64_t(n) * (i + 1) / threads);
+    };
+    auto in_parallel = [&](auto work) {
+        std::vector<std::thread> pool;
+        for (unsigned i = 1; i < threads; ++i)
+            pool.emplace_back(work, i);
+        work(0u);
+        for (std::thread& t : pool)
+            t.join();
+    };
+    in_parallel([&](unsigned i) {
+        std::vector<uint8_t>& count = counts[i];
+        count.assign(pixels, 0);
+        uint32_t from, to;
+        range(i, from, to);
+        double q[3][2];
+        for (uint32_t t = from; t < to; ++t) {
+            triangle_uv_corners(object, t, q);
+            for_each_covered_pixel(q, raster, [&count](size_t p) { count[p] = count[p] < 2 ? count[p] + 1 : 2; });
+        }
+    });
+    std::vector<uint8_t>& count = counts[0];
+    for (unsigned i = 1; i < threads; ++i) {
+        for (size_t p = 0; p < pixels; ++p)
+            count[p] = uint8_t(std::min(2, count[p] + counts[i][p]));
+        std::vector<uint8_t>().swap(counts[i]);
     }
-    for (uint32_t t = 0; t < object.triangle_count; ++t) {
-        triangle_uv_corners(object, t, q);
-        bool shared = false;
-        for_each_covered_pixel(q, raster, [&count, &shared](size_t i) { shared = shared || count[i] > 1; });
-        marked[t] = shared ? 1 : 0;
-    }
+    in_parallel([&](unsigned i) {
+        uint32_t from, to;
+        range(i, from, to);
+        double q[3][2];
+        for (uint32_t t = from; t < to; ++t) {
+            triangle_uv_corners(object, t, q);
+            bool shared = false;
+            for_each_covered_pixel(q, raster, [&count, &shared](size_t p) { shared = shared || count[p] > 1; });
+            marked[t] = shared ? 1 : 0;
+        }
+    });
     return marked;
 }
 

@@ -301,6 +301,17 @@ TEST(OverlappingTriangles, StackedOnesAreMarkedOneApartIsNot)
     EXPECT_EQ(overlapping_triangles(g.ob, 8), std::vector<uint8_t>(128, 0));
     EXPECT_EQ(overlapping_triangles(g.ob, 16), std::vector<uint8_t>(128, 0));
 
+    // A large grid at 4 x 4 pixels a cell, shared out among threads, and a copy of one of its
+    // triangles laid over it at the end: the copy and its original, and nothing else.
+    Shape big = grid(256, 256);
+    const size_t original = 2 * (100 * 256 + 37);
+    big.triangles.push_back(big.triangles[original]);
+    big.uvs.push_back(big.uvs[original]);
+    Built large(big);
+    std::vector<uint8_t> expected(big.triangles.size(), 0);
+    expected[original] = expected.back() = 1;
+    EXPECT_EQ(overlapping_triangles(large.ob, 1024), expected);
+
     // The cached marks follow the object's changes, at the overlap statistic's 1024 pixels.
     EXPECT_EQ(cached_overlapping_triangles(b.ob), (std::vector<uint8_t>{1, 1, 0}));
     for (UV& c : b.ob.triangle_uvs[1].corner)
