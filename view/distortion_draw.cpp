@@ -60,12 +60,12 @@ bool triangle_in_range(const MeshObject& object, uint32_t t)
     return uint32_t(v[0]) < n && uint32_t(v[1]) < n && uint32_t(v[2]) < n;
 }
 
-// Every corner of every triangle the object can draw, coloured by its triangle's stretch.
-std::vector<ColouredVertex> coloured_corners(const MeshObject& object)
+// Calls visit(corner) for every corner of every triangle the object can draw, coloured by its
+// triangle's stretch.
+template <typename Visit>
+void each_coloured_corner(const MeshObject& object, Visit&& visit)
 {
     const std::vector<float>& stretch = cached_triangle_stretches(object);
-    std::vector<ColouredVertex> corners;
-    corners.reserve(size_t(object.triangle_count) * 3);
     for (uint32_t t = 0; t < object.triangle_count; ++t) {
         if (!triangle_in_range(object, t))
             continue;
@@ -78,20 +78,19 @@ std::vector<ColouredVertex> coloured_corners(const MeshObject& object)
         for (int k = 0; k < 3; ++k) {
             const Point3f& p = object.points[object.triangles[t].vertex[k]];
             c.p[0] = p.x, c.p[1] = p.y, c.p[2] = p.z;
-            corners.push_back(c);
+            visit(c);
         }
     }
-    return corners;
 }
 
-void draw_immediate(const std::vector<ColouredVertex>& corners)
+void draw_immediate(const MeshObject& object)
 {
     glBegin(GL_TRIANGLES);
-    for (const ColouredVertex& c : corners) {
+    each_coloured_corner(object, [](const ColouredVertex& c) {
         glColor4ubv(c.rgba);
         glNormal3fv(c.n);
         glVertex3fv(c.p);
-    }
+    });
     glEnd();
 }
 
@@ -115,7 +114,9 @@ StretchBuffer& current_buffer(const MeshObject& object)
     b.made = true;
     b.usable = false;
     try {
-        const std::vector<ColouredVertex> corners = coloured_corners(object);
+        std::vector<ColouredVertex> corners;
+        corners.reserve(size_t(object.triangle_count) * 3);
+        each_coloured_corner(object, [&corners](const ColouredVertex& c) { corners.push_back(c); });
         b.count = static_cast<GLsizei>(corners.size());
         if (corners.empty()) {
             b.usable = true;
@@ -166,10 +167,7 @@ void draw_stretch_object(const MeshObject& object)
             glBindBuffer(GL_ARRAY_BUFFER, 0);
         }
     } else {
-        try {
-            draw_immediate(coloured_corners(object));
-        } catch (const std::bad_alloc&) {
-        }
+        draw_immediate(object);
     }
     if (textured)
         glEnable(GL_TEXTURE_2D);

@@ -79,8 +79,6 @@ bool object_lit(const MeshObject& object, int32_t mode)
 void Obj_Draw(const MeshObject& object)
 {
     glScalef(scalex, scaley, scalez);
-    // Corners that all take one texel show the object in one flat colour; lit, its faces show
-    // its shape.
     if (TEKSTUR == kTextureModeStretch) {
         // Lit, so that the shape shows through the colours.
         light_on();
@@ -88,6 +86,8 @@ void Obj_Draw(const MeshObject& object)
         light_off();
         return;
     }
+    // Corners that all take one texel show the object in one flat colour; lit, its faces show
+    // its shape.
     const bool lit = object_lit(object, TEKSTUR);
     if (lit)
         light_on();

@@ -12,6 +12,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import polyskin_driver as d
+from uv_tools import write_ascii  # a text object with every corner at (0, 0)
 
 RINGS, SIDES = 12, 24
 GRID_ENTRIES = 6
@@ -44,20 +45,6 @@ def sphere():
     for i in range(SIDES):
         triangles.append((at(i, RINGS - 1), at(i + 1, RINGS - 1), bottom))
     return points, triangles
-
-
-def write_ascii(path, points, triangles):
-    with open(path, "w") as f:
-        f.write("ASCII\nName ball\nPoints %d\n" % len(points))
-        for p in points:
-            f.write("%f %f %f\n" % p)
-        f.write("Triangles %d\n" % len(triangles))
-        for t in triangles:
-            f.write("%d %d %d\n" % t)
-        f.write("\nTexture\n")
-        for _ in triangles:
-            f.write("0 0 0 0 0 0\n")
-        f.write("\nEnd\n")
 
 
 def blue(p):
