@@ -1,10 +1,14 @@
-// The projections at 1,000,000 triangles (goal: each under 50 ms) and "Fit UVs".
+// The projections at 1,000,000 triangles (goal: each under 50 ms) and "Fit UVs"; what the views
+// show of a layout's faults, per triangle (made once per change of the object), and a redraw's
+// look into their caches.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
 
+#include "editing/object_version.h"
+#include "editing/uv_distortion.h"
 #include "editing/uv_projection.h"
 
 namespace {
@@ -75,9 +79,55 @@ void BM_FitUVs(benchmark::State& state)
 }  // namespace
 
 // Argument: the axis (0 X, 1 Y, 2 Z); the tube is wrapped about Y.
+// The tube laid out as its cylindrical projection lays it: no overlap, the stretch of a tube.
+MeshObject& laid_out_tube()
+{
+    static MeshObject& ob = [] () -> MeshObject& {
+        MeshObject& t = tube();
+        project_cylindrical(t, 1, {});
+        return t;
+    }();
+    return ob;
+}
+
+void BM_TriangleStretches(benchmark::State& state)
+{
+    MeshObject& ob = laid_out_tube();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(triangle_stretches(ob));
+    state.SetItemsProcessed(state.iterations() * ob.triangle_count);
+    state.SetLabel("made once per change; no goal set");
+}
+
+void BM_OverlappingTriangles(benchmark::State& state)
+{
+    MeshObject& ob = laid_out_tube();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(overlapping_triangles(ob));
+    state.SetItemsProcessed(state.iterations() * ob.triangle_count);
+    state.SetLabel("made once per change; no goal set");
+}
+
+// What every redraw pays with nothing changed: goal under 0.1 ms.
+void BM_CachedMarksUnchanged(benchmark::State& state)
+{
+    MeshObject& ob = laid_out_tube();
+    object_changed();
+    cached_triangle_stretches(ob);
+    cached_overlapping_triangles(ob);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(cached_triangle_stretches(ob).data());
+        benchmark::DoNotOptimize(cached_overlapping_triangles(ob).data());
+    }
+    state.SetLabel("goal: under 0.1 ms");
+}
+
 BENCHMARK(BM_Cylindrical)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Spherical)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Box)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FitUVs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TriangleStretches)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverlappingTriangles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CachedMarksUnchanged)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -38,6 +38,16 @@ bool degenerate_triangle(const Point3f& a, const Point3f& b, const Point3f& c)
 
 }  // namespace
 
+bool unusable_triangle(const MeshObject& object, uint32_t t)
+{
+    const int32_t* v = object.triangles[t].vertex;
+    const uint32_t pc = object.points ? object.point_count : 0;
+    for (int k = 0; k < 3; ++k)
+        if (v[k] < 0 || uint32_t(v[k]) >= pc || !finite_point(object.points[v[k]]))
+            return true;
+    return degenerate_triangle(object.points[v[0]], object.points[v[1]], object.points[v[2]]);
+}
+
 TriangleAdjacency triangle_adjacency(const MeshObject& object)
 {
     TriangleAdjacency a;
@@ -77,10 +87,7 @@ TriangleAdjacency triangle_adjacency(const MeshObject& object)
     edges.reserve(size_t(n) * 3);
     for (uint32_t t = 0; t < n; ++t) {
         const int32_t* v = object.triangles[t].vertex;
-        bool bad = false;
-        for (int k = 0; k < 3; ++k)
-            bad = bad || v[k] < 0 || uint32_t(v[k]) >= pc || !finite_point(object.points[v[k]]);
-        if (bad || degenerate_triangle(object.points[v[0]], object.points[v[1]], object.points[v[2]])) {
+        if (unusable_triangle(object, t)) {
             a.degenerate[t] = 1;
             continue;
         }

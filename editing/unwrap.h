@@ -24,6 +24,8 @@ struct TriangleAdjacency {
     std::vector<uint8_t> degenerate;
 };
 TriangleAdjacency triangle_adjacency(const MeshObject& object);
+// True when triangle t cannot be measured or flattened: the rule that marks it degenerate above.
+bool unusable_triangle(const MeshObject& object, uint32_t t);
 
 // ---- Charts ----
 
@@ -142,3 +144,7 @@ UvStats uv_stats(const MeshObject& object, int raster = 1024);
 // The stretch of one triangle: the squared L2 stretch and the Linf stretch of the map from its
 // (u, v) to 3D. Returns false when either area is zero.
 bool triangle_stretch(const double p[3][3], const double uv[3][2], double& l2_squared, double& linf);
+// Reads the 3D corners of triangle t (its indices in range) into p, its 3D area into area3d, and
+// measures uv against them as triangle_stretch does; false as triangle_stretch.
+bool measure_triangle(const MeshObject& object, uint32_t t, const double uv[3][2], double p[3][3], double& area3d,
+                      double& l2_squared, double& linf);

@@ -5,6 +5,7 @@
 
 #include "unwrap.h"
 #include "unwrap_geometry.h"
+#include "uv_raster.h"
 
 bool triangle_stretch(const double p[3][3], const double uv[3][2], double& l2_squared, double& linf)
 {
@@ -26,6 +27,19 @@ bool triangle_stretch(const double p[3][3], const double uv[3][2], double& l2_sq
     return true;
 }
 
+bool measure_triangle(const MeshObject& object, uint32_t t, const double uv[3][2], double p[3][3], double& area3d,
+                      double& l2_squared, double& linf)
+{
+    for (int k = 0; k < 3; ++k) {
+        const Point3f& x = object.points[object.triangles[t].vertex[k]];
+        p[k][0] = x.x;
+        p[k][1] = x.y;
+        p[k][2] = x.z;
+    }
+    area3d = 0.5 * triangle_geometry(p[0], p[1], p[2]).twice_area;
+    return triangle_stretch(p, uv, l2_squared, linf);
+}
+
 namespace {
 
 double angle_between(const double* a, const double* b, int n)
@@ -38,52 +52,6 @@ double angle_between(const double* a, const double* b, int n)
     }
     const double c = dot / std::sqrt(la * lb);
     return std::acos(std::clamp(c, -1.0, 1.0));
-}
-
-// The edge function of a to b at p, worked out with the end points in one fixed order, so that
-// the two triangles beside an edge get exactly opposite values.
-double edge_value(const double* a, const double* b, double px, double py)
-{
-    const bool swap = a[0] > b[0] || (a[0] == b[0] && a[1] > b[1]);
-    const double* s = swap ? b : a;
-    const double* e = swap ? a : b;
-    const double value = (e[0] - s[0]) * (py - s[1]) - (e[1] - s[1]) * (px - s[0]);
-    return swap ? -value : value;
-}
-
-// Adds one to every pixel whose centre the triangle covers; a centre on an edge belongs to one
-// side only, so neighbours that share the edge do not count it twice.
-void rasterise(const double uv[3][2], int raster, std::vector<uint8_t>& count)
-{
-    double q[3][2];
-    const double twice = (uv[1][0] - uv[0][0]) * (uv[2][1] - uv[0][1]) - (uv[2][0] - uv[0][0]) * (uv[1][1] - uv[0][1]);
-    if (!(twice != 0.0) || !std::isfinite(twice))
-        return;
-    const int order[3] = {0, twice > 0 ? 1 : 2, twice > 0 ? 2 : 1};
-    for (int k = 0; k < 3; ++k) {
-        q[k][0] = uv[order[k]][0] * raster;
-        q[k][1] = uv[order[k]][1] * raster;
-    }
-    const double lo_x = std::min({q[0][0], q[1][0], q[2][0]}), hi_x = std::max({q[0][0], q[1][0], q[2][0]});
-    const double lo_y = std::min({q[0][1], q[1][1], q[2][1]}), hi_y = std::max({q[0][1], q[1][1], q[2][1]});
-    const int x0 = std::max(0, int(std::floor(lo_x - 0.5))), x1 = std::min(raster - 1, int(std::ceil(hi_x - 0.5)));
-    const int y0 = std::max(0, int(std::floor(lo_y - 0.5))), y1 = std::min(raster - 1, int(std::ceil(hi_y - 0.5)));
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) {
-            const double px = x + 0.5, py = y + 0.5;
-            bool inside = true;
-            for (int k = 0; k < 3 && inside; ++k) {
-                const double* a = q[k];
-                const double* b = q[(k + 1) % 3];
-                const double e = edge_value(a, b, px, py);
-                const double dx = b[0] - a[0], dy = b[1] - a[1];
-                inside = e > 0 || (e == 0 && (dy > 0 || (dy == 0 && dx < 0)));
-            }
-            if (inside) {
-                uint8_t& c = count[size_t(y) * raster + x];
-                c = c < 2 ? c + 1 : 2;
-            }
-        }
 }
 
 }  // namespace
@@ -106,29 +74,19 @@ UvStats uv_stats(const MeshObject& object, int raster)
     uint64_t angles = 0, densities = 0;
     for (uint32_t t = 0; t < object.triangle_count; ++t) {
         double q[3][2];
-        for (int k = 0; k < 3; ++k) {
-            q[k][0] = object.triangle_uvs[t].corner[k].u;
-            q[k][1] = object.triangle_uvs[t].corner[k].v;
-        }
+        triangle_uv_corners(object, t, q);
         const double twice_uv = (q[1][0] - q[0][0]) * (q[2][1] - q[0][1]) - (q[2][0] - q[0][0]) * (q[1][1] - q[0][1]);
         if (std::isfinite(twice_uv)) {
             sign[t] = twice_uv > 0 ? 1 : twice_uv < 0 ? -1 : 0;
             winding[chart[t]] += sign[t];
-            rasterise(q, raster, count);
+            for_each_covered_pixel(q, raster, [&count](size_t i) { count[i] = count[i] < 2 ? count[i] + 1 : 2; });
             s.packing += std::abs(twice_uv) / 2.0;
         }
         if (adjacency.degenerate[t])
             continue;
         double p[3][3];
-        for (int k = 0; k < 3; ++k) {
-            const Point3f& x = object.points[object.triangles[t].vertex[k]];
-            p[k][0] = x.x;
-            p[k][1] = x.y;
-            p[k][2] = x.z;
-        }
-        const double a3 = 0.5 * triangle_geometry(p[0], p[1], p[2]).twice_area;
-        double l2sq, gamma;
-        if (!std::isfinite(twice_uv) || !triangle_stretch(p, q, l2sq, gamma)) {
+        double a3, l2sq, gamma;
+        if (!std::isfinite(twice_uv) || !measure_triangle(object, t, q, p, a3, l2sq, gamma)) {
             ++s.zero_area;
             continue;
         }

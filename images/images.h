@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "base/whole_file.h"
 
@@ -15,6 +16,17 @@ extern int32_t w, h, d;
 // Pictures of more pixels than this (8192 x 8192) are refused by the JPEG layer and the
 // picture decoders before their pixels are allocated.
 constexpr uint64_t kMaxPicturePixels = uint64_t(1) << 26;
+
+// ---- The checker picture ----
+
+// The built-in picture of the view mode "Checker": kDensityCheckerSize pixels square,
+// kDensityCheckerCells x kDensityCheckerCells squares in two greys (the top-left one light),
+// each with a red bar from its top-left corner along its top edge (u) and a green one down its
+// left edge (v). Packed RGB, rows top first.
+constexpr int kDensityCheckerSize = 256;
+constexpr int kDensityCheckerCells = 8;
+constexpr unsigned char kDensityCheckerLight = 200, kDensityCheckerDark = 90;
+std::vector<unsigned char> make_density_checker();
 
 // ---- Sun Raster ----
 

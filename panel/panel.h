@@ -45,7 +45,7 @@ extern int32_t scale_window, camera_window;
 // Static tables: requester titles and texture view list entries (the projection list's
 // entries, textur among them, are editing's uv_entries).
 extern const char* const aslreq[8];
-extern const char* const text_sh[4];
+extern const char* const text_sh[6];
 
 // The texture window's inner size as it stands (outer size less the borders), or WWIDTH and
 // WHEIGHT when it is not open.

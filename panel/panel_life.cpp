@@ -28,7 +28,7 @@ char nazwa[1000];
 char dir_object[300], dir_texture[300], dir_preview[300];
 int32_t scale_window, camera_window;
 
-const char* const text_sh[4] = {"No texture ", "Texture ", "Texture and UVMap ", nullptr};
+const char* const text_sh[6] = {"No texture ", "Texture ", "Texture and UVMap ", "Stretch", "Checker", nullptr};
 
 static const char start_minmax[] = "0.000000 / 0.00000 / 0.00000";
 

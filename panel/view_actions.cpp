@@ -2,6 +2,7 @@
 // view list: each action changes the view state that the next frame draws with.
 #include "view_actions.h"
 
+#include "base/error.h"
 #include "panel/panel.h"
 #include "view/view.h"
 #include "view/view_fit.h"
@@ -134,5 +135,12 @@ DEFINE_HOOK(TEXTURESHOW)
 {
     GetAttr(MUIA_List_Active, OB_TEXTURESHOW, &dane);
     TEKSTUR = static_cast<int32_t>(dane);
+    // What the colours of the two modes that show the layout's faults mean.
+    if (TEKSTUR == kTextureModeStretch)
+        show_status("Stretch: blue = none (1), red = 2x or more, blended between; each triangle's L2 stretch "
+                    "against the object's mean texel density");
+    else if (TEKSTUR == kTextureModeChecker)
+        show_status("Checker: 8 x 8 squares of the picture; even squares show an even texel density, red bars "
+                    "run along u, green along v");
     return 0;
 }

@@ -18,6 +18,7 @@
 
 #include <cstring>
 
+#include "base/error.h"
 #include "texwin/texture_window.h"
 #include "panel/slider.h"
 #include "panel/widgets.h"
@@ -128,10 +129,12 @@ TEST_F(PanelTest, ButtonsShowTheirLabelsKeysAndShortHelp)
     EXPECT_EQ(cycle->itemText(5), "by Z down->up");
     auto* list = qobject_cast<QListWidget*>(OB_TEXTURESHOW);
     ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->count(), 3);
+    ASSERT_EQ(list->count(), 5);
     EXPECT_EQ(list->item(0)->text(), "No texture ");
     EXPECT_EQ(list->item(1)->text(), "Texture ");
     EXPECT_EQ(list->item(2)->text(), "Texture and UVMap ");
+    EXPECT_EQ(list->item(3)->text(), "Stretch");
+    EXPECT_EQ(list->item(4)->text(), "Checker");
 
     EXPECT_STREQ(reinterpret_cast<const char*>(xget(OB_SAVENAME, MUIA_String_Contents)), "NO_NAME");
     EXPECT_STREQ(reinterpret_cast<const char*>(xget(OB_WIDTHTEXWI, MUIA_String_Contents)), "256");
@@ -725,6 +728,14 @@ TEST_F(PanelTest, ViewControlsReachTheViewThroughTheirGadgets)
     EXPECT_FLOAT_EQ(aa, 0.0f);
     static_cast<QListWidget*>(OB_TEXTURESHOW)->setCurrentRow(2);
     EXPECT_EQ(TEKSTUR, 2);
+    // The two modes that show the layout's faults say on the status line what their colours mean.
+    static_cast<QListWidget*>(OB_TEXTURESHOW)->setCurrentRow(3);
+    EXPECT_EQ(TEKSTUR, 3);
+    EXPECT_EQ(last_status().rfind("Stretch: blue = none (1), red = 2x or more", 0), 0u) << last_status();
+    static_cast<QListWidget*>(OB_TEXTURESHOW)->setCurrentRow(4);
+    EXPECT_EQ(TEKSTUR, 4);
+    EXPECT_EQ(last_status().rfind("Checker: 8 x 8 squares", 0), 0u) << last_status();
+    static_cast<QListWidget*>(OB_TEXTURESHOW)->setCurrentRow(2);
     // The step slider takes its value when let go.
     auto* step = qobject_cast<Slider*>(OB_SL_ADD);
     step->setValue(1);

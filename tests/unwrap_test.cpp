@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "editing/object_version.h"
 #include "editing/unwrap.h"
+#include "editing/uv_distortion.h"
 
 namespace {
 
@@ -227,6 +229,95 @@ TEST(UvStats, TrianglesFoldedOverCountAsFlipped)
     const UvStats st = uv_stats(b.ob);
     EXPECT_EQ(st.charts, 1u);
     EXPECT_EQ(st.flipped, 2u);
+}
+
+// ---- Per-triangle stretch and overlap ----
+
+// Each triangle's L2 is its own sqrt((a + c) / 2) times sqrt(whole (u, v) area / whole 3D area).
+// A 4 x 4 grid at (u, v) = (x, y) / 4 has a + c = 16 + 16 and an area ratio of 1/16: 1 each.
+// With u halved everywhere: a + c = 64 + 16, ratio 1/32, so sqrt(40 / 32) = sqrt(1.25) each.
+// With u halved only for x >= 2: the ratio is (1/16 + 1/32) / 2 = 3/64, so the left half gets
+// sqrt(16 * 3/64) = sqrt(0.75) and the right half sqrt(40 * 3/64) = sqrt(1.875).
+TEST(TriangleStretch, EachTriangleAgainstTheObjectsMeanDensity)
+{
+    struct Case {
+        const char* name;
+        double su_left, su_right;
+        double left, right;
+    } cases[] = {
+        {"own coordinates", 1.0, 1.0, 1.0, 1.0},
+        {"u halved", 0.5, 0.5, std::sqrt(1.25), std::sqrt(1.25)},
+        {"u halved on the right", 1.0, 0.5, std::sqrt(0.75), std::sqrt(1.875)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shape s = grid(4, 4);
+        for (size_t t = 0; t < s.triangles.size(); ++t) {
+            const bool right = s.points[s.triangles[t].vertex[0]].x >= 2;
+            for (int k = 0; k < 3; ++k)
+                s.uvs[t].corner[k].u = float(s.points[s.triangles[t].vertex[k]].x * (right ? c.su_right : c.su_left) / 4);
+        }
+        Built b(s);
+        const std::vector<float> stretch = triangle_stretches(b.ob);
+        ASSERT_EQ(stretch.size(), s.triangles.size());
+        for (size_t t = 0; t < stretch.size(); ++t) {
+            const bool right = s.points[s.triangles[t].vertex[0]].x >= 2;
+            EXPECT_NEAR(stretch[t], right ? c.right : c.left, 1e-5) << "triangle " << t;
+        }
+    }
+}
+
+// A triangle squashed to a line in (u, v) is stretched without bound; one without a 3D area has
+// nothing to stretch; without coordinates there is nothing to measure.
+TEST(TriangleStretch, FlatInUvIsInfiniteAndFlatIn3dIsNone)
+{
+    Shape s = grid(2, 1);
+    s.uvs[0].corner[2] = s.uvs[0].corner[1];
+    s.points.push_back({5, 5, 0});
+    s.triangles.push_back({{int32_t(s.points.size() - 1), int32_t(s.points.size() - 1), 0}});
+    s.uvs.push_back({{{0, 0}, {0.5f, 0}, {0, 0.5f}}});
+    Built b(s);
+    const std::vector<float> stretch = triangle_stretches(b.ob);
+    ASSERT_EQ(stretch.size(), 5u);
+    EXPECT_TRUE(std::isinf(stretch[0]));
+    EXPECT_EQ(stretch[4], 1.0f);
+    Built bare(grid(2, 2), false);
+    EXPECT_TRUE(triangle_stretches(bare.ob).empty());
+}
+
+// At 8 x 8 pixels over the unit square: a triangle and a smaller one laid on it share pixel
+// centres, a third one far from both shares none, and a grid's neighbours meet only at edges.
+TEST(OverlappingTriangles, StackedOnesAreMarkedOneApartIsNot)
+{
+    Shape s;
+    s.points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {0, 0, 2}, {1, 0, 2}, {0, 1, 2}};
+    s.triangles = {{{0, 1, 2}}, {{3, 4, 5}}, {{6, 7, 8}}};
+    s.uvs = {{{{0, 0}, {0.5f, 0}, {0, 0.5f}}},
+             {{{0.05f, 0.05f}, {0.3f, 0.05f}, {0.05f, 0.3f}}},
+             {{{0.6f, 0.6f}, {0.95f, 0.6f}, {0.6f, 0.95f}}}};
+    Built b(s);
+    EXPECT_EQ(overlapping_triangles(b.ob, 8), (std::vector<uint8_t>{1, 1, 0}));
+    Built g(grid(8, 8));
+    EXPECT_EQ(overlapping_triangles(g.ob, 8), std::vector<uint8_t>(128, 0));
+    EXPECT_EQ(overlapping_triangles(g.ob, 16), std::vector<uint8_t>(128, 0));
+
+    // A large grid at 4 x 4 pixels a cell, shared out among threads, and a copy of one of its
+    // triangles laid over it at the end: the copy and its original, and nothing else.
+    Shape big = grid(256, 256);
+    const size_t original = 2 * (100 * 256 + 37);
+    big.triangles.push_back(big.triangles[original]);
+    big.uvs.push_back(big.uvs[original]);
+    Built large(big);
+    std::vector<uint8_t> expected(big.triangles.size(), 0);
+    expected[original] = expected.back() = 1;
+    EXPECT_EQ(overlapping_triangles(large.ob, 1024), expected);
+
+    // The cached marks follow the object's changes, at the overlap statistic's 1024 pixels.
+    EXPECT_EQ(cached_overlapping_triangles(b.ob), (std::vector<uint8_t>{1, 1, 0}));
+    for (UV& c : b.ob.triangle_uvs[1].corner)
+        c.u += 0.55f;
+    object_changed();
+    EXPECT_EQ(cached_overlapping_triangles(b.ob), (std::vector<uint8_t>{0, 0, 0}));
 }
 
 TEST(UvStats, NoTrianglesOrNoCoordinatesGiveZeros)

@@ -290,6 +290,38 @@ TEST_F(UvToolsTest, FaintEdgesShowEveryOtherTriangleAndFollowEveryChange)
     EXPECT_TRUE(QSettings(QStringLiteral("polyskin"), QStringLiteral("layout")).value(kShowAllUvsSetting).toBool());
 }
 
+// Triangles whose (u, v) cover pixels that others cover too are drawn red among the faint
+// edges: two stacked ones are, one apart is not; moved apart, neither is any more.
+TEST_F(UvToolsTest, OverlappingTrianglesAreDrawnRed)
+{
+    make_object({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{{0, 1, 2}}, {{0, 1, 2}}, {{0, 1, 2}}, {{0, 1, 2}}});
+    ob.triangle_uvs[0] = {{{0.1f, 0.1f}, {0.4f, 0.1f}, {0.1f, 0.4f}}};
+    ob.triangle_uvs[1] = {{{0.15f, 0.15f}, {0.35f, 0.15f}, {0.15f, 0.35f}}};
+    ob.triangle_uvs[2] = {{{0.5f, 0.6f}, {0.9f, 0.6f}, {0.5f, 0.9f}}};
+    ob.triangle_uvs[3] = {{{0.6f, 0.1f}, {0.9f, 0.1f}, {0.6f, 0.4f}}};
+    object_changed();
+    load_grey_picture(dir);
+    select_triangle(2);
+    auto red = [](QRgb c) { return qRed(c) > qGreen(c) + 60 && qRed(c) > qBlue(c) + 60; };
+    const QPoint top0 = drawn_at({0.25f, 0.1f}), top1 = drawn_at({0.25f, 0.15f}), top3 = drawn_at({0.75f, 0.1f});
+    EXPECT_TRUE(red(px(top0.x(), top0.y()))) << std::hex << px(top0.x(), top0.y());
+    EXPECT_TRUE(red(px(top1.x(), top1.y()))) << std::hex << px(top1.x(), top1.y());
+    const QRgb apart = px(top3.x(), top3.y());
+    EXPECT_GT(brightness(apart), brightness(kGrey) + 60);
+    EXPECT_LT(std::abs(qRed(apart) - qGreen(apart)), 20) << std::hex << apart;
+
+    for (UV& c : ob.triangle_uvs[1].corner)
+        c.v += 0.5f;
+    object_changed();
+    Redraw();
+    const QPoint moved1 = drawn_at({0.25f, 0.65f});
+    for (const QPoint& at : {top0, moved1}) {
+        const QRgb c = px(at.x(), at.y());
+        EXPECT_GT(brightness(c), brightness(kGrey) + 60);
+        EXPECT_LT(std::abs(qRed(c) - qGreen(c)), 20) << std::hex << c;
+    }
+}
+
 TEST_F(UvToolsTest, NumbersStayInsideTheDrawingArea)
 {
     // A triangle on the picture's corners: its marks lie on the frame's edge and beyond.

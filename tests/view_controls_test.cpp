@@ -504,7 +504,7 @@ TEST(ViewActionsOnThePanel, GadgetsSetTheViewState)
     keys('w', 0, 0);
     EXPECT_EQ(Kamera_z, static_cast<float>((-4.0f + 0.01f) + 0.1));
 
-    for (ULONG entry : {2ul, 1ul, 0ul}) {
+    for (ULONG entry : {4ul, 3ul, 2ul, 1ul, 0ul}) {
         SetAttrs(OB_TEXTURESHOW, MUIA_List_Active, entry);
         EXPECT_EQ(TEKSTUR, static_cast<int32_t>(entry));
     }

@@ -281,6 +281,89 @@ TEST_F(ViewFrame, OtherModesShowSlotTwoModulatedByTheColour)
     }
 }
 
+// Three unit squares side by side facing the camera, their (u, v) at a quarter of their size
+// with u scaled by 1, 1/2 and 1/4. A square's own L2 is sqrt((1 / su^2 + 1) / 2) / k at
+// k = 1/4; the object's (u, v) area over its 3D area is k^2 (1 + 1/2 + 1/4) / 3, whose root
+// multiplies it: 0.76 (blue), 1.21 (21% of the way to red) and 2.23 (red).
+TEST_F(ViewFrame, StretchModeColoursEachTriangleByItsStretch)
+{
+    const double su[3] = {1.0, 0.5, 0.25}, k = 0.25;
+    std::vector<Point3f> points;
+    std::vector<MeshTriangle> triangles;
+    std::vector<TriangleUV> uvs;
+    for (int q = 0; q < 3; ++q) {
+        const float x0 = -1.6f + 1.1f * q;
+        const int32_t b = static_cast<int32_t>(points.size());
+        points.insert(points.end(), {{x0, 0.5f, 0}, {x0, -0.5f, 0}, {x0 + 1, -0.5f, 0}, {x0 + 1, 0.5f, 0}});
+        triangles.push_back({{b, b + 1, b + 2}});
+        triangles.push_back({{b, b + 2, b + 3}});
+        const float u1 = static_cast<float>(su[q] * k), v1 = static_cast<float>(k);
+        uvs.push_back({{{0, 0}, {0, v1}, {u1, v1}}});
+        uvs.push_back({{{0, 0}, {u1, v1}, {u1, 0}}});
+    }
+    build(ob, points, triangles, uvs);
+    TEKSTUR = 3;
+    const bool buffers_before = draw_from_buffers;
+    for (bool buffers : {false, true}) {
+        SCOPED_TRACE(buffers ? "from buffers" : "immediate");
+        draw_from_buffers = buffers;
+        const Frame frame = draw();
+        for (int q = 0; q < 3; ++q) {
+            const double own = std::sqrt((1 / (su[q] * su[q]) + 1) / 2) / k;
+            const double stretch = own * std::sqrt(k * k * (1 + 0.5 + 0.25) / 3);
+            const double red_share = std::clamp(stretch - 1, 0.0, 1.0);
+            int x, y;
+            project(-1.1f + 1.1f * q, 0.1f, 0, &x, &y);
+            const Pixel p = frame.at(x, y);
+            // Lit: both colours dim alike, so their shares tell the blend.
+            EXPECT_EQ(p.g, 0) << "square " << q;
+            ASSERT_GT(p.r + p.b, 100) << "square " << q;
+            EXPECT_NEAR(double(p.r) / (p.r + p.b), red_share, 0.02)
+                << "square " << q << ": " << p.r << " " << p.g << " " << p.b;
+        }
+    }
+    draw_from_buffers = buffers_before;
+    // The markers after it still find the label picture: texturing is on again.
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+}
+
+// "Checker" lays the built-in picture over the object through its own coordinates, whatever
+// slot 2 holds: 8 x 8 squares, light where column + row is even, each with a red bar along its
+// top edge (from its left corner, half its width, an eighth of it high) and a green one down
+// its left edge.
+TEST_F(ViewFrame, CheckerModeShowsTheBuiltInCheckerThroughTheCoordinates)
+{
+    build_square(ob);
+    wyb_trojkat = 2;  // no triangle of the square: no corner markers over the picture
+    TEKSTUR = 4;
+    const Frame frame = draw();
+    auto at_uv = [&](double u, double v) {
+        int x, y;
+        project(static_cast<float>(-1.5 + 3 * u), static_cast<float>(1.5 - 3 * v), 0, &x, &y);
+        return frame.at(x, y);
+    };
+    for (int row = 0; row < 8; ++row)
+        for (int column = 0; column < 8; ++column) {
+            SCOPED_TRACE(std::to_string(column) + "," + std::to_string(row));
+            const double u = column / 8.0, v = row / 8.0, cell = 1 / 8.0;
+            const Pixel plain = at_uv(u + 0.7 * cell, v + 0.7 * cell);
+            const bool light = (column + row) % 2 == 0;
+            EXPECT_EQ(plain.r, plain.g);
+            EXPECT_EQ(plain.g, plain.b);
+            if (light)
+                EXPECT_GT(plain.r, 150);
+            else
+                EXPECT_LT(plain.r, 120);
+            const Pixel top = at_uv(u + 0.25 * cell, v + cell / 16);
+            EXPECT_GT(top.r, top.g + 100);
+            EXPECT_GT(top.r, top.b + 100);
+            const Pixel left = at_uv(u + cell / 16, v + 0.25 * cell);
+            EXPECT_GT(left.g, left.r + 80);
+            EXPECT_GT(left.g, left.b + 80);
+        }
+}
+
 TEST_F(ViewFrame, ObjectWithoutCoordinatesIsDrawnInOneColour)
 {
     build_square(ob, false);

@@ -3,8 +3,10 @@
 
 #include <QImage>
 #include <cstring>
+#include <vector>
 
 #include "editing/editing.h"
+#include "editing/uv_distortion.h"
 #include "texture_window.h"
 #include "images/uv_layout.h"
 
@@ -15,6 +17,8 @@ namespace {
 // White at half strength: it shows over dark and light pictures alike without hiding them,
 // and stays apart from the selected triangle's magenta.
 constexpr uint32_t kFaint = 0x80ffffff;
+// Triangles whose (u, v) overlap others': red, strong enough to find among the faint ones.
+constexpr uint32_t kOverlap = 0xe0ff2020;
 
 // What the layer was made from; a layer is made again when any of it differs.
 struct Source {
@@ -27,6 +31,7 @@ struct Source {
     int width = 0, height = 0;
     double at_x = 0, at_y = 0, at_width = 0, at_height = 0;
     uint64_t checksum = 0;
+    uint64_t overlaps_made = 0;  // which making of the overlap marks it was drawn with
 
     bool operator==(const Source&) const = default;
 };
@@ -88,6 +93,9 @@ const QImage* faint_layout_layer(const QImage* picture, uint64_t picture_generat
                            made_from.selected == now.selected
                        ? made_from.checksum
                        : checksum(ob.triangle_uvs, ob.triangle_count, selected);
+    // The marks are made again only when the object changed; the layer follows when they were.
+    const std::vector<uint8_t>& overlaps = cached_overlapping_triangles(ob);
+    now.overlaps_made = cached_overlaps_generation();
     if (made && now == made_from)
         return &layer;
 
@@ -101,6 +109,12 @@ const QImage* faint_layout_layer(const QImage* picture, uint64_t picture_generat
     if (!made)
         return nullptr;
     draw_uv_edges(layer, layer.rect(), at, ob.triangle_uvs, ob.triangle_count, kFaint, selected);
+    std::vector<TriangleUV> overlapping;
+    for (uint32_t t = 0; t < overlaps.size() && t < ob.triangle_count; ++t)
+        if (overlaps[t] && t != selected)
+            overlapping.push_back(ob.triangle_uvs[t]);
+    if (!overlapping.empty())
+        draw_uv_edges(layer, layer.rect(), at, overlapping.data(), static_cast<uint32_t>(overlapping.size()), kOverlap);
     made_from = now;
     return &layer;
 }

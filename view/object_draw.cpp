@@ -79,6 +79,13 @@ bool object_lit(const MeshObject& object, int32_t mode)
 void Obj_Draw(const MeshObject& object)
 {
     glScalef(scalex, scaley, scalez);
+    if (TEKSTUR == kTextureModeStretch) {
+        // Lit, so that the shape shows through the colours.
+        light_on();
+        draw_stretch_object(object);
+        light_off();
+        return;
+    }
     // Corners that all take one texel show the object in one flat colour; lit, its faces show
     // its shape.
     const bool lit = object_lit(object, TEKSTUR);

@@ -32,7 +32,10 @@ void draw_frame()
     glRotatef(static_cast<float>(rotz), 0, 0, 1);
 
     if (TEKSTUR != 0) {
-        glBindTexture(GL_TEXTURE_2D, 2);
+        if (TEKSTUR == kTextureModeChecker)
+            bind_checker_texture();
+        else
+            glBindTexture(GL_TEXTURE_2D, 2);
         if (TEKSTUR == 1) {
             glEnable(GL_TEXTURE_GEN_S);
             glEnable(GL_TEXTURE_GEN_T);

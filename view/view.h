@@ -12,7 +12,12 @@ extern float Kamera_x, Kamera_y, Kamera_z;
 extern float Kamera_spinX, Kamera_spinY, Kamera_spinZ;
 extern float add;               // step of the move arrows
 extern float rr, gg, bb, aa;    // colour and alpha factors
-extern int32_t TEKSTUR;         // texture view mode 0, 1, 2
+extern int32_t TEKSTUR;         // texture view mode 0 to 4, as the panel's list has them
+// The modes past "Texture and UVMap ": each triangle coloured by its stretch, and the built-in
+// checker picture through the object's coordinates. Other values above 2 show as 2 does.
+constexpr int32_t kTextureModeStretch = 3, kTextureModeChecker = 4;
+// The texture object that holds the checker picture, beside slots 0, 1 and 2.
+constexpr unsigned kCheckerTexture = 3;
 extern float number_size;       // half the side of a corner marker, in radii of the object's sphere
 extern int32_t view_x, view_y;  // 3D window position (its frame's top-left corner)
 extern int32_t view_width, view_height;  // its drawing area, 640 x 480 unless placed otherwise
@@ -124,6 +129,17 @@ void Obj_Draw(const MeshObject& object);
 // normals whose corners all have the coordinates (0, 0) (or none), which would show as one flat
 // colour.
 bool object_lit(const MeshObject& object, int32_t mode);
+// Draws the object's triangles each in the colour of its stretch (stretch_colour of
+// cached_triangle_stretches), with its normal, untextured; from a vertex buffer made once per
+// change of the object while draw_from_buffers, otherwise in immediate mode. An object without
+// coordinates is all blue.
+void draw_stretch_object(const MeshObject& object);
+// The colour of a stretch: blue (0, 0, 255) for 1 or less, red (255, 0, 0) for 2 or more
+// (infinity too), blended linearly between.
+void stretch_colour(float stretch, uint8_t rgb[3]);
+// Binds the checker picture (make_density_checker), making it in the current GL context first
+// when it is not there yet, and enables 2D texturing.
+void bind_checker_texture();
 void keys(unsigned char key, int x, int y);
 // The keyboard callback for keys without a character: Home frames the object as "f" does.
 void special_keys(int key, int x, int y);
