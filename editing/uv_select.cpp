@@ -7,6 +7,19 @@
 #include <unordered_map>
 
 std::vector<uint8_t> uv_selected;
+uint64_t uv_selection_version = 1;
+
+void uv_selection_changed()
+{
+    ++uv_selection_version;
+}
+
+std::string selection_report(const std::vector<uint8_t>& selected)
+{
+    const SelectionCounts n = count_selection(selected);
+    return "Selected: " + std::to_string(n.corners) + (n.corners == 1 ? " corner, " : " corners, ") +
+           std::to_string(n.triangles) + (n.triangles == 1 ? " triangle" : " triangles");
+}
 
 void fit_selection(std::vector<uint8_t>& selected, uint32_t triangle_count)
 {

@@ -3,12 +3,19 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "mesh/mesh.h"
 
 // One flag per corner, three per triangle in the order of triangle_uvs; 1 is selected.
 extern std::vector<uint8_t> uv_selected;
+// Moves on each uv_selection_changed(), so that what shows the selection knows to draw again.
+extern uint64_t uv_selection_version;
+// Says that uv_selected changed.
+void uv_selection_changed();
+// The status line's account of a selection: "Selected: N corners, M triangles".
+std::string selection_report(const std::vector<uint8_t>& selected);
 
 // Makes the flags fit an object of triangle_count triangles: all cleared when they do not.
 void fit_selection(std::vector<uint8_t>& selected, uint32_t triangle_count);

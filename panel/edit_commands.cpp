@@ -17,6 +17,7 @@
 #include "texwin/texture_window.h"
 #include "view/view.h"
 #include "panel/file_messages.h"
+#include "panel/selection_actions.h"
 #include "view/view_fit.h"
 
 // ---- The loaded objects' tags ----
@@ -200,5 +201,6 @@ void connect_edit_commands()
     view.quit = request_quit;
     view.undo = undo_edit;
     view.redo = redo_edit;
+    view.pick = pick_from_view;
     set_view_host(view);
 }

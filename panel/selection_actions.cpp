@@ -1,9 +1,20 @@
-// The two selection sliders of the main panel: the triangle and its corner that picks change.
+// The two selection sliders of the main panel: the triangle and its corner that picks change;
+// picking a triangle in the 3D view.
 #include "selection_actions.h"
 
+#include <QBoxLayout>
+#include <QCheckBox>
+
+#include "base/error.h"
 #include "editing/editing.h"
+#include "editing/uv_select.h"
 #include "panel/panel.h"
+#include "panel/panel_state.h"
 #include "texwin/texture_window.h"
+#include "texwin/texture_window_edit.h"
+#include "view/view.h"
+
+Object* OB_PICKINVIEW = nullptr;
 
 DEFINE_HOOK(SL_TRIAN)
 {
@@ -22,4 +33,46 @@ DEFINE_HOOK(SL_CORNER)
         rog = static_cast<int32_t>(dane) - 1;
     show_state();
     return 0;
+}
+
+void add_pick_in_view_gadget(QBoxLayout* layout)
+{
+    auto* check = new QCheckBox(QStringLiteral("Pick in view"));
+    check->setObjectName(QStringLiteral("OB_PICKINVIEW"));
+    check->setToolTip(QStringLiteral("The left button picks a triangle in the 3D view, as Ctrl+click does"));
+    check->setChecked(pick_in_view != 0);
+    layout->addWidget(check);
+    OB_PICKINVIEW = check;
+    QObject::connect(check, &QObject::destroyed, [] { OB_PICKINVIEW = nullptr; });
+}
+
+void register_pick_in_view_notification()
+{
+    QObject::connect(static_cast<QCheckBox*>(OB_PICKINVIEW), &QCheckBox::toggled, OB_PICKINVIEW,
+                     [] { call_hook(PICKINVIEW_hook); });
+}
+
+DEFINE_HOOK(PICKINVIEW)
+{
+    GetAttr(MUIA_Selected, OB_PICKINVIEW, &dane);
+    pick_in_view = dane == 1 ? 1 : 0;
+    return 0;
+}
+
+void pick_from_view(uint32_t triangle, bool add)
+{
+    if (triangle >= ob.triangle_count)
+        return;
+    // A transform under way in the texture window would go on with another selection.
+    uv_edit_abandon();
+    wyb_trojkat = triangle;
+    fit_selection(uv_selected, ob.triangle_count);
+    if (!add)
+        uv_selected.assign(uv_selected.size(), 0);
+    for (int k = 0; k < 3; ++k)
+        uv_selected[size_t(triangle) * 3 + k] = 1;
+    uv_selection_changed();
+    show_state();
+    texture_window_follow_selection();
+    show_status(selection_report(uv_selected));
 }

@@ -21,6 +21,7 @@
 #include "panel/panel_window.h"
 #include "panel/slider.h"
 #include "panel/status_line.h"
+#include "panel/selection_actions.h"
 #include "panel/uv_tools_panel.h"
 #include "panel/widgets.h"
 
@@ -104,7 +105,12 @@ PanelWindow* build_main_panel()
     row(left)->addWidget(button(OB_PREFS, "OB_PREFS", "Preferences Window"));
     row(left)->addWidget(button(OB_SCALE, "OB_SCALE", "Scale Window"));
     row(left)->addWidget(button(OB_CAMERA, "OB_CAMERA", "Camera Window"));
-    left->addWidget(label(" Selected Triangle     "));
+    {
+        // "Pick in view" beside the slider's label: the column keeps its height.
+        QHBoxLayout* r = row(left);
+        r->addWidget(label(" Selected Triangle     "));
+        add_pick_in_view_gadget(r);
+    }
     const int triangles_max = ob.triangle_count > 0 ? static_cast<int>(ob.triangle_count - 1) : 0;
     left->addWidget(slider(OB_SL_TRIAN, "OB_SL_TRIAN", 0, triangles_max, 0));
     labelled(left, "Selected Corner", slider(OB_SL_CORNER, "OB_SL_CORNER", 1, 3, 0));

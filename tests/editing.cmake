@@ -3,4 +3,5 @@ polyskin_test(NAME bounds_test SOURCES bounds_test.cpp LIBS ps_editing LABELS co
 polyskin_test(NAME selection_test SOURCES selection_test.cpp LIBS ps_editing LABELS core)
 polyskin_test(NAME uv_view_test SOURCES uv_view_test.cpp LIBS ps_editing LABELS core)
 polyskin_test(NAME uv_select_test SOURCES uv_select_test.cpp LIBS ps_editing LABELS core)
+polyskin_test(NAME triangle_pick_test SOURCES triangle_pick_test.cpp LIBS ps_editing LABELS core)
 polyskin_test(NAME history_test SOURCES history_test.cpp LIBS ps_editing LABELS core)

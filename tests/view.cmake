@@ -22,3 +22,5 @@ add_dependencies(command_line_test polyskin start_resources objviewer polyskin-b
 
 # Framing arithmetic, without a display.
 polyskin_test(NAME framing_test SOURCES framing_test.cpp LIBS ps_editing ps_resources LABELS core)
+# Picking in the 3D view with the pointer, without a window manager and under openbox.
+polyskin_test(NAME view_pick_x11_test SOURCES view_pick_x11_test.cpp LIBS ps_app Qt6::Test LABELS x11 TIMEOUT 120)

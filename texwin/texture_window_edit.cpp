@@ -47,16 +47,10 @@ void point_uv(QPoint p, double* u, double* v)
     view_point_uv(texture_window_view(), p.x(), p.y(), WWIDTH, WHEIGHT, u, v);
 }
 
-void report_selection()
-{
-    const SelectionCounts n = count_selection(uv_selected);
-    show_status("Selected: " + std::to_string(n.corners) + (n.corners == 1 ? " corner, " : " corners, ") +
-                std::to_string(n.triangles) + (n.triangles == 1 ? " triangle" : " triangles"));
-}
-
 void selection_changed()
 {
-    report_selection();
+    uv_selection_changed();
+    show_status(selection_report(uv_selected));
     Redraw();
 }
 

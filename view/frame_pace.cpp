@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "editing/object_version.h"
+#include "editing/uv_select.h"
 #include "images/images.h"
 #include "object_buffers.h"
 #include "view.h"
@@ -40,7 +41,7 @@ struct Shown {
     uint32_t selected;
     const void* arrays[4];
     uint32_t counts[2];
-    uint64_t object, textures;
+    uint64_t object, textures, selection;
     bool from_buffers;
 
     bool operator==(const Shown&) const = default;
@@ -59,6 +60,7 @@ Shown shown_now()
             {ob.point_count, ob.triangle_count},
             object_version,
             texture_uploads(),
+            uv_selection_version,
             draw_from_buffers};
 }
 

@@ -27,6 +27,12 @@ void view_quit_request()
         QuitTinyGL();
 }
 
+void view_picked(uint32_t triangle, bool add)
+{
+    if (host.pick)
+        host.pick(triangle, add);
+}
+
 // The control characters that Ctrl+Z and Ctrl+Y give.
 enum { CTRL_Y = 25, CTRL_Z = 26 };
 

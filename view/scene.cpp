@@ -2,6 +2,7 @@
 // the display callback around it.
 #include <GL/freeglut.h>
 
+#include "editing/uv_select.h"
 #include "view.h"
 #include "view_fit.h"
 
@@ -54,6 +55,8 @@ void draw_frame()
 
     glColor4f(rr, gg, bb, aa);
     Obj_Draw(ob);
+    // In the object's scale, which Obj_Draw left in the matrix.
+    draw_selection_outlines(ob, uv_selected);
 
     glDisable(GL_TEXTURE_GEN_S);
     glDisable(GL_TEXTURE_GEN_T);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "editing/editing.h"
 #include "view/gl_stack.h"
@@ -100,14 +101,41 @@ int spin_steps(double elapsed, double& carry);
 // What the view asks of the program around it: to end (Escape, or the window manager's close
 // request on the 3D window), to undo (Ctrl+Z) and to redo (Ctrl+Shift+Z, Ctrl+Y). An unset
 // quit ends the main loop at once (QuitTinyGL); unset undo and redo do nothing.
+// It is also told of a triangle picked in the view (add: Shift was held); unset, a pick does
+// nothing.
 struct ViewHost {
     void (*quit)() = nullptr;
     void (*undo)() = nullptr;
     void (*redo)() = nullptr;
+    void (*pick)(uint32_t triangle, bool add) = nullptr;
 };
 void set_view_host(const ViewHost& host);
 // Asks the program to end, as Escape does.
 void view_quit_request();
+// Tells the program that triangle was picked in the view.
+void view_picked(uint32_t triangle, bool add);
+
+// ---- Picking ----
+struct PickCamera;
+// 1 while "Pick in view" is on: the left button picks without Ctrl.
+extern int32_t pick_in_view;
+// The mouse callback of the 3D window: the left button with Ctrl, or with pick_in_view,
+// picks the triangle under the pointer (view_pick) and tells the program (view_picked); a miss
+// does nothing.
+void view_mouse(int button, int state, int x, int y);
+// The camera of the frame as the window now shows it: the view state, the object's turn and
+// scale, the projection and the viewport. Needs the 3D window current.
+PickCamera view_pick_camera();
+// The triangle of ob under the window's pixel (x, y), -1 when none. The hierarchy it casts
+// over is built again only when ob's points or triangles changed: looked at when
+// object_version moved.
+int64_t view_pick(int x, int y);
+// How many times the pick's hierarchy has been built.
+uint64_t view_pick_builds();
+// Draws the edges of the object whose two corners are selected (one flag a corner, three a
+// triangle; nothing when they do not fit the object) in yellow, in the current matrix, over
+// the faces they lie on.
+void draw_selection_outlines(const MeshObject& object, const std::vector<uint8_t>& selected);
 
 // Takes the window manager's request to close the 3D window out of the display's events, so
 // that the window stays and the next frame or tick asks the program to end instead (freeglut

@@ -140,6 +140,7 @@ void set_view_callbacks()
     glutReshapeFunc(view_reshape);
     glutKeyboardFunc(view_keys);
     glutSpecialFunc(view_special_keys);
+    glutMouseFunc(view_mouse);
     glutPositionFunc(view_moved);
     glutCloseFunc(remember_view_geometry);
     callbacks_set = true;
