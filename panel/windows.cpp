@@ -21,6 +21,7 @@
 #include "panel/panel_window.h"
 #include "panel/slider.h"
 #include "panel/status_line.h"
+#include "panel/uv_sets_panel.h"
 #include "panel/uv_tools_panel.h"
 #include "panel/widgets.h"
 
@@ -124,6 +125,7 @@ PanelWindow* build_main_panel()
     labelled(rotate, "Rotate Z", slider(OB_SL_ROTZ, "OB_SL_ROTZ", 0, 359, 0));
 
     QVBoxLayout* coords = framed(right, "Texture Coords");
+    add_uv_set_gadgets(coords);
     coords->addWidget(label("  put coords of texture by  "));
     auto* cycle = new QComboBox;
     cycle->setObjectName(QStringLiteral("OB_SELECTTEXTURE"));
