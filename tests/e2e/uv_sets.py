@@ -99,12 +99,7 @@ def scenario(s):
     s.wait_status(lambda t: t == 'UV set "%s" active, of 2' % RENAMED, "the renamed set active")
     s.shot("renamed")
 
-    s.click_gadget(d.TITLE_PANEL, "OB_SAVELW6")
-    s.file_requester("Save LW6 Object", saved, "save-requester")
-    s.message_box("File saved properly!", "saved")
-    s.key_to_view("Escape")
-    status = s.wait_exit()
-    s.check(status == 0, "polyskin ended with status %d" % status)
+    s.save_lw6_and_quit(saved)
 
     names, uvs = read_sets(s.objects("sets", saved))
     s.check(names == {0: RENAMED, 1: COPY}, "saved sets %s, expected %s and %s" % (names, RENAMED, COPY))
