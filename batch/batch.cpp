@@ -54,6 +54,9 @@ const char usage[] =
     "                                     (1024) with PX pixels around each chart (2)\n"
     "  pack [--margin PX] [--size N] IN OUT\n"
     "                                     packs the current charts again without flattening them\n"
+    "  --uv-set NAME                      with project, unwrap, pack and layout: the UV set to\n"
+    "                                     edit or draw (\"Texture\" names an unnamed one);\n"
+    "                                     project and unwrap make a new set of an unknown NAME\n"
     "  --allow-outside-files              with any command: an imported object may read its side\n"
     "                                     files (material library, buffers) outside its folder\n";
 
@@ -323,7 +326,7 @@ bool option_value(const UvOption& option, const char* text, double& value)
 bool read_project_options(int argc, char** argv, Options& out)
 {
     std::vector<std::string> known = option_flags();
-    known.insert(known.begin(), "--by");
+    known.insert(known.begin(), {"--by", "--uv-set"});
     return read_options(argc, argv, 2, known, out);
 }
 
@@ -364,6 +367,41 @@ bool unwrap_options(const Options& o, UnwrapOptions& options)
     return true;
 }
 
+// Makes the set --uv-set names the active one, after the load of path. An unknown name is an
+// error naming the sets there are, unless create is set: a new set of that name is added then,
+// every corner at (0, 0). Without --uv-set the active set stays. False after a message.
+bool choose_uv_set(const Options& o, const char* path, bool create)
+{
+    const char* name = o.get("--uv-set");
+    if (!name)
+        return true;
+    uint32_t i = find_uv_set(ob, name);
+    // The panel shows the one unnamed set as "Texture".
+    if (i == uv_set_total(ob) && strcmp(name, "Texture") == 0)
+        i = find_uv_set(ob, "");
+    if (i == uv_set_total(ob) && create && *name) {
+        UVSet set;
+        set.name = strdup(name);
+        set.uvs = static_cast<TriangleUV*>(calloc(ob.triangle_count ? ob.triangle_count : 1, sizeof(TriangleUV)));
+        if (!set.name || !set.uvs || !insert_uv_set(ob, i, set)) {
+            free(set.name);
+            free(set.uvs);
+            fprintf(stderr, "polyskin-batch: not enough memory for the texture coordinates\n");
+            return false;
+        }
+    }
+    if (i == uv_set_total(ob)) {
+        std::string sets;
+        for (uint32_t k = 0; k < uv_set_total(ob); ++k)
+            sets += std::string(k ? ", \"" : " \"") + (*uv_set_name(ob, k) ? uv_set_name(ob, k) : "Texture") + "\"";
+        fprintf(stderr, "polyskin-batch: %s has no UV set \"%s\"; its sets:%s\n", path, name,
+                sets.empty() ? " none" : sets.c_str());
+        return false;
+    }
+    select_uv_set(ob, i);
+    return true;
+}
+
 // unwrap (pack false) or pack (pack true) from IN to OUT.
 int run_unwrap(const Options& o, bool pack)
 {
@@ -371,7 +409,7 @@ int run_unwrap(const Options& o, bool pack)
     if (!unwrap_options(o, options))
         return 2;
     LoadReport report;
-    if (!load(o.paths[0], report))
+    if (!load(o.paths[0], report) || !choose_uv_set(o, o.paths[0], !pack))
         return 1;
     if (pack && (!ob.triangle_uvs || !report.has_uvs)) {
         fprintf(stderr, "polyskin-batch: %s has no texture coordinates to pack\n", o.paths[0]);
@@ -447,7 +485,7 @@ int run_project(const Options& o)
             input.option[own] = value;
     }
     LoadReport report;
-    if (!load(o.paths[0], report))
+    if (!load(o.paths[0], report) || !choose_uv_set(o, o.paths[0], true))
         return 1;
     entry->run(entry->variant, ob, input);
     return save(o.paths[1]) ? 0 : 1;
@@ -477,7 +515,7 @@ int run_layout(const Options& o)
         free(pixels);
     }
     LoadReport report;
-    if (!load(o.paths[0], report))
+    if (!load(o.paths[0], report) || !choose_uv_set(o, o.paths[0], false))
         return 1;
     if (!ob.triangle_uvs) {
         fprintf(stderr, "polyskin-batch: %s has no texture coordinates\n", o.paths[0]);
@@ -553,15 +591,15 @@ int run_batch(int argc, char** argv)
         status = !load(argv[2], report) ? 1 : save(argv[3]) ? 0 : 1;
     } else if (command == "project" && read_project_options(argc, argv, o) && o.paths.size() == 2) {
         status = run_project(o);
-    } else if (command == "layout" && read_options(argc, argv, 2, {"--size", "--texture"}, o) && o.paths.size() == 2) {
+    } else if (command == "layout" && read_options(argc, argv, 2, {"--size", "--texture", "--uv-set"}, o) && o.paths.size() == 2) {
         status = run_layout(o);
     } else if (command == "scale" && read_options(argc, argv, 2, {"--x", "--y", "--z"}, o) && o.paths.size() == 2) {
         status = run_scale(o);
     } else if (command == "unwrap" &&
-               read_options(argc, argv, 2, {"--angle", "--margin", "--size"}, o, {"--keep-charts"}) &&
+               read_options(argc, argv, 2, {"--angle", "--margin", "--size", "--uv-set"}, o, {"--keep-charts"}) &&
                o.paths.size() == 2) {
         status = run_unwrap(o, false);
-    } else if (command == "pack" && read_options(argc, argv, 2, {"--margin", "--size"}, o) && o.paths.size() == 2) {
+    } else if (command == "pack" && read_options(argc, argv, 2, {"--margin", "--size", "--uv-set"}, o) && o.paths.size() == 2) {
         status = run_unwrap(o, true);
     } else {
         print_usage(stderr);

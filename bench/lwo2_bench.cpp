@@ -23,6 +23,7 @@
 
 #include "bench/paired.h"
 #include "iff_builder.h"
+#include "base/whole_file.h"
 #include "mesh/mesh.h"
 #include "temp_dir.h"
 
@@ -200,6 +201,49 @@ void BM_FileRead(benchmark::State& state, const Object* o)
             state.SkipWithError("read failed");
 }
 
+// The reader alone: parse_lwo2 on the file's bytes already in memory.
+void BM_Parse(benchmark::State& state, const Object* o)
+{
+    FileBytes file;
+    if (!file.read(o->path.c_str())) {
+        state.SkipWithError("read failed");
+        return;
+    }
+    for (auto _ : state) {
+        MeshObject record;
+        if (!parse_lwo2(record, file.data(), file.size()))
+            state.SkipWithError("parse failed");
+        CloseObj(record);
+    }
+}
+
+// The one-set and the two-set load in turn, round after round, so that the machine's load
+// touches both alike: the ratio is the median of the rounds' own ratios.
+double sets_in_turn_ratio = 0;
+void BM_SetsInTurn(benchmark::State& state)
+{
+    bool ok = true;
+    auto load = [&](const Object& o) {
+        return seconds_of([&] {
+            MeshObject record;
+            ok = ok && LoadLW6Obj(record, o.path.c_str()) == 0;
+            CloseObj(record);
+        });
+    };
+    for (auto _ : state) {
+        const Paired p = alternate(kRounds, {[&] { return load(objects[2]); }, [&] { return load(objects[3]); }});
+        if (!ok) {
+            state.SkipWithError("a load failed");
+            return;
+        }
+        state.SetIterationTime(p.median(1));
+        sets_in_turn_ratio = p.median_ratio(1, 0);
+        state.counters["one_set_ms"] = 1e3 * p.median(0);
+        state.counters["two_sets_ms"] = 1e3 * p.median(1);
+        state.counters["ratio"] = sets_in_turn_ratio;
+    }
+}
+
 // Runs this program again with one task, and waits for it.
 std::string self;
 void BM_Process(benchmark::State& state, const Object* o, const char* task)
@@ -259,6 +303,17 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond);
     }
     const Object& big = objects[2];
+    benchmark::RegisterBenchmark("SetsInTurn/1M triangles, two UV sets vs one", BM_SetsInTurn)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    // Where the time of the second set goes: the reader on bytes in memory, and the read.
+    for (const Object* o : {&objects[2], &objects[3]}) {
+        benchmark::RegisterBenchmark(("Parse/" + std::string(o->name)).c_str(), BM_Parse, o)->Unit(benchmark::kMillisecond);
+        if (o->two_sets)
+            benchmark::RegisterBenchmark(("FileRead/" + std::string(o->name)).c_str(), BM_FileRead, o)
+                ->Unit(benchmark::kMillisecond);
+    }
     benchmark::RegisterBenchmark("Process/LoadLW6Obj/1M triangles", BM_Process, &big, "--load")->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Process/FileRead/1M triangles", BM_Process, &big, "--read")->Unit(benchmark::kMillisecond);
 
@@ -294,6 +349,8 @@ int main(int argc, char** argv)
     if (one_set > 0 && two_sets > 0)
         printf("%-40s %8.2f ms %9.2f ms %9.2fx  %s\n", "1M triangles, two UV sets vs one", two_sets, one_set,
                two_sets / one_set, "1.3x or less");
+    if (sets_in_turn_ratio > 0)
+        printf("%-40s %33.2fx  %s\n", "two UV sets vs one, in turn", sets_in_turn_ratio, "1.3x or less");
     if (one_set > 0 && lwo3 > 0)
         printf("%-40s %8.2f ms %9.2f ms %9.2fx  %s\n", "1M triangles, LWO3 vs LWO2", lwo3, one_set, lwo3 / one_set,
                "as long");

@@ -40,6 +40,39 @@ TriangleUV** set_slot(MeshObject& object, uint32_t set)
     return const_cast<TriangleUV**>(set_slot(static_cast<const MeshObject&>(object), set));
 }
 
+// Trades name (malloc'ed) with the name of set i. The one unnamed set gets a place in the list
+// for it, and a single set left named "" goes back to being the unnamed set, so that a rename
+// and its undo give the record back as it was. False when memory runs out.
+bool trade_name(MeshObject& object, uint32_t i, char*& name)
+{
+    if (!object.uv_sets) {
+        if (i != 0 || !object.triangle_uvs)
+            return false;
+        object.uv_sets = static_cast<UVSet*>(std::calloc(1, sizeof(UVSet)));
+        if (!object.uv_sets)
+            return false;
+        object.uv_sets[0].name = strdup("");
+        if (!object.uv_sets[0].name) {
+            std::free(object.uv_sets);
+            object.uv_sets = nullptr;
+            return false;
+        }
+        object.uv_set_count = 1;
+        object.active_uv_set = 0;
+    }
+    if (i >= object.uv_set_count)
+        return false;
+    std::swap(name, object.uv_sets[i].name);
+    if (object.uv_set_count == 1 && object.uv_sets[0].name[0] == '\0') {
+        std::free(object.uv_sets[0].name);
+        std::free(object.uv_sets);
+        object.uv_sets = nullptr;
+        object.uv_set_count = 0;
+        object.active_uv_set = 0;
+    }
+    return true;
+}
+
 }  // namespace
 
 EditHistory::EditHistory(size_t cap_bytes) : cap_(cap_bytes) {}
@@ -54,6 +87,9 @@ void EditHistory::release(Step& step)
 {
     std::free(step.data);
     step.data = nullptr;
+    std::free(step.set.name);
+    std::free(step.set.uvs);
+    step.set = UVSet{};
     CloseObj(step.record);
     bytes_ -= step.bytes;
     step.bytes = 0;
@@ -145,6 +181,7 @@ bool EditHistory::unchanged(const Step& s, const MeshObject& object) const
                std::memcmp(s.data, object.points, sizeof(Point3f) * size_t{s.count}) == 0 &&
                s.scale_before == s.scale_after;
     case EditKind::Load:
+    case EditKind::UVSets:
         return false;
     }
     return false;
@@ -263,6 +300,88 @@ void EditHistory::begin_load(MeshObject& object, MeshObject& loaded, EditSelecti
     push(std::move(s));
 }
 
+// Pushes a set step that is complete already (its change is made): it is no open step.
+bool EditHistory::push_set_step(Step&& step, size_t extra_bytes)
+{
+    if (open_)
+        close_open();
+    pick_press_ = false;
+    step.kind = EditKind::UVSets;
+    step.bytes = sizeof(Step) + extra_bytes;
+    if (!make_room(step.bytes)) {
+        release(step);
+        refuse_edit();
+        return true;
+    }
+    push(std::move(step));
+    open_ = false;
+    return true;
+}
+
+bool EditHistory::switch_uv_set(MeshObject& object, uint32_t i, EditSelection selection)
+{
+    const uint32_t before = active_uv_set(object);
+    if (i == before || !select_uv_set(object, i))
+        return false;
+    Step s;
+    s.before = s.after = selection;
+    s.other_active = before;
+    return push_set_step(std::move(s), 0);
+}
+
+bool EditHistory::add_uv_set(MeshObject& object, const char* name, bool copy, EditSelection selection)
+{
+    const size_t bytes = sizeof(TriangleUV) * size_t{object.triangle_count};
+    UVSet set;
+    set.name = strdup(name);
+    set.uvs = static_cast<TriangleUV*>(std::calloc(bytes ? bytes : 1, 1));
+    if (set.name && set.uvs && copy && object.triangle_uvs && bytes)
+        std::memcpy(set.uvs, object.triangle_uvs, bytes);
+    const uint32_t before = active_uv_set(object);
+    const uint32_t at = uv_set_total(object);
+    if (!set.name || !set.uvs || !insert_uv_set(object, at, set)) {
+        std::free(set.name);
+        std::free(set.uvs);
+        return false;
+    }
+    select_uv_set(object, at);
+    Step s;
+    s.before = s.after = selection;
+    s.list_change = true;
+    s.triangle = at;
+    s.other_active = before;
+    return push_set_step(std::move(s), 0);
+}
+
+bool EditHistory::rename_uv_set(MeshObject& object, uint32_t i, const char* name, EditSelection selection)
+{
+    if (i >= uv_set_total(object))
+        return false;
+    Step s;
+    s.set.name = strdup(name);
+    if (!s.set.name || !trade_name(object, i, s.set.name)) {
+        std::free(s.set.name);
+        return false;
+    }
+    s.triangle = i;
+    s.before = s.after = selection;
+    s.other_active = active_uv_set(object);
+    return push_set_step(std::move(s), 0);
+}
+
+bool EditHistory::delete_uv_set(MeshObject& object, uint32_t i, EditSelection selection)
+{
+    const uint32_t before = active_uv_set(object);
+    Step s;
+    if (uv_set_total(object) < 2 || !remove_uv_set(object, i, s.set))
+        return false;
+    s.before = s.after = selection;
+    s.list_change = true;
+    s.triangle = i;
+    s.other_active = before;
+    return push_set_step(std::move(s), sizeof(TriangleUV) * size_t{object.triangle_count});
+}
+
 void EditHistory::end_edit(const MeshObject& object, EditSelection selection)
 {
     pick_press_ = false;
@@ -321,6 +440,27 @@ bool EditHistory::trade(Step& s, MeshObject& object)
         void* points = object.points;
         object.points = static_cast<Point3f*>(s.data);
         s.data = points;
+        return true;
+    }
+    case EditKind::UVSets: {
+        const uint32_t active = active_uv_set(object);
+        if (s.list_change) {
+            if (s.set.name) {
+                if (!insert_uv_set(object, s.triangle, s.set))
+                    return false;
+            } else if (!remove_uv_set(object, s.triangle, s.set)) {
+                return false;
+            }
+        } else if (s.set.name && !trade_name(object, s.triangle, s.set.name)) {
+            return false;
+        }
+        if (uv_set_total(object) > 0 && !select_uv_set(object, s.other_active))
+            return false;
+        s.other_active = active;
+        // The step holds corners while it keeps a set to put back.
+        const size_t bytes = sizeof(Step) + (s.set.uvs ? sizeof(TriangleUV) * size_t{object.triangle_count} : 0);
+        bytes_ = bytes_ - s.bytes + bytes;
+        s.bytes = bytes;
         return true;
     }
     case EditKind::Load: {

@@ -21,6 +21,7 @@ enum class EditKind {
     Coords,  // every corner's coordinates (Put coords and other whole-layout edits)
     Points,  // every point, with the scale factors ("Perform scale")
     Load,    // the whole record
+    UVSets,  // the list of UV sets: the active one, a name, a set added or removed
 };
 
 // What an undo or redo put back, for the caller to show.
@@ -75,6 +76,18 @@ public:
     void begin_load(MeshObject& object, MeshObject& loaded, EditSelection selection, int32_t object_tag,
                     int32_t loaded_tag);
 
+    // The set changes of the panel's "UV set" chooser, each made here as one step. Each returns
+    // false and changes nothing when it cannot be made (no such set, the last set, no memory).
+    // Makes set i the active one.
+    bool switch_uv_set(MeshObject& object, uint32_t i, EditSelection selection);
+    // Adds a set named name at the end of the list and makes it active: its corners a copy of
+    // the active set's, or all (0, 0) when copy is false (or the object has no coordinates).
+    bool add_uv_set(MeshObject& object, const char* name, bool copy, EditSelection selection);
+    // Gives set i the name.
+    bool rename_uv_set(MeshObject& object, uint32_t i, const char* name, EditSelection selection);
+    // Removes set i, not the last one left; the one before it becomes active if it was.
+    bool delete_uv_set(MeshObject& object, uint32_t i, EditSelection selection);
+
     // Closes the open step with the selection after the edit. Does nothing when none is open.
     void end_edit(const MeshObject& object, EditSelection selection);
 
@@ -114,6 +127,12 @@ private:
         Scale3 scale_before, scale_after;  // Points
         MeshObject record;      // Load
         int32_t tag_before = 0, tag_after = 0;  // Load
+        // UVSets: the active set to make active on the trade, and what the step keeps of a set:
+        // a name alone (a rename), or a name and corners (a set to put back at index triangle),
+        // or nothing (a switch, or a set to take out at index triangle).
+        uint32_t other_active = 0;
+        UVSet set;
+        bool list_change = false;
         size_t bytes = 0;
     };
 
@@ -128,6 +147,7 @@ private:
     void drop_front();
     void drop_back();
     void refuse_edit();
+    bool push_set_step(Step&& step, size_t extra_bytes);
 
     size_t cap_;
     size_t bytes_ = 0;

@@ -777,7 +777,18 @@ void Lwo2Reader::apply_vmad(const MapChunk& vmad, TriangleUV* corners)
         const uint32_t polygon_first = polygon_first_.first(static_cast<uint32_t>(g));
         const uint32_t polygon_end = polygon_first_.first(static_cast<uint32_t>(g + 1));
         bool found = false;
-        if (!polygon_first_.repeats(static_cast<uint32_t>(g))) {
+        if (polygon_end == polygon_first + 1 && !polygon_first_.repeats(static_cast<uint32_t>(g))) {
+            // A polygon of one triangle, the common case: its three corners without a loop.
+            const MeshTriangle& tri = triangles[polygon_first];
+            UV* c = corners[polygon_first].corner;
+            const bool a = static_cast<uint32_t>(tri.vertex[0]) == target;
+            const bool b = static_cast<uint32_t>(tri.vertex[1]) == target;
+            const bool e = static_cast<uint32_t>(tri.vertex[2]) == target;
+            c[0] = a ? uv : c[0];
+            c[1] = b ? uv : c[1];
+            c[2] = e ? uv : c[2];
+            found = a || b || e;
+        } else if (!polygon_first_.repeats(static_cast<uint32_t>(g))) {
             // Each corner of the polygon is another point: every triangle corner at the
             // entry's point takes it, without branches on which that is (as good as random).
             for (uint32_t t = polygon_first; t < polygon_end; ++t)

@@ -108,6 +108,19 @@ bool copy_uv_sets(MeshObject& to, const MeshObject& from);
 void free_uv_sets(MeshObject& object);
 // Makes set i the active one: its array becomes triangle_uvs. False when there is no set i.
 bool select_uv_set(MeshObject& object, uint32_t i);
+// The index of the set named name, or uv_set_total when there is none ("" names the one
+// unnamed set).
+uint32_t find_uv_set(const MeshObject& object, const char* name);
+// Puts set (its name and triangle_count corners, both malloc'ed) in the list at index i (up to
+// uv_set_total); the object takes both arrays and the active set stays the one it was. An
+// object with one unnamed set keeps it as the set named "". False, with nothing changed and
+// nothing taken, when memory runs out or i is past the end.
+bool insert_uv_set(MeshObject& object, uint32_t i, UVSet& set);
+// Takes set i out of the list into set (the caller owns its name and corners afterwards).
+// Taking the active set out makes the one before it active (the first when it was the first).
+// A single set named "" left behind becomes the one unnamed set again. False when there is no
+// set i.
+bool remove_uv_set(MeshObject& object, uint32_t i, UVSet& set);
 
 // Releases every array of the record; the record is empty afterwards. Returns 0.
 int CloseObj(MeshObject& object);

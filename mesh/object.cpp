@@ -154,6 +154,84 @@ bool select_uv_set(MeshObject& object, uint32_t i)
     return true;
 }
 
+uint32_t find_uv_set(const MeshObject& object, const char* name)
+{
+    const uint32_t total = uv_set_total(object);
+    for (uint32_t i = 0; i < total; ++i)
+        if (strcmp(uv_set_name(object, i), name) == 0)
+            return i;
+    return total;
+}
+
+bool insert_uv_set(MeshObject& object, uint32_t i, UVSet& set)
+{
+    const uint32_t total = uv_set_total(object);
+    if (i > total || !set.name)
+        return false;
+    auto* list = static_cast<UVSet*>(calloc(size_t{total} + 1, sizeof(UVSet)));
+    if (!list)
+        return false;
+    if (object.uv_sets) {
+        memcpy(list, object.uv_sets, sizeof(UVSet) * object.uv_set_count);
+    } else if (total == 1) {
+        // The one unnamed set gets a place in the list, under the name "".
+        list[0].name = copy_name("");
+        if (!list[0].name) {
+            free(list);
+            return false;
+        }
+    }
+    uint32_t active = active_uv_set(object);
+    memmove(list + i + 1, list + i, sizeof(UVSet) * (total - i));
+    list[i] = set;
+    if (total == 0) {
+        // The first set: it becomes triangle_uvs.
+        object.triangle_uvs = set.uvs;
+        list[i].uvs = nullptr;
+        active = 0;
+    } else if (i <= active) {
+        ++active;
+    }
+    free(object.uv_sets);
+    object.uv_sets = list;
+    object.uv_set_count = total + 1;
+    object.active_uv_set = active;
+    set = UVSet{};
+    return true;
+}
+
+bool remove_uv_set(MeshObject& object, uint32_t i, UVSet& set)
+{
+    if (!object.uv_sets || i >= object.uv_set_count)
+        return false;
+    uint32_t active = object.active_uv_set;
+    if (i == active) {
+        // The one before becomes active: its corners become triangle_uvs.
+        const uint32_t next = i > 0 ? i - 1 : 1;
+        object.uv_sets[i].uvs = object.triangle_uvs;
+        object.triangle_uvs = next < object.uv_set_count ? object.uv_sets[next].uvs : nullptr;
+        if (next < object.uv_set_count)
+            object.uv_sets[next].uvs = nullptr;
+        active = i > 0 ? i - 1 : 0;
+    } else if (i < active) {
+        --active;
+    }
+    set = object.uv_sets[i];
+    memmove(object.uv_sets + i, object.uv_sets + i + 1, sizeof(UVSet) * (object.uv_set_count - i - 1));
+    --object.uv_set_count;
+    object.active_uv_set = active;
+    if (object.uv_set_count == 0 || (object.uv_set_count == 1 && object.uv_sets[0].name[0] == '\0')) {
+        // Nothing left to name: no list, or the one unnamed set as triangle_uvs alone.
+        if (object.uv_set_count == 1)
+            free(object.uv_sets[0].name);
+        free(object.uv_sets);
+        object.uv_sets = nullptr;
+        object.uv_set_count = 0;
+        object.active_uv_set = 0;
+    }
+    return true;
+}
+
 void VecMul(const Point3f& a, const Point3f& b, const Point3f& c, Point3f& out)
 {
     const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;

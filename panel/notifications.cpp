@@ -11,6 +11,7 @@
 #include "panel/panel_window.h"
 #include "panel/slider.h"
 #include "panel/selection_actions.h"
+#include "panel/uv_sets_panel.h"
 #include "panel/uv_tools_panel.h"
 #include "texwin/texture_window.h"
 #include "view/view.h"
@@ -103,6 +104,7 @@ void register_notifications(QMenuBar* menu_bar)
     on_let_go(OB_PREFSLOAD, LOADPREFS_hook);
     register_uv_tool_notifications();
     register_pick_in_view_notification();
+    register_uv_set_notifications();
     // The menu items only open their windows.
     QObject::connect(menu_bar, &QMenuBar::triggered, menu_bar, [](QAction* item) {
         const int data = item->data().toInt();

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -62,11 +63,13 @@ UvLayoutChooser layout_chooser = nullptr;
 
 void add_uv_tool_gadgets(QBoxLayout* texture_coords)
 {
+    // Side by side: the group keeps room for the "UV set" row without the panel growing.
+    QHBoxLayout* tools = row(texture_coords);
     Object* fit = nullptr;
-    texture_coords->addWidget(button(fit, "OB_FITUVS", "Fit UVs", "Scale and move all coordinates into the picture"));
+    tools->addWidget(button(fit, "OB_FITUVS", "Fit UVs", "Scale and move all coordinates into the picture"));
     keep(OB_FITUVS, fit);
     Object* save = nullptr;
-    texture_coords->addWidget(button(save, "OB_SAVEUVLAYOUT", "Save UV Layout...", "Save the layout as a PNG picture"));
+    tools->addWidget(button(save, "OB_SAVEUVLAYOUT", "Save UV Layout...", "Save the layout as a PNG picture"));
     keep(OB_SAVEUVLAYOUT, save);
 
     auto* show = new QCheckBox(QStringLiteral("Show all UVs"));

@@ -22,6 +22,7 @@
 #include "panel/slider.h"
 #include "panel/status_line.h"
 #include "panel/selection_actions.h"
+#include "panel/uv_sets_panel.h"
 #include "panel/uv_tools_panel.h"
 #include "panel/widgets.h"
 
@@ -130,6 +131,7 @@ PanelWindow* build_main_panel()
     labelled(rotate, "Rotate Z", slider(OB_SL_ROTZ, "OB_SL_ROTZ", 0, 359, 0));
 
     QVBoxLayout* coords = framed(right, "Texture Coords");
+    add_uv_set_gadgets(coords);
     coords->addWidget(label("  put coords of texture by  "));
     auto* cycle = new QComboBox;
     cycle->setObjectName(QStringLiteral("OB_SELECTTEXTURE"));

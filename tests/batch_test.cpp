@@ -493,3 +493,87 @@ TEST(Batch, UnwrapAndPackRefuseBadValuesAndLeaveNoFile)
 }
 
 }  // namespace
+
+namespace {
+
+// The square of kSquare as LWO2 with two sets: "Paint" holds the text's corners, "Light"
+// every corner at (0.5, 0.25).
+std::string two_set_square(const TempDir& dir)
+{
+    MeshObject o = load_text(dir.write("square2.ascii", std::string(kSquare)));
+    const TriangleUV light = {{{0.5f, 0.25f}, {0.5f, 0.25f}, {0.5f, 0.25f}}};
+    auto* second = static_cast<TriangleUV*>(malloc(sizeof(TriangleUV) * 2));
+    second[0] = second[1] = light;
+    std::vector<NamedUVs> sets = {{"Paint", o.triangle_uvs}, {"Light", second}};
+    o.triangle_uvs = nullptr;
+    EXPECT_TRUE(attach_uv_sets(o, sets, 0));
+    const std::string path = dir.file("two.lwo");
+    EXPECT_TRUE(write_lwo2(path.c_str(), o).written);
+    CloseObj(o);
+    return path;
+}
+
+MeshObject load_lwo2(const std::string& path)
+{
+    MeshObject o;
+    EXPECT_EQ(LoadLW6Obj(o, path.c_str()), 0) << path;
+    return o;
+}
+
+}  // namespace
+
+TEST(Batch, UvSetChoosesTheSetToEditAndProjectMakesAnUnknownOne)
+{
+    TempDir dir("batch_test");
+    const std::string two = two_set_square(dir);
+    const TriangleUV text[2] = {{{{0.1f, 0.2f}, {0.3f, 0.4f}, {0.5f, 0.6f}}}, {{{0.7f, 0.8f}, {0.9f, 1.0f}, {0.25f, 0.75f}}}};
+    // The set named gets the grid of the first entry, as siatka gives it to the square; the
+    // others keep what the file had.
+    struct Case {
+        const char* set;
+        uint32_t sets_after;   // sets in the file written
+        uint32_t projected;    // the set that has the projection
+    } cases[] = {{"Light", 2, 1}, {"Paint", 2, 0}, {"Shadow", 3, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.set);
+        const std::string out = dir.file(std::string(c.set) + ".lwo");
+        const BatchRun r = run(dir, "project --by \"" + std::string(textur[0]) + "\" --uv-set " + c.set + " " + two + " " + out);
+        ASSERT_EQ(r.status, 0) << r.err;
+        MeshObject o = load_lwo2(out);
+        ASSERT_EQ(uv_set_total(o), c.sets_after);
+        MeshObject square = load_text(dir.file("square2.ascii"));
+        siatka(0, 100, square, Scale3{});
+        for (uint32_t s = 0; s < c.sets_after; ++s) {
+            const TriangleUV* uvs = uv_set_corners(o, s);
+            for (uint32_t t = 0; t < 2; ++t)
+                for (int k = 0; k < 3; ++k) {
+                    const UV want = s == c.projected ? square.triangle_uvs[t].corner[k]
+                                    : s == 0         ? text[t].corner[k]
+                                                     : UV{0.5f, 0.25f};
+                    EXPECT_NEAR(uvs[t].corner[k].u, want.u, 1e-6) << "set " << s;
+                    EXPECT_NEAR(uvs[t].corner[k].v, want.v, 1e-6) << "set " << s;
+                }
+        }
+        EXPECT_STREQ(uv_set_name(o, c.sets_after - 1), c.sets_after == 3 ? "Shadow" : "Light");
+        CloseObj(o);
+        CloseObj(square);
+    }
+
+    // Layout and pack take only a set there is; the message names those there are.
+    for (const std::string& command : {"layout " + two + " " + dir.file("l.png"), "pack " + two + " " + dir.file("p.lwo")}) {
+        SCOPED_TRACE(command);
+        const BatchRun r = run(dir, command + " --uv-set Shadow");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("no UV set \"Shadow\"; its sets: \"Paint\", \"Light\""), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("l.png")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("p.lwo")));
+    // Layout draws the set named: "Light" is one point, so far from it nothing is drawn where
+    // "Paint" has an edge.
+    ASSERT_EQ(run(dir, "layout --uv-set Light " + two + " " + dir.file("light.png") + " --size 512").status, 0);
+    const QImage light(QString::fromStdString(dir.file("light.png")));
+    EXPECT_EQ(qAlpha(light.pixel(int(0.475 * 512), int(0.775 * 512))), 0);
+    // The one unnamed set of a text object answers to "Texture", as the panel shows it.
+    const std::string square = dir.file("square2.ascii");
+    EXPECT_EQ(run(dir, "layout --uv-set Texture " + square + " " + dir.file("t.png")).status, 0);
+}

@@ -598,3 +598,131 @@ TEST(EditHistory, CoordinateStepsStayWithTheSetTheyEdited)
     EXPECT_TRUE(same(0, picked));
     EXPECT_TRUE(same(1, second_values));
 }
+
+namespace {
+
+// The sets of a record bit for bit: whether it keeps a list, the active index, and each set's
+// name and corners in order.
+std::string sets_bytes(const MeshObject& o)
+{
+    std::string s = o.uv_sets ? "list " : "no list ";
+    s += std::to_string(active_uv_set(o)) + "/" + std::to_string(uv_set_total(o)) + ";";
+    for (uint32_t i = 0; i < uv_set_total(o); ++i) {
+        s += std::string(uv_set_name(o, i)) + ":";
+        const TriangleUV* c = uv_set_corners(o, i);
+        s += c ? std::string(reinterpret_cast<const char*>(c), sizeof(TriangleUV) * o.triangle_count) : "null";
+        s += ";";
+    }
+    return s;
+}
+
+}  // namespace
+
+TEST(EditHistory, SetChangesAreStepsThatGiveTheSetsBackBitForBit)
+{
+    ObjectGuard o(make_box());
+    MeshObject& ob = o.ob;
+    const uint32_t n = ob.triangle_count;
+    const std::vector<TriangleUV> start(ob.triangle_uvs, ob.triangle_uvs + n);
+    auto corners = [&](uint32_t set) {
+        const TriangleUV* c = uv_set_corners(ob, set);
+        return std::vector<TriangleUV>(c, c + n);
+    };
+    auto equal = [](const std::vector<TriangleUV>& a, const std::vector<TriangleUV>& b) {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), sizeof(TriangleUV) * a.size()) == 0;
+    };
+    const std::vector<TriangleUV> zero(n, TriangleUV{});
+
+    EditHistory h;
+    std::vector<std::string> states = {sets_bytes(ob)};
+    // Each change checked against what it must make, then kept for the walk back.
+    ASSERT_TRUE(h.add_uv_set(ob, "Light", false, kBefore));  // from the one unnamed set
+    EXPECT_EQ(uv_set_total(ob), 2u);
+    EXPECT_EQ(active_uv_set(ob), 1u);
+    EXPECT_STREQ(uv_set_name(ob, 0), "");
+    EXPECT_TRUE(equal(corners(0), start));
+    EXPECT_TRUE(equal(corners(1), zero));
+    states.push_back(sets_bytes(ob));
+
+    h.begin_coords(ob, kBefore);  // a tool edits the new set
+    siatka(0, 100, ob, Scale3{});
+    h.end_edit(ob, kAfter);
+    const std::vector<TriangleUV> projected = corners(1);
+    EXPECT_FALSE(equal(projected, zero));
+    EXPECT_TRUE(equal(corners(0), start));
+    states.push_back(sets_bytes(ob));
+
+    ASSERT_TRUE(h.rename_uv_set(ob, 0, "Texture", kBefore));  // the unnamed set gets a name
+    EXPECT_STREQ(uv_set_name(ob, 0), "Texture");
+    states.push_back(sets_bytes(ob));
+
+    ASSERT_TRUE(h.switch_uv_set(ob, 0, kBefore));
+    EXPECT_EQ(ob.triangle_uvs, uv_set_corners(ob, 0));
+    EXPECT_TRUE(equal(corners(0), start));
+    states.push_back(sets_bytes(ob));
+
+    ASSERT_TRUE(h.add_uv_set(ob, "Copy", true, kBefore));
+    EXPECT_EQ(active_uv_set(ob), 2u);
+    EXPECT_TRUE(equal(corners(2), start));
+    states.push_back(sets_bytes(ob));
+
+    ASSERT_TRUE(h.switch_uv_set(ob, 1, kBefore));
+    states.push_back(sets_bytes(ob));
+    // Deleting the active set in the middle: the one before it becomes active.
+    ASSERT_TRUE(h.delete_uv_set(ob, 1, kBefore));
+    EXPECT_EQ(uv_set_total(ob), 2u);
+    EXPECT_EQ(active_uv_set(ob), 0u);
+    EXPECT_STREQ(uv_set_name(ob, 1), "Copy");
+    EXPECT_TRUE(equal(corners(0), start));
+    states.push_back(sets_bytes(ob));
+    ASSERT_TRUE(h.delete_uv_set(ob, 0, kBefore));
+    EXPECT_EQ(uv_set_total(ob), 1u);
+    EXPECT_STREQ(uv_set_name(ob, 0), "Copy");
+    states.push_back(sets_bytes(ob));
+
+    // What cannot be done is no step: the last set, a set that is not there, the active set.
+    const size_t steps = h.steps();
+    EXPECT_FALSE(h.delete_uv_set(ob, 0, kBefore));
+    EXPECT_FALSE(h.switch_uv_set(ob, 0, kBefore));
+    EXPECT_FALSE(h.switch_uv_set(ob, 3, kBefore));
+    EXPECT_FALSE(h.rename_uv_set(ob, 2, "X", kBefore));
+    EXPECT_EQ(h.steps(), steps);
+    EXPECT_EQ(sets_bytes(ob), states.back());
+    EXPECT_EQ(h.steps(), states.size() - 1);
+
+    EditRestore r;
+    for (size_t i = states.size() - 1; i > 0; --i) {
+        ASSERT_TRUE(h.undo(ob, r)) << i;
+        EXPECT_EQ(sets_bytes(ob), states[i - 1]) << "undo to state " << i - 1;
+    }
+    EXPECT_EQ(ob.uv_sets, nullptr);
+    EXPECT_FALSE(h.changed());
+    for (size_t i = 1; i < states.size(); ++i) {
+        ASSERT_TRUE(h.redo(ob, r)) << i;
+        EXPECT_EQ(sets_bytes(ob), states[i]) << "redo to state " << i;
+    }
+    EXPECT_TRUE(equal(corners(0), start));
+    // The steps count what they hold: the two deleted sets' corners.
+    const size_t held = h.bytes();
+    h.clear();
+    EXPECT_EQ(h.bytes(), 0u);
+    EXPECT_GE(held, 2 * sizeof(TriangleUV) * n);
+}
+
+TEST(EditHistory, RenameOfTheOneSetAndItsUndoGiveTheUnnamedSetBack)
+{
+    ObjectGuard o(make_box());
+    const std::string before = sets_bytes(o.ob);
+    EditHistory h;
+    ASSERT_TRUE(h.rename_uv_set(o.ob, 0, "Wood", kBefore));
+    EXPECT_STREQ(uv_set_name(o.ob, 0), "Wood");
+    EXPECT_NE(o.ob.uv_sets, nullptr);
+    EXPECT_TRUE(h.changed());
+    EditRestore r;
+    ASSERT_TRUE(h.undo(o.ob, r));
+    EXPECT_EQ(sets_bytes(o.ob), before);
+    EXPECT_EQ(o.ob.uv_sets, nullptr);
+    EXPECT_EQ(r.kind, EditKind::UVSets);
+    ASSERT_TRUE(h.redo(o.ob, r));
+    EXPECT_STREQ(uv_set_name(o.ob, 0), "Wood");
+}

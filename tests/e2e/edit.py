@@ -84,14 +84,8 @@ def edit_lwo2(s, sheet, texture):
     s.shot("started")
     texture_coords_and_pick(s, view, panel, texwin, texture)
 
-    # "S_ave LW6 Object" to a new path, confirmed with "File saved properly!".
-    s.click_gadget(d.TITLE_PANEL, "OB_SAVELW6")
-    s.file_requester("Save LW6 Object", saved, "save-requester")
-    s.message_box("File saved properly!", "saved")
-
-    s.key_to_view("Escape")
-    status = s.wait_exit()
-    s.check(status == 0, "polyskin ended with status %d" % status)
+    # "S_ave LW6 Object" to a new path, confirmed with "File saved properly!", and quit.
+    s.save_lw6_and_quit(saved)
 
     got = s.objects("dump", "lwo2", saved)
     want = expected(s, "expect-edit")

@@ -17,6 +17,8 @@
 //   e2e_objects expect-put VARIANT                the sheet after the grid projection alone,
 //                                                 as "dump lwo2" prints the saved file
 //   e2e_objects write FIXTURE NAME KIND OUT       KIND: cpp ascii mobj
+//   e2e_objects sets PATH                         every UV set of an LWO2 file: "set i NAME", then
+//                                                 "uv i t" and the corners of each triangle
 #include <assimp/Exporter.hpp>
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
@@ -629,6 +631,22 @@ int main(int argc, char** argv)
             return 1;
         }
         dump_record(o);
+        CloseObj(o);
+        return 0;
+    }
+    if (command == "sets" && argc == 3) {
+        MeshObject o;
+        if (LoadLW6Obj(o, argv[2]) != 0)
+            return 1;
+        for (uint32_t i = 0; i < uv_set_total(o); ++i) {
+            printf("set %u %s\n", i, uv_set_name(o, i));
+            const TriangleUV* uvs = uv_set_corners(o, i);
+            for (uint32_t t = 0; uvs && t < o.triangle_count; ++t) {
+                const UV* c = uvs[t].corner;
+                printf("uv %u %u %.9g %.9g %.9g %.9g %.9g %.9g\n", i, t, c[0].u, c[0].v, c[1].u, c[1].v, c[2].u,
+                       c[2].v);
+            }
+        }
         CloseObj(o);
         return 0;
     }

@@ -461,6 +461,16 @@ class Polyskin:
         self.wait_gone(title)
         self.wait_no_popup()
 
+    def save_lw6_and_quit(self, path):
+        """"S_ave LW6 Object" to path, confirmed with "File saved properly!", then Escape in the
+        3D view; the program must end with status 0."""
+        self.click_gadget(TITLE_PANEL, "OB_SAVELW6")
+        self.file_requester("Save LW6 Object", path, "save-requester")
+        self.message_box("File saved properly!", "saved")
+        self.key_to_view("Escape")
+        status = self.wait_exit()
+        self.check(status == 0, "polyskin ended with status %d" % status)
+
     def wait_no_popup(self, timeout=DEFAULT_TIMEOUT):
         """The requester's name completion pop-up holds the keyboard grab and goes a moment
         after the requester: keys sent before then would reach it, not the focused window."""

@@ -203,13 +203,7 @@ def scenario(s):
     s.file_requester("Save UV Layout", layout_png, "layout-requester")
     s.message_box("File saved properly!", "layout-saved")
 
-    s.click_gadget(d.TITLE_PANEL, "OB_SAVELW6")
-    s.file_requester("Save LW6 Object", saved, "save-requester")
-    s.message_box("File saved properly!", "saved")
-
-    s.key_to_view("Escape")
-    status = s.wait_exit()
-    s.check(status == 0, "polyskin ended with status %d" % status)
+    s.save_lw6_and_quit(saved)
 
     # The object: every corner as the projection gives it, the dragged one where it was let go
     # (u = (x - 3) / 256, v = (y - 22) / 256).
