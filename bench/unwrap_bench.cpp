@@ -197,7 +197,7 @@ int main(int argc, char** argv)
     const bool blender = std::filesystem::exists("/usr/bin/blender");
     if (!blender)
         printf("/usr/bin/blender is not installed: no Blender figures beside these\n");
-    for (const std::string& m : blender ? models : std::vector<std::string>{})
+    for (const std::string& m : blender && !getenv("NO_BLENDER") ? models : std::vector<std::string>{})
         run_blender(m);
     printf("goals: flipped 0, overlap 0, L2 <= 1.01, packing >= 0.60, density cv <= 0.05,\n"
            "       252k triangles <= 2.5 s on 4 cores, 1M triangles <= 10 s\n");
