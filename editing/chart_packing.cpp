@@ -458,24 +458,39 @@ struct Placement {
     bool quarter = false, turned = false;
 };
 
-// Places every chart at the scale, largest first, in whichever of its four turns reaches least
-// high, each at its lowest and then leftmost free place, holes under earlier charts included;
+// Which place of a chart's four turns is taken: the one whose top, bottom or middle is lowest.
+// One rule packs some sets of charts tighter, another others.
+enum class Rule { LowestTop, LowestBottom, LowestMiddle };
+constexpr Rule kRules[] = {Rule::LowestTop, Rule::LowestBottom, Rule::LowestMiddle};
+
+// Places every chart at the scale, largest first, in whichever of its four turns the rule
+// prefers, each at its lowest and then leftmost free place, holes under earlier charts included;
 // false when one does not fit.
 bool pack_at(const std::vector<PackChart>& charts, const std::vector<Shape>& shapes, const std::vector<size_t>& order,
-             double scale, int margin, int size, std::vector<Placement>& at)
+             double scale, int margin, int size, Rule rule, std::vector<Placement>& at)
 {
     Occupancy grid(size);
     at.assign(charts.size(), {});
     Footprint turns[4];
+    // How low a place is by the rule, twice over so that a middle stays whole.
+    auto key = [rule](int y, int height) {
+        return rule == Rule::LowestTop ? 2 * (y + height) : rule == Rule::LowestBottom ? 2 * y : 2 * y + height;
+    };
     for (size_t i : order) {
         footprints(charts[i], shapes[i], scale, margin, false, turns);
         footprints(charts[i], shapes[i], scale, margin, true, turns + 2);
-        int best_top = size + 1, best_x = 0, chosen = -1;
+        int best = INT32_MAX, best_x = 0, chosen = -1;
         for (int k = 0; k < 4; ++k) {
+            const int h = turns[k].height;
+            // The highest top at which this turn can still beat the best so far.
+            const int top = best == INT32_MAX                 ? size
+                            : rule == Rule::LowestTop        ? best / 2
+                            : rule == Rule::LowestBottom     ? best / 2 + h
+                                                             : (best - h) / 2 + h;
             int x = 0, y = 0;
-            if (grid.find(turns[k], best_top, x, y) &&
-                (y + turns[k].height < best_top || (y + turns[k].height == best_top && x < best_x))) {
-                best_top = y + turns[k].height;
+            if (grid.find(turns[k], std::min(top, size), x, y) &&
+                (key(y, h) < best || (key(y, h) == best && x < best_x))) {
+                best = key(y, h);
                 best_x = x;
                 chosen = k;
                 at[i] = {x, y, k >= 2, (k & 1) != 0};
@@ -486,6 +501,16 @@ bool pack_at(const std::vector<PackChart>& charts, const std::vector<Shape>& sha
         grid.fill(turns[chosen], at[i].x, at[i].y);
     }
     return true;
+}
+
+// The first rule by which every chart fits at the scale, or -1.
+int pack_by_any_rule(const std::vector<PackChart>& charts, const std::vector<Shape>& shapes,
+                     const std::vector<size_t>& order, double scale, int margin, int size, std::vector<Placement>& at)
+{
+    for (int r = 0; r < int(std::size(kRules)); ++r)
+        if (pack_at(charts, shapes, order, scale, margin, size, kRules[r], at))
+            return r;
+    return -1;
 }
 
 }  // namespace
@@ -517,8 +542,9 @@ bool pack_charts(std::vector<PackChart>& charts, int margin, int picture)
     // The largest scale that fits: several scales between the last that fitted and the first that
     // did not are tried at once, one per core, until they are within 0.3 % of each other.
     std::vector<Placement> at;
-    if (!pack_at(charts, shapes, order, 0.0, margin, size, at))
+    if (pack_by_any_rule(charts, shapes, order, 0.0, margin, size, at) < 0)
         return false;
+    int lo_rule = 0;
     double lo = 0, hi = total > 0 ? double(size) / std::sqrt(total) : 1.0;
     const unsigned probes = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
     // The first scales tried fill 75 % down to 38 % of the picture, as packings mostly do; then
@@ -526,7 +552,7 @@ bool pack_charts(std::vector<PackChart>& charts, int margin, int picture)
     double first = 0.75;
     while (lo == 0 ? hi > 1e-9 : hi / lo > 1.004) {
         std::vector<double> scale(probes);
-        std::vector<char> fits(probes, 0);
+        std::vector<int> fits(probes, -1);
         for (unsigned k = 0; k < probes; ++k)
             scale[k] = lo == 0 ? hi * std::sqrt(first * (1.0 - 0.5 * k / probes))
                                : lo * std::pow(hi / lo, double(k + 1) / (probes + 1));
@@ -535,28 +561,32 @@ bool pack_charts(std::vector<PackChart>& charts, int margin, int picture)
         for (unsigned k = 1; k < probes; ++k)
             pool.emplace_back([&, k] {
                 std::vector<Placement> mine;
-                fits[k] = pack_at(charts, shapes, order, scale[k], margin, size, mine);
+                fits[k] = pack_by_any_rule(charts, shapes, order, scale[k], margin, size, mine);
             });
         {
             std::vector<Placement> mine;
-            fits[0] = pack_at(charts, shapes, order, scale[0], margin, size, mine);
+            fits[0] = pack_by_any_rule(charts, shapes, order, scale[0], margin, size, mine);
         }
         for (std::thread& t : pool)
             t.join();
         // Fitting is taken to fall with the scale: the largest scale that fits and the next above.
         double new_lo = lo, new_hi = hi;
+        int new_rule = lo_rule;
         for (unsigned k = 0; k < probes; ++k)
-            if (fits[k])
-                new_lo = std::max(new_lo, scale[k]);
+            if (fits[k] >= 0 && scale[k] > new_lo) {
+                new_lo = scale[k];
+                new_rule = fits[k];
+            }
         for (unsigned k = 0; k < probes; ++k)
-            if (!fits[k] && scale[k] > new_lo)
+            if (fits[k] < 0 && scale[k] > new_lo)
                 new_hi = std::min(new_hi, scale[k]);
         if (new_lo == lo && new_hi == hi)
             break;
         lo = new_lo;
         hi = new_hi;
+        lo_rule = new_rule;
     }
-    pack_at(charts, shapes, order, lo, margin, size, at);
+    pack_at(charts, shapes, order, lo, margin, size, kRules[lo_rule], at);
     for (size_t i = 0; i < charts.size(); ++i) {
         const double s = shapes[i].fixed ? 1.0 : lo;
         int width, height;
