@@ -129,6 +129,8 @@ bool write_obj(const std::string& path, const MeshObject& ob)
 // Islands with the same margin, then Unwrap angle-based; each timed inside Blender, exported
 // as OBJ and measured here by uv_stats as ours is. Prints a row for each and the ratios of ours
 // to Smart UV Project's.
+constexpr uint32_t kBlenderAngleLimit = 100000;
+
 void run_blender(const std::string& name, const MeshObject& ob, const UnwrapOptions& options, double our_seconds,
                  const UvStats& ours)
 {
@@ -163,6 +165,7 @@ void run_blender(const std::string& name, const MeshObject& ob, const UnwrapOpti
             "bpy.ops.uv.pack_islands(rotate=True, margin=%g)\n"
             "print('BLENDER smart %%.4f' %% (time.time() - t))\n"
             "export(a[1])\n"
+            "if len(a) < 3: sys.exit(0)\n"
             "t = time.time()\n"
             "bpy.ops.uv.unwrap(method='ANGLE_BASED', margin=%g)\n"
             "print('BLENDER angle %%.4f' %% (time.time() - t))\n"
@@ -171,8 +174,10 @@ void run_blender(const std::string& name, const MeshObject& ob, const UnwrapOpti
     fclose(f);
     std::filesystem::remove(smart);
     std::filesystem::remove(angle);
+    // Blender's angle-based unwrap grows much faster than linearly: 756 s at 250,000 triangles.
+    const bool with_angle = ob.triangle_count <= kBlenderAngleLimit;
     const std::string command = "/usr/bin/blender -b --factory-startup -noaudio --python '" + script + "' -- '" + in +
-                                "' '" + smart + "' '" + angle + "' 2>/dev/null";
+                                "' '" + smart + (with_angle ? "' '" + angle + "'" : "'") + " 2>/dev/null";
     FILE* out = popen(command.c_str(), "r");
     if (!out)
         return;
@@ -190,6 +195,10 @@ void run_blender(const std::string& name, const MeshObject& ob, const UnwrapOpti
     const std::string files[2] = {smart, angle};
     for (int k = 0; k < 2; ++k) {
         MeshObject back;
+        if (k == 1 && !with_angle) {
+            printf("%-28s left out above %u triangles\n", labels[k], kBlenderAngleLimit);
+            continue;
+        }
         if (seconds[k] < 0 || load_object(back, files[k].c_str()) != 0 || !back.triangle_uvs) {
             printf("%-28s Blender did not finish\n", labels[k]);
             CloseObj(back);

@@ -326,7 +326,7 @@ void footprints(const PackChart& chart, const Shape& shape, double scale, int ma
 class Occupancy {
 public:
     explicit Occupancy(int size)
-        : size_(size), words_((size + 63) / 64), bits_(size_t(words_) * size), filled_(size_t(size + 1) * size, 0), runs_(size, {{0, size}}),
+        : size_(size), words_((size + 63) / 64), bits_(size_t(words_) * size), runs_(size, {{0, size}}),
           longest_(size, size)
     {
     }
@@ -346,8 +346,8 @@ public:
             if (longest_[y + ar] < width)
                 continue;
             bool room = true;
-            for (int r = 0; r < f.height && room; ++r)
-                room = longest_[y + r] >= f.widest[r];
+            for (size_t k = 1; k < f.order.size() && room; ++k)
+                room = longest_[y + f.order[k]] >= f.widest[f.order[k]];
             if (!room)
                 continue;
             int x = 0;
@@ -374,12 +374,11 @@ public:
         for (int r = 0; r < f.height; ++r) {
             const int y = at_y + r;
             uint64_t* row = &bits_[size_t(y) * words_];
-            for (uint32_t i = f.first_run[r]; i < f.first_run[r + 1]; ++i)
-                for (int x = at_x + f.start[i], to = x + f.length[i]; x < to; ++x)
-                    row[x >> 6] |= uint64_t(1) << (x & 63);
-            uint16_t* filled = &filled_[size_t(y) * (size_ + 1)];
-            for (int x = 0; x < size_; ++x)
-                filled[x + 1] = uint16_t(filled[x] + ((row[x >> 6] >> (x & 63)) & 1));
+            for (uint32_t i = f.first_run[r]; i < f.first_run[r + 1]; ++i) {
+                const int from = at_x + f.start[i], last = from + f.length[i] - 1;
+                for (int w = from >> 6; w <= last >> 6; ++w)
+                    row[w] |= word_mask(w, from, last);
+            }
             runs_[y].clear();
             int longest = 0;
             for (int x = first_free(y, 0); x < size_;) {
@@ -421,15 +420,30 @@ private:
         }
         return size_;
     }
+    // The bits of word w that lie in [from, last].
+    static uint64_t word_mask(int w, int from, int last)
+    {
+        const uint64_t lo = from > w * 64 ? ~uint64_t(0) << (from & 63) : ~uint64_t(0);
+        const uint64_t hi = last < w * 64 + 63 ? ~uint64_t(0) >> (63 - (last & 63)) : ~uint64_t(0);
+        return lo & hi;
+    }
+    // True when row y is free from from to last.
+    bool row_free(int y, int from, int last) const
+    {
+        const uint64_t* row = &bits_[size_t(y) * words_];
+        for (int w = from >> 6; w <= last >> 6; ++w)
+            if (row[w] & word_mask(w, from, last))
+                return false;
+        return true;
+    }
     // -1 when the footprint at (x, y) meets no filled pixel; else the next x at which the run
     // that met one can lie in free pixels (past the picture when none).
     int clash(const Footprint& f, int x, int y) const
     {
         for (int r : f.order) {
-            const uint16_t* filled = &filled_[size_t(y + r) * (size_ + 1)];
             for (uint32_t i = f.first_run[r]; i < f.first_run[r + 1]; ++i) {
-                const int from = x + f.start[i], to = from + f.length[i];
-                if (filled[to] == filled[from])
+                const int from = x + f.start[i];
+                if (row_free(y + r, from, from + f.length[i] - 1))
                     continue;
                 const std::vector<Run>& free = runs_[y + r];
                 auto it = std::upper_bound(free.begin(), free.end(), from,
@@ -445,7 +459,6 @@ private:
 
     int size_, words_;
     std::vector<uint64_t> bits_;
-    std::vector<uint16_t> filled_;  // per row, size + 1 counts: the filled pixels left of each x
     std::vector<std::vector<Run>> runs_;
     std::vector<int> longest_;
 };
