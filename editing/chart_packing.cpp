@@ -336,6 +336,10 @@ public:
     // are walked.
     bool find(const Footprint& f, int top, int& at_x, int& at_y) const
     {
+        if (f.start.empty()) {
+            at_x = at_y = 0;
+            return f.height <= top;
+        }
         const int ar = f.widest_row;
         uint32_t anchor = f.first_run[ar];
         for (uint32_t i = f.first_run[ar]; i < f.first_run[ar + 1]; ++i)
@@ -396,30 +400,21 @@ private:
         int start, end;
     };
 
-    // The first filled pixel of row y from x on, or the row's end.
-    int first_filled(int y, int x) const
+    // The first pixel of row y from x on that is filled (or free), or the row's end.
+    int first(int y, int x, bool filled) const
     {
         const uint64_t* row = &bits_[size_t(y) * words_];
+        const uint64_t flip = filled ? 0 : ~uint64_t(0);
         while (x < size_) {
-            const uint64_t w = row[x >> 6] >> (x & 63);
+            const uint64_t w = (row[x >> 6] ^ flip) >> (x & 63);
             if (w)
                 return std::min(size_, x + std::countr_zero(w));
             x = (x | 63) + 1;
         }
         return size_;
     }
-    // The first free pixel of row y from x on, or the row's end.
-    int first_free(int y, int x) const
-    {
-        const uint64_t* row = &bits_[size_t(y) * words_];
-        while (x < size_) {
-            const uint64_t w = ~row[x >> 6] >> (x & 63);
-            if (w)
-                return std::min(size_, x + std::countr_zero(w));
-            x = (x | 63) + 1;
-        }
-        return size_;
-    }
+    int first_filled(int y, int x) const { return first(y, x, true); }
+    int first_free(int y, int x) const { return first(y, x, false); }
     // The bits of word w that lie in [from, last].
     static uint64_t word_mask(int w, int from, int last)
     {
