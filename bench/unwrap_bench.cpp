@@ -1,6 +1,7 @@
 // The automatic unwrap on generated meshes and on Debian's assimp test models where they are
 // installed: the time of each run and every statistic of its layout, beside the goals. Where
-// /usr/bin/blender exists, Blender unwraps the same models headless in the same run.
+// /usr/bin/blender exists, Blender unwraps the same triangles headless in the same run and its
+// layouts are measured here the same way (POLYSKIN_BENCH_NO_BLENDER set leaves it out).
 //
 //   unwrap_bench [--threads N] [--quick] [MODEL ...]
 #include <chrono>
@@ -86,59 +87,133 @@ void print_header()
            "Linf", "angle", "flipped", "zero", "overlap", "packing", "dens cv");
 }
 
-void run(const char* name, MeshObject& ob, const UnwrapOptions& options)
+void print_row(const std::string& name, uint32_t triangles, double seconds, const UvStats& s)
 {
-    const double start = now();
-    const int charts = unwrap(ob, options);
-    const double seconds = now() - start;
-    if (charts < 0) {
-        printf("%-28s %9u unwrap failed\n", name, ob.triangle_count);
-        return;
-    }
-    const UvStats s = uv_stats(ob);
-    printf("%-28s %9u %8.3f %7u %7.4f %8.3f %7.3f %7u %6u %9.6f %7.4f %7.4f\n", name, ob.triangle_count, seconds,
+    printf("%-28s %9u %8.3f %7u %7.4f %8.3f %7.3f %7u %6u %9.6f %7.4f %7.4f\n", name.c_str(), triangles, seconds,
            s.charts, s.l2_stretch, s.linf_stretch, s.angle_error, s.flipped, s.zero_area, s.overlap, s.packing,
            s.density_variation);
     fflush(stdout);
 }
 
-// Blender 3.4 headless: Smart UV Project at 66 degrees plus Pack Islands, then Unwrap
-// angle-based, each timed inside Blender; prints what its script prints.
-void run_blender(const std::string& model)
+// Our unwrap of the object, timed, with the statistics of its layout; false when it failed.
+bool run(const std::string& name, MeshObject& ob, const UnwrapOptions& options, double& seconds, UvStats& stats)
 {
-    const std::string script = (std::filesystem::temp_directory_path() / "polyskin_unwrap_bench.py").string();
+    const double start = now();
+    const int charts = unwrap(ob, options);
+    seconds = now() - start;
+    if (charts < 0) {
+        printf("%-28s %9u unwrap failed\n", name.c_str(), ob.triangle_count);
+        return false;
+    }
+    stats = uv_stats(ob);
+    print_row(name, ob.triangle_count, seconds, stats);
+    return true;
+}
+
+// The object's triangles as a plain OBJ file, for Blender to read the same mesh.
+bool write_obj(const std::string& path, const MeshObject& ob)
+{
+    FILE* f = fopen(path.c_str(), "w");
+    if (!f)
+        return false;
+    for (uint32_t i = 0; i < ob.point_count; ++i)
+        fprintf(f, "v %.9g %.9g %.9g\n", ob.points[i].x, ob.points[i].y, ob.points[i].z);
+    for (uint32_t t = 0; t < ob.triangle_count; ++t) {
+        const int32_t* v = ob.triangles[t].vertex;
+        fprintf(f, "f %d %d %d\n", v[0] + 1, v[1] + 1, v[2] + 1);
+    }
+    return fclose(f) == 0;
+}
+
+// Blender 3.4 headless on the same triangles: Smart UV Project at the same angle plus Pack
+// Islands with the same margin, then Unwrap angle-based; each timed inside Blender, exported
+// as OBJ and measured here by uv_stats as ours is. Prints a row for each and the ratios of ours
+// to Smart UV Project's.
+constexpr uint32_t kBlenderAngleLimit = 100000;
+
+void run_blender(const std::string& name, const MeshObject& ob, const UnwrapOptions& options, double our_seconds,
+                 const UvStats& ours)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "polyskin_unwrap_bench";
+    std::filesystem::create_directories(dir);
+    const std::string in = (dir / "in.obj").string(), script = (dir / "run.py").string();
+    const std::string smart = (dir / "smart.obj").string(), angle = (dir / "angle.obj").string();
+    if (!write_obj(in, ob))
+        return;
     FILE* f = fopen(script.c_str(), "w");
     if (!f)
         return;
+    const double margin = double(options.margin) / options.size;
     fprintf(f,
             "import bpy, sys, time, math\n"
-            "path = sys.argv[sys.argv.index('--') + 1]\n"
+            "a = sys.argv[sys.argv.index('--') + 1:]\n"
             "bpy.ops.wm.read_factory_settings(use_empty=True)\n"
-            "ext = path.lower().rsplit('.', 1)[-1]\n"
-            "if ext == 'obj': bpy.ops.wm.obj_import(filepath=path)\n"
-            "elif ext in ('dae',): bpy.ops.wm.collada_import(filepath=path)\n"
-            "elif ext == 'blend':\n"
-            "    with bpy.data.libraries.load(path) as (src, dst): dst.objects = src.objects\n"
-            "    for o in dst.objects:\n"
-            "        if o is not None and o.type == 'MESH': bpy.context.scene.collection.objects.link(o)\n"
-            "else: bpy.ops.import_scene.obj(filepath=path)\n"
-            "meshes = [o for o in bpy.context.scene.objects if o.type == 'MESH']\n"
-            "for o in meshes: o.select_set(True)\n"
-            "bpy.context.view_layer.objects.active = meshes[0]\n"
-            "bpy.ops.object.join()\n"
+            "bpy.ops.wm.obj_import(filepath=a[0])\n"
+            "o = [o for o in bpy.context.scene.objects if o.type == 'MESH'][0]\n"
+            "bpy.context.view_layer.objects.active = o\n"
+            "o.select_set(True)\n"
+            "def export(path):\n"
+            "    bpy.ops.object.mode_set(mode='OBJECT')\n"
+            "    bpy.ops.wm.obj_export(filepath=path, export_selected_objects=True, export_uv=True,\n"
+            "                          export_normals=False, export_materials=False, apply_modifiers=False)\n"
+            "    bpy.ops.object.mode_set(mode='EDIT')\n"
+            "    bpy.ops.mesh.select_all(action='SELECT')\n"
             "bpy.ops.object.mode_set(mode='EDIT')\n"
             "bpy.ops.mesh.select_all(action='SELECT')\n"
-            "bpy.ops.mesh.quads_convert_to_tris()\n"
-            "t = time.time(); bpy.ops.uv.smart_project(angle_limit=math.radians(66), island_margin=0.002)\n"
-            "bpy.ops.uv.pack_islands(margin=0.002); smart = time.time() - t\n"
-            "bpy.ops.object.mode_set(mode='OBJECT'); bpy.ops.object.mode_set(mode='EDIT')\n"
-            "t = time.time(); bpy.ops.uv.unwrap(method='ANGLE_BASED', margin=0.002); angle = time.time() - t\n"
-            "print('BLENDER smart+pack %%.3f s, angle-based %%.3f s' %% (smart, angle))\n");
+            "t = time.time()\n"
+            "bpy.ops.uv.smart_project(angle_limit=math.radians(%g), island_margin=%g)\n"
+            "bpy.ops.uv.pack_islands(rotate=True, margin=%g)\n"
+            "print('BLENDER smart %%.4f' %% (time.time() - t))\n"
+            "export(a[1])\n"
+            "if len(a) < 3: sys.exit(0)\n"
+            "t = time.time()\n"
+            "bpy.ops.uv.unwrap(method='ANGLE_BASED', margin=%g)\n"
+            "print('BLENDER angle %%.4f' %% (time.time() - t))\n"
+            "export(a[2])\n",
+            double(options.angle), margin, margin, margin);
     fclose(f);
-    const std::string command = "/usr/bin/blender -b --factory-startup -noaudio --python " + script + " -- '" + model +
-                                "' 2>/dev/null | grep '^BLENDER'";
-    if (std::system(command.c_str()) != 0)
-        printf("  Blender did not finish on %s\n", model.c_str());
+    std::filesystem::remove(smart);
+    std::filesystem::remove(angle);
+    // Blender's angle-based unwrap grows much faster than linearly: 756 s at 250,000 triangles.
+    const bool with_angle = ob.triangle_count <= kBlenderAngleLimit;
+    const std::string command = "/usr/bin/blender -b --factory-startup -noaudio --python '" + script + "' -- '" + in +
+                                "' '" + smart + (with_angle ? "' '" + angle + "'" : "'") + " 2>/dev/null";
+    FILE* out = popen(command.c_str(), "r");
+    if (!out)
+        return;
+    double seconds[2] = {-1, -1};
+    char line[512];
+    while (fgets(line, sizeof line, out)) {
+        double s;
+        if (sscanf(line, "BLENDER smart %lf", &s) == 1)
+            seconds[0] = s;
+        else if (sscanf(line, "BLENDER angle %lf", &s) == 1)
+            seconds[1] = s;
+    }
+    pclose(out);
+    const char* labels[2] = {"  Blender smart+pack", "  Blender angle-based"};
+    const std::string files[2] = {smart, angle};
+    for (int k = 0; k < 2; ++k) {
+        MeshObject back;
+        if (k == 1 && !with_angle) {
+            printf("%-28s left out above %u triangles\n", labels[k], kBlenderAngleLimit);
+            continue;
+        }
+        if (seconds[k] < 0 || load_object(back, files[k].c_str()) != 0 || !back.triangle_uvs) {
+            printf("%-28s Blender did not finish\n", labels[k]);
+            CloseObj(back);
+            continue;
+        }
+        const UvStats s = uv_stats(back);
+        print_row(labels[k], back.triangle_count, seconds[k], s);
+        if (k == 0)
+            printf("  ours / Blender smart+pack: time %.2f, charts %.2f, L2 %.4f, packing %.3f, density cv %.2f\n",
+                   our_seconds / seconds[k], double(ours.charts) / std::max(1u, s.charts),
+                   ours.l2_stretch / s.l2_stretch, ours.packing / s.packing,
+                   s.density_variation > 0 ? ours.density_variation / s.density_variation : 0.0);
+        CloseObj(back);
+    }
+    fflush(stdout);
 }
 
 }  // namespace
@@ -164,23 +239,30 @@ int main(int argc, char** argv)
             if (std::filesystem::exists(std::string(base) + m))
                 models.push_back(std::string(base) + m);
     }
-    printf("unwrap at angle %.0f, margin %d, size %d, %u threads\n", double(options.angle), options.margin,
-           options.size, options.threads);
+    const bool blender = std::filesystem::exists("/usr/bin/blender") && !getenv("POLYSKIN_BENCH_NO_BLENDER");
+    printf("unwrap at angle %.0f, margin %d, size %d, %u threads%s\n", double(options.angle), options.margin,
+           options.size, options.threads, blender ? "; Blender 3.4 on the same triangles" : "");
     print_header();
+    auto bench = [&](const std::string& name, MeshObject& ob) {
+        double seconds = 0;
+        UvStats ours;
+        if (run(name, ob, options, seconds, ours) && blender)
+            run_blender(name, ob, options, seconds, ours);
+    };
     {
         MeshObject g = flat_grid(100);
-        run("grid 100 x 100", g, options);
+        bench("grid 100 x 100", g);
         CloseObj(g);
         MeshObject s = sphere(256, 128);
-        run("sphere 256 x 128", s, options);
+        bench("sphere 256 x 128", s);
         CloseObj(s);
     }
     if (!quick) {
         MeshObject t = tube(500, 250);
-        run("bumpy tube 250k", t, options);
+        bench("bumpy tube 250k", t);
         CloseObj(t);
         MeshObject big = tube(1000, 500);
-        run("bumpy tube 1M", big, options);
+        bench("bumpy tube 1M", big);
         CloseObj(big);
     }
     for (const std::string& m : models) {
@@ -191,14 +273,11 @@ int main(int argc, char** argv)
         }
         if (!ob.triangle_uvs)
             ob.triangle_uvs = static_cast<TriangleUV*>(std::calloc(ob.triangle_count + 1, sizeof(TriangleUV)));
-        run(std::filesystem::path(m).filename().string().c_str(), ob, options);
+        bench(std::filesystem::path(m).filename().string(), ob);
         CloseObj(ob);
     }
-    const bool blender = std::filesystem::exists("/usr/bin/blender");
-    if (!blender)
+    if (!std::filesystem::exists("/usr/bin/blender"))
         printf("/usr/bin/blender is not installed: no Blender figures beside these\n");
-    for (const std::string& m : blender ? models : std::vector<std::string>{})
-        run_blender(m);
     printf("goals: flipped 0, overlap 0, L2 <= 1.01, packing >= 0.60, density cv <= 0.05,\n"
            "       252k triangles <= 2.5 s on 4 cores, 1M triangles <= 10 s\n");
     return 0;

@@ -37,7 +37,7 @@ double chart_l2_stretch(const ChartMesh& chart, const std::vector<double>& uv)
 
 double flatten_arap(const ChartMesh& chart, std::vector<double>& uv, int max_iterations)
 {
-    constexpr double kGoal = 1.01;
+    constexpr double kGoal = 1.005;
     constexpr double kLeastGain = 1e-5;
     const size_t faces = chart.triangles.size();
     const uint32_t nv = chart.vertex_count;

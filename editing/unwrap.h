@@ -87,11 +87,12 @@ struct PackChart {
     double area3d = 0.0;
 };
 // Scales every chart to one texel density (its 3D area to its (u, v) area), turns it to its
-// smallest bounding rectangle and drops the charts, largest first, in the best of four quarter
-// turns onto a column skyline of a size x size picture, each with margin pixels around it, at
-// the largest scale that fits them all. The charts' (u, v) are then in 0..1 and no two charts'
-// pixels overlap, margins included. Returns false for a size below 1, a margin that leaves no
-// room, or charts too many to fit even at one pixel each.
+// smallest bounding rectangle and places the charts, largest first, in the best of four quarter
+// turns at the lowest, then leftmost, free pixels of a size x size picture (holes left under
+// earlier charts included), each with margin pixels around it, at the largest scale that fits
+// them all. The charts' (u, v) are then in 0..1 and no two charts' pixels overlap, margins
+// included. Returns false for a size below 1, a margin that leaves no room, or charts too many
+// to fit even at one pixel each.
 bool pack_charts(std::vector<PackChart>& charts, int margin, int size);
 
 // ---- The commands ----

@@ -653,6 +653,53 @@ TEST(Packing, ChartsKeepTheirMarginsApartAndOneDensity)
     EXPECT_FALSE(pack_charts(bad, 3, 6));
 }
 
+// A chart of square cells of the given side, at one texel density (its 3D area is its (u, v) area).
+PackChart cell_chart(const std::vector<std::pair<int, int>>& cells, double side, uint32_t first_triangle)
+{
+    PackChart c;
+    for (auto [x, y] : cells) {
+        const float u0 = float(x * side), v0 = float(y * side), u1 = float((x + 1) * side), v1 = float((y + 1) * side);
+        c.uv.insert(c.uv.end(), {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v0}, {u1, v1}, {u0, v1}});
+        c.triangles.insert(c.triangles.end(), {first_triangle, first_triangle + 1});
+        first_triangle += 2;
+    }
+    c.area3d = double(cells.size()) * side * side;
+    return c;
+}
+
+// A 3 x 3 block without two opposite corners has, in each of its turns, one cut corner under an
+// overhang. Two small squares fit the cut corners, so the block can take the picture (64 pixels,
+// margin 1: its 3 units get up to 61 pixels, 0.95 of the side); a square beside or above it would
+// leave the block at most (64 - 2 * 3) / 3.6 pixels a unit, 0.81 of the side.
+TEST(Packing, SmallChartsFillTheCutCornersOfALargeOne)
+{
+    std::vector<PackChart> charts = {
+        cell_chart({{0, 0}, {1, 0}, {0, 1}, {1, 1}, {2, 1}, {1, 2}, {2, 2}}, 1.0, 0),
+        cell_chart({{0, 0}}, 0.6, 14),
+        cell_chart({{0, 0}}, 0.6, 16),
+    };
+    ASSERT_TRUE(pack_charts(charts, 1, 64));
+    expect_apart(charts, 1, 64);
+    auto box = [](const PackChart& c, double b[4]) {
+        b[0] = b[1] = HUGE_VAL;
+        b[2] = b[3] = -HUGE_VAL;
+        for (const UV& p : c.uv) {
+            b[0] = std::min(b[0], double(p.u)), b[1] = std::min(b[1], double(p.v));
+            b[2] = std::max(b[2], double(p.u)), b[3] = std::max(b[3], double(p.v));
+        }
+    };
+    double block[4];
+    box(charts[0], block);
+    EXPECT_GT(block[2] - block[0], 0.9);
+    EXPECT_GT(block[3] - block[1], 0.9);
+    for (int k = 1; k <= 2; ++k) {
+        double square[4];
+        box(charts[k], square);
+        EXPECT_TRUE(square[0] >= block[0] && square[1] >= block[1] && square[2] <= block[2] && square[3] <= block[3])
+            << "square " << k << " lies outside the block's box";
+    }
+}
+
 // Pack charts: stacked copies of one chart are moved apart, each keeping its shape.
 TEST(Packing, PackChartsSeparatesStackedChartsWithoutReshapingThem)
 {
