@@ -13,6 +13,7 @@
 #include "editing/editing.h"
 #include "editing/history.h"
 #include "panel/panel.h"
+#include "panel/uv_tools_panel.h"
 #include "panel/widgets.h"
 
 BoundsShown bounds_shown[3] = {BoundsShown::Nothing, BoundsShown::Nothing, BoundsShown::Nothing};
@@ -100,4 +101,5 @@ void show_state()
     show_scale_sliders();
     show_bounds_texts();
     show_edit_menu();
+    show_texel_density();
 }

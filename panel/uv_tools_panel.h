@@ -3,23 +3,40 @@
 #pragma once
 
 #include "base/hook.h"
+#include "editing/uv_entries.h"
 #include "panel/mui.h"
 
 class QBoxLayout;
+class QComboBox;
 
 // The UV tools' gadgets (null until built, and again once the panel is gone).
 extern Object *OB_FITUVS, *OB_SAVEUVLAYOUT, *OB_SHOWALLUVS;
 
+// Adds the entries' options under the projection list: one gadget per option label of the
+// entry table, enabled while the list's entry takes that option, its value kept in the
+// window-layout settings.
+void add_uv_option_gadgets(QBoxLayout* texture_coords, QComboBox* entries);
+// What "Put coords" runs entry `entry` with: the view's scale and each option the panel shows
+// at its gadget's value, the others at their standard values.
+UvEntryInput panel_uv_input(unsigned entry);
+// Brings the texel density line up to date: the object's and the selected triangle's, at the
+// "texture size" the panel shows.
+void show_texel_density();
+
 // Adds the tools' gadgets to the "Texture Coords" group, under "Put coords". "Show all UVs"
 // starts as the window-layout settings keep it (on the first time).
 void add_uv_tool_gadgets(QBoxLayout* texture_coords);
+// Adds the "Texel density" group: the object's and the selected triangle's density, and the
+// value with "Set density".
+void add_texel_density_gadgets(QBoxLayout* column);
 // Connects the tools' gadgets to their actions.
 void register_uv_tool_notifications();
 
-// "Put coords" with entry `entry` of the projection list (uv_entries): its options at their
-// standard values (the grid at 100 divisions), the points multiplied by the view's scale; an
-// entry past the table changes nothing. After an unwrap or a packing the status line shows the
-// charts, the L2 stretch and the packing. The texture window's outline and faint edges follow.
+// "Put coords" with entry `entry` of the projection list (uv_entries) and panel_uv_input: the
+// points multiplied by the view's scale; an entry past the table changes nothing. The unwraps
+// and the packing run in a worker thread (panel/uv_work.h) and become one undo step when they
+// end; the status line then shows the charts, the L2 stretch and the packing. The texture
+// window's outline and faint edges follow.
 void put_coords(unsigned entry);
 
 // What "Save UV Layout..." asks before the file name: the picture's side and whether the
@@ -38,7 +55,10 @@ bool qt_uv_layout_chooser(UvLayoutChoice& choice);
 
 // Where the window-layout settings keep "Show all UVs".
 constexpr const char* kShowAllUvsSetting = "texture_window/show_all_uvs";
+// Where they keep an entry option's value: this and the option's flag without its dashes.
+constexpr const char* kUvOptionSettings = "texture_coords/";
 
 DECLARE_HOOK(FITUVS);
 DECLARE_HOOK(SAVEUVLAYOUT);
 DECLARE_HOOK(SHOWALLUVS);
+DECLARE_HOOK(SETDENSITY);

@@ -22,6 +22,7 @@
 #include "panel/slider.h"
 #include "panel/status_line.h"
 #include "panel/uv_tools_panel.h"
+#include "panel/uv_work.h"
 #include "panel/widgets.h"
 
 static const char* const about_text =
@@ -108,6 +109,7 @@ PanelWindow* build_main_panel()
     const int triangles_max = ob.triangle_count > 0 ? static_cast<int>(ob.triangle_count - 1) : 0;
     left->addWidget(slider(OB_SL_TRIAN, "OB_SL_TRIAN", 0, triangles_max, 0));
     labelled(left, "Selected Corner", slider(OB_SL_CORNER, "OB_SL_CORNER", 1, 3, 0));
+    add_texel_density_gadgets(left);
     left->addStretch(1);
 
     QVBoxLayout* rotate = framed(right, "Rotate");
@@ -131,6 +133,7 @@ PanelWindow* build_main_panel()
         cycle->addItem(QString::fromLatin1(entry.label));
     OB_SELECTTEXTURE = cycle;
     coords->addWidget(cycle);
+    add_uv_option_gadgets(coords, cycle);
     coords->addWidget(button(OB_TEXTURE, "OB_TEXTURE", "Put coords"));
     add_uv_tool_gadgets(coords);
     coords->addWidget(label(" select texture view type"));
@@ -149,7 +152,11 @@ PanelWindow* build_main_panel()
     labelled(colors, "Alpha", slider(OB_SL_ALPHA, "OB_SL_ALPHA", 0, 100, 0, "%ld%%"));
     right->addStretch(1);
 
-    add_status_line(outer);
+    // The status line, and beside it the progress of a long unwrap.
+    auto* status_row = new QHBoxLayout;
+    outer->addLayout(status_row);
+    add_status_line(status_row);
+    add_uv_work_progress(status_row);
 
     // Start without a value for the list, so that making the first entry active is a change.
     list->setCurrentRow(-1);
