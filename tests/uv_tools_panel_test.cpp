@@ -5,13 +5,19 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QProgressBar>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPushButton>
 #include <QSettings>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <fstream>
 #include <numbers>
 
@@ -21,6 +27,7 @@
 #include "editing/uv_projection.h"
 #include "panel/slider.h"
 #include "panel/uv_tools_panel.h"
+#include "panel/uv_work.h"
 #include "images/uv_layout.h"
 
 namespace {
@@ -117,6 +124,36 @@ void expect_outline_follows()
     }
 }
 
+// A closed unit cube of 12 triangles, counter-clockwise seen from outside: six flat sides, so
+// six charts at any angle limit below 90 degrees.
+void make_cube()
+{
+    std::vector<Point3f> points;
+    for (int i = 0; i < 8; ++i)
+        points.push_back({float(i & 1), float((i >> 1) & 1), float((i >> 2) & 1)});
+    const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    std::vector<MeshTriangle> triangles;
+    for (const auto& q : quads) {
+        triangles.push_back({{q[0], q[1], q[2]}});
+        triangles.push_back({{q[0], q[2], q[3]}});
+    }
+    make_object(points, triangles);
+}
+
+// The worker's seam: the run waits until the test lets it go or it is cancelled.
+std::atomic<bool> work_released{false};
+void hold_work(UnwrapControl& control)
+{
+    while (!work_released && !control.cancel)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+bool same_coords(const std::vector<TriangleUV>& before)
+{
+    return before.size() == ob.triangle_count &&
+           std::memcmp(before.data(), ob.triangle_uvs, sizeof(TriangleUV) * ob.triangle_count) == 0;
+}
+
 class UvToolsTest : public PanelTest {
 protected:
     void SetUp() override
@@ -128,6 +165,7 @@ protected:
     void TearDown() override
     {
         set_uv_layout_chooser(nullptr);
+        set_uv_work_seam(nullptr);
         show_all_uvs = 1;
         PanelTest::TearDown();
     }
@@ -214,6 +252,176 @@ TEST_F(UvToolsTest, UnwrapEntriesLayTheObjectOutAsOneUndoStep)
         EXPECT_EQ(std::memcmp(before.data(), ob.triangle_uvs, sizeof(TriangleUV) * ob.triangle_count), 0);
         ASSERT_TRUE(edit_history.redo(ob, r));
     }
+}
+
+// The options beside the list follow the entry chosen: the unwraps take the angle limit, the
+// margin and the texture size, the packing the last two, the grid and the projections none.
+// Their values are kept in the window-layout settings and are what "Put coords" runs with.
+TEST_F(UvToolsTest, EntryOptionsFollowTheEntryChosenAndAreKept)
+{
+    struct Option {
+        const char* gadget;
+        const char* label;
+        double standard;
+    } const options[] = {{"OB_UVOPTION_angle", "angle limit", 66},
+                         {"OB_UVOPTION_margin", "margin in pixels", 2},
+                         {"OB_UVOPTION_size", "texture size", 1024}};
+    struct Takes {
+        const char* entry;
+        bool angle, margin, size;
+    } const table[] = {{"by X up->down", false, false, false},      {"by Z down->up", false, false, false},
+                       {"cylindrical about Y", false, false, false}, {"spherical about X", false, false, false},
+                       {"box (six sides)", false, false, false},     {"unwrap (automatic)", true, true, true},
+                       {"unwrap (keep charts)", true, true, true},   {"pack charts", false, true, true}};
+    auto* put = static_cast<QWidget*>(OB_TEXTURE);
+    auto* cycle = static_cast<QWidget*>(OB_SELECTTEXTURE);
+    auto* panel = static_cast<QWidget*>(Left);
+    for (const Option& o : options) {
+        auto* box = gadget<QDoubleSpinBox>(o.gadget);
+        ASSERT_NE(box, nullptr) << o.gadget;
+        EXPECT_EQ(box->value(), o.standard) << o.gadget;
+        // In the group, between the list and "Put coords".
+        EXPECT_EQ(box->parentWidget(), put->parentWidget());
+        EXPECT_GT(box->mapTo(panel, QPoint()).y(), cycle->mapTo(panel, QPoint()).y());
+        EXPECT_LT(box->mapTo(panel, QPoint()).y(), put->mapTo(panel, QPoint()).y());
+    }
+    for (const Takes& t : table) {
+        SCOPED_TRACE(t.entry);
+        choose_entry(t.entry);
+        const bool takes[3] = {t.angle, t.margin, t.size};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(gadget<QDoubleSpinBox>(options[i].gadget)->isEnabled(), takes[i]) << options[i].label;
+            QLabel* name = nullptr;
+            for (QLabel* l : panel->findChildren<QLabel*>())
+                if (l->text().trimmed() == QString::fromLatin1(options[i].label))
+                    name = l;
+            ASSERT_NE(name, nullptr) << options[i].label;
+            EXPECT_EQ(name->isEnabled(), takes[i]) << options[i].label;
+        }
+    }
+
+    // Six sides of at least one pixel each with 7 pixels around each cannot share a 16 x 16
+    // picture: "Put coords" runs with the values shown, and says so with them.
+    make_cube();
+    const std::vector<TriangleUV> before(ob.triangle_uvs, ob.triangle_uvs + ob.triangle_count);
+    choose_entry("unwrap (automatic)");
+    gadget<QDoubleSpinBox>("OB_UVOPTION_size")->setValue(16);
+    gadget<QDoubleSpinBox>("OB_UVOPTION_margin")->setValue(7);
+    put_coords_button();
+    QTRY_VERIFY(!uv_work_running());
+    EXPECT_EQ(last_status(), "The charts do not fit a 16 x 16 picture with 7 pixels around each");
+    EXPECT_TRUE(same_coords(before));
+
+    // Kept: a new panel shows them again.
+    CloseMUIGUI();
+    ASSERT_EQ(InitMUIGUI(), 0);
+    EXPECT_EQ(gadget<QDoubleSpinBox>("OB_UVOPTION_size")->value(), 16);
+    EXPECT_EQ(gadget<QDoubleSpinBox>("OB_UVOPTION_margin")->value(), 7);
+    EXPECT_EQ(gadget<QDoubleSpinBox>("OB_UVOPTION_angle")->value(), 66);
+}
+
+// A run held by the seam past 0.3 s: the progress bar and "Cancel" show, the GUI answers while
+// commands that would change the object are refused, and "Cancel" leaves the coordinates as
+// they were bit for bit with no undo step. Run again and let go, it is one undo step.
+TEST_F(UvToolsTest, LongUnwrapShowsProgressAndCancelLeavesTheObjectAsItWas)
+{
+    make_cylinder();
+    for (uint32_t t = 0; t < ob.triangle_count; ++t)
+        ob.triangle_uvs[t] = {{{0.1f * float(t % 7), 0.2f}, {0.3f, 0.05f * float(t)}, {0.7f, 0.9f}}};
+    const std::vector<TriangleUV> before(ob.triangle_uvs, ob.triangle_uvs + ob.triangle_count);
+    edit_history.clear();
+    auto* bar = gadget<QProgressBar>("OB_UVPROGRESS");
+    auto* cancel = gadget<QPushButton>("OB_UVCANCEL");
+    ASSERT_TRUE(bar && cancel);
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_TRUE(cancel->isHidden());
+    EXPECT_EQ(cancel->text(), "Cancel");
+
+    work_released = false;
+    set_uv_work_seam(hold_work);
+    choose_entry("unwrap (automatic)");
+    put_coords_button();
+    ASSERT_TRUE(uv_work_running());
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_FALSE(cancel->isHidden());
+    // The GUI thread goes on with its events, and the triangle slider still selects.
+    bool answered = false;
+    QTimer::singleShot(0, [&answered] { answered = true; });
+    QTRY_VERIFY(answered);
+    select_triangle(5);
+    // What would change the object waits: "Put coords", "Fit UVs", undo, "Set density".
+    for (Hook* hook : {&TEXTURE_hook, &FITUVS_hook, &UNDO_hook, &SETDENSITY_hook}) {
+        show_status("");
+        call_hook(*hook);
+        EXPECT_EQ(last_status(), "Wait for the unwrap to end, or cancel it");
+    }
+    EXPECT_TRUE(same_coords(before));
+    EXPECT_TRUE(uv_work_running());
+
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QTRY_VERIFY(!uv_work_running());
+    EXPECT_TRUE(same_coords(before));
+    EXPECT_EQ(last_status(), "Unwrap cancelled: the object is as it was");
+    EXPECT_FALSE(edit_history.can_undo());
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_TRUE(cancel->isHidden());
+
+    // Again, let go this time: the layout is put on as one step.
+    put_coords_button();
+    ASSERT_TRUE(uv_work_running());
+    work_released = true;
+    QTRY_VERIFY(!uv_work_running());
+    EXPECT_FALSE(same_coords(before));
+    const UvStats s = uv_stats(ob);
+    EXPECT_EQ(s.flipped, 0u);
+    EXPECT_DOUBLE_EQ(s.overlap, 0.0);
+    EXPECT_EQ(last_status().rfind("charts ", 0), 0u) << last_status();
+    EXPECT_TRUE(bar->isHidden());
+    call_hook(UNDO_hook);
+    EXPECT_TRUE(same_coords(before));
+    EXPECT_FALSE(edit_history.can_undo());
+}
+
+// The texel density group: a unit square on the whole picture has 1024 pixels per unit at
+// 1024, the object's and the triangle's; "Set density" to 2048 doubles every length about the
+// layout's centre (0.5, 0.5) as one undo step.
+TEST_F(UvToolsTest, TexelDensityIsShownAndSetAsOneUndoStep)
+{
+    make_object({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{{0, 1, 2}}, {{0, 2, 3}}});
+    ob.triangle_uvs[0] = {{{0, 0}, {1, 0}, {1, 1}}};
+    ob.triangle_uvs[1] = {{{0, 0}, {1, 1}, {0, 1}}};
+    const std::vector<TriangleUV> before(ob.triangle_uvs, ob.triangle_uvs + 2);
+    edit_history.clear();
+    select_triangle(1);
+    auto* line = gadget<QLabel>("OB_TEXELDENSITY");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), "object 1024.0, triangle 1024.0 px/unit");
+    // At the texture size shown.
+    gadget<QDoubleSpinBox>("OB_UVOPTION_size")->setValue(512);
+    EXPECT_EQ(line->text(), "object 512.0, triangle 512.0 px/unit");
+    gadget<QDoubleSpinBox>("OB_UVOPTION_size")->setValue(1024);
+
+    gadget<QDoubleSpinBox>("OB_DENSITY")->setValue(2048);
+    QTest::mouseClick(gadget<QPushButton>("OB_SETDENSITY"), Qt::LeftButton);
+    const UV expected[2][3] = {{{-0.5f, -0.5f}, {1.5f, -0.5f}, {1.5f, 1.5f}}, {{-0.5f, -0.5f}, {1.5f, 1.5f}, {-0.5f, 1.5f}}};
+    for (int t = 0; t < 2; ++t)
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(ob.triangle_uvs[t].corner[k].u, expected[t][k].u, 1e-6) << t << " " << k;
+            EXPECT_NEAR(ob.triangle_uvs[t].corner[k].v, expected[t][k].v, 1e-6) << t << " " << k;
+        }
+    EXPECT_EQ(line->text(), "object 2048.0, triangle 2048.0 px/unit");
+    EXPECT_EQ(last_status(), "texel density 2048.0 px/unit at 1024 x 1024");
+    call_hook(UNDO_hook);
+    EXPECT_TRUE(same_coords(before));
+    EXPECT_FALSE(edit_history.can_undo());
+    EXPECT_EQ(line->text(), "object 1024.0, triangle 1024.0 px/unit");
+
+    // Coordinates without area have no density to scale: said, and nothing changes.
+    for (uint32_t t = 0; t < 2; ++t)
+        ob.triangle_uvs[t] = {{{0.2f, 0.2f}, {0.2f, 0.2f}, {0.2f, 0.2f}}};
+    call_hook(SETDENSITY_hook);
+    EXPECT_EQ(last_status(), "The coordinates have no area: there is no texel density to set");
+    EXPECT_FALSE(edit_history.can_undo());
 }
 
 TEST_F(UvToolsTest, OutlineFollowsPutCoordsAndANewSize)
