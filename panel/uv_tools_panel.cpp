@@ -204,11 +204,11 @@ void show_texel_density()
     if (!density_line)
         return;
     const int size = shown_texture_size();
-    char line[64];
+    char line[96];
     if (!ob.triangle_uvs || ob.triangle_count == 0)
-        snprintf(line, sizeof line, "-");
+        snprintf(line, sizeof line, "object -\ntriangle -");
     else
-        snprintf(line, sizeof line, "object %.1f, triangle %.1f px/unit", texel_density(ob, size),
+        snprintf(line, sizeof line, "object %.1f px/unit\ntriangle %.1f px/unit", texel_density(ob, size),
                  triangle_texel_density(ob, wyb_trojkat, size));
     density_line->setText(QString::fromLatin1(line));
     density_line->setToolTip(
@@ -240,8 +240,10 @@ void add_texel_density_gadgets(QBoxLayout* column)
     // The density of the object and of the selected triangle, and the value "Set density" gives
     // the object.
     QVBoxLayout* group = framed(column, "Texel density");
-    density_line = label("-");
+    density_line = label("object -\ntriangle -");
     density_line->setObjectName(QStringLiteral("OB_TEXELDENSITY"));
+    // Its numbers change with every edit: they never widen the panel.
+    density_line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     QObject::connect(density_line, &QObject::destroyed, [] { density_line = nullptr; });
     group->addWidget(density_line);
     auto* density_row = new QHBoxLayout;

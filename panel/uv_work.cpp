@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <future>
+#include <string>
 #include <memory>
 #include <thread>
 
@@ -119,6 +120,13 @@ void add_uv_work_progress(QBoxLayout* status_row)
     cancel_button->setObjectName(QStringLiteral("OB_UVCANCEL"));
     cancel_button->setToolTip(QStringLiteral("Stop the unwrap and keep the object as it was"));
     cancel_button->setVisible(false);
+    // No taller than the status line, so that the panel keeps its size when a run shows its
+    // progress.
+    for (int i = 0; i < status_row->count(); ++i)
+        if (QWidget* w = status_row->itemAt(i)->widget()) {
+            progress->setMaximumHeight(w->sizeHint().height());
+            cancel_button->setMaximumHeight(w->sizeHint().height());
+        }
     status_row->addWidget(progress);
     status_row->addWidget(cancel_button);
     poll = new QTimer(progress);
@@ -173,6 +181,7 @@ bool start_uv_work(unsigned entry, const UvEntryInput& input, UvWorkDone done)
         return true;
     }
     show_progress(true);
+    show_status(std::string(uv_entries[entry].label) + "...");
     return true;
 }
 

@@ -21,7 +21,8 @@ using UvWorkDone = void (*)(unsigned entry, uint32_t result, const std::vector<T
 
 // Runs entry `entry` of uv_entries with input on a copy of ob's points, triangles and
 // coordinates in a worker thread. Waits up to 0.3 s for it; a run that ends by then is handed
-// to done before this returns, a longer one shows its progress and is handed over when it ends.
+// to done before this returns, a longer one shows its progress, says "<entry's label>..." on the
+// status line, and is handed over when it ends.
 // A run whose Cancel was pressed, or whose object changed meanwhile, hands nothing over and
 // says so on the status line. False (nothing started) while another run is going.
 bool start_uv_work(unsigned entry, const UvEntryInput& input, UvWorkDone done);

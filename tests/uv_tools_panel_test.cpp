@@ -106,9 +106,11 @@ void choose_entry(const char* label)
     cycle->setCurrentIndex(index);
 }
 
+// "Put coords" pressed, and an unwrap it started in the worker waited for.
 void put_coords_button()
 {
     QTest::mouseClick(static_cast<QPushButton*>(OB_TEXTURE), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!uv_work_running(), 30000);
 }
 
 // The marks of the selected triangle are where its coordinates put them, and the outline is
@@ -308,7 +310,6 @@ TEST_F(UvToolsTest, EntryOptionsFollowTheEntryChosenAndAreKept)
     gadget<QDoubleSpinBox>("OB_UVOPTION_size")->setValue(16);
     gadget<QDoubleSpinBox>("OB_UVOPTION_margin")->setValue(7);
     put_coords_button();
-    QTRY_VERIFY(!uv_work_running());
     EXPECT_EQ(last_status(), "The charts do not fit a 16 x 16 picture with 7 pixels around each");
     EXPECT_TRUE(same_coords(before));
 
@@ -340,7 +341,7 @@ TEST_F(UvToolsTest, LongUnwrapShowsProgressAndCancelLeavesTheObjectAsItWas)
     work_released = false;
     set_uv_work_seam(hold_work);
     choose_entry("unwrap (automatic)");
-    put_coords_button();
+    QTest::mouseClick(static_cast<QPushButton*>(OB_TEXTURE), Qt::LeftButton);
     ASSERT_TRUE(uv_work_running());
     EXPECT_FALSE(bar->isHidden());
     EXPECT_FALSE(cancel->isHidden());
@@ -367,7 +368,7 @@ TEST_F(UvToolsTest, LongUnwrapShowsProgressAndCancelLeavesTheObjectAsItWas)
     EXPECT_TRUE(cancel->isHidden());
 
     // Again, let go this time: the layout is put on as one step.
-    put_coords_button();
+    QTest::mouseClick(static_cast<QPushButton*>(OB_TEXTURE), Qt::LeftButton);
     ASSERT_TRUE(uv_work_running());
     work_released = true;
     QTRY_VERIFY(!uv_work_running());
@@ -395,10 +396,10 @@ TEST_F(UvToolsTest, TexelDensityIsShownAndSetAsOneUndoStep)
     select_triangle(1);
     auto* line = gadget<QLabel>("OB_TEXELDENSITY");
     ASSERT_NE(line, nullptr);
-    EXPECT_EQ(line->text(), "object 1024.0, triangle 1024.0 px/unit");
+    EXPECT_EQ(line->text(), "object 1024.0 px/unit\ntriangle 1024.0 px/unit");
     // At the texture size shown.
     gadget<QDoubleSpinBox>("OB_UVOPTION_size")->setValue(512);
-    EXPECT_EQ(line->text(), "object 512.0, triangle 512.0 px/unit");
+    EXPECT_EQ(line->text(), "object 512.0 px/unit\ntriangle 512.0 px/unit");
     gadget<QDoubleSpinBox>("OB_UVOPTION_size")->setValue(1024);
 
     gadget<QDoubleSpinBox>("OB_DENSITY")->setValue(2048);
@@ -409,12 +410,12 @@ TEST_F(UvToolsTest, TexelDensityIsShownAndSetAsOneUndoStep)
             EXPECT_NEAR(ob.triangle_uvs[t].corner[k].u, expected[t][k].u, 1e-6) << t << " " << k;
             EXPECT_NEAR(ob.triangle_uvs[t].corner[k].v, expected[t][k].v, 1e-6) << t << " " << k;
         }
-    EXPECT_EQ(line->text(), "object 2048.0, triangle 2048.0 px/unit");
+    EXPECT_EQ(line->text(), "object 2048.0 px/unit\ntriangle 2048.0 px/unit");
     EXPECT_EQ(last_status(), "texel density 2048.0 px/unit at 1024 x 1024");
     call_hook(UNDO_hook);
     EXPECT_TRUE(same_coords(before));
     EXPECT_FALSE(edit_history.can_undo());
-    EXPECT_EQ(line->text(), "object 1024.0, triangle 1024.0 px/unit");
+    EXPECT_EQ(line->text(), "object 1024.0 px/unit\ntriangle 1024.0 px/unit");
 
     // Coordinates without area have no density to scale: said, and nothing changes.
     for (uint32_t t = 0; t < 2; ++t)
