@@ -3,6 +3,7 @@
 // /usr/bin/blender exists, Blender unwraps the same models headless in the same run.
 //
 //   unwrap_bench [--threads N] [--quick] [MODEL ...]
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "editing/unwrap.h"
@@ -141,6 +143,30 @@ void run_blender(const std::string& model)
         printf("  Blender did not finish on %s\n", model.c_str());
 }
 
+// How soon a run stops once its control's cancel is set, set when the run is a third done; and
+// that the object is then as it was.
+void cancel_latency(const char* name, MeshObject& object, UnwrapOptions options)
+{
+    const std::vector<TriangleUV> before(object.triangle_uvs, object.triangle_uvs + object.triangle_count);
+    UnwrapControl control;
+    options.control = &control;
+    int result = 0;
+    std::atomic<bool> ended{false};
+    std::thread run([&] {
+        result = unwrap(object, options);
+        ended = true;
+    });
+    while (control.done.load() < 0.33f && !ended)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto set = std::chrono::steady_clock::now();
+    control.cancel = true;
+    run.join();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - set).count();
+    const bool same = std::memcmp(before.data(), object.triangle_uvs, sizeof(TriangleUV) * before.size()) == 0;
+    printf("%-28s cancel at %.0f%% done: stopped after %.1f ms, %s, object %s\n", name, 100.0 * control.done.load(), ms,
+           result == kUnwrapCancelled ? "cancelled" : "ran to its end", same ? "as it was" : "CHANGED");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -177,6 +203,7 @@ int main(int argc, char** argv)
     }
     if (!quick) {
         MeshObject t = tube(500, 250);
+        cancel_latency("bumpy tube 250k", t, options);
         run("bumpy tube 250k", t, options);
         CloseObj(t);
         MeshObject big = tube(1000, 500);

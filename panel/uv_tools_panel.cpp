@@ -10,8 +10,9 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
-#include <QGridLayout>
+#include <QInputDialog>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -38,7 +39,7 @@
 #include "images/uv_layout.h"
 
 Object *OB_FITUVS = nullptr, *OB_SAVEUVLAYOUT = nullptr, *OB_SHOWALLUVS = nullptr;
-static Object *OB_SETDENSITY = nullptr;
+static Object* OB_SETDENSITY = nullptr;
 
 namespace {
 
@@ -66,17 +67,13 @@ void uv_edit(const char* name, Edit edit)
 
 UvLayoutChooser layout_chooser = nullptr;
 
-// One gadget per option label of the entry table; the first row that declares a label gives
-// its range and standard value.
-struct OptionGadget {
-    const UvOption* option;
-    QDoubleSpinBox* box;
-    QLabel* name;
-};
-std::vector<OptionGadget> option_gadgets;
+// The options beside the list: a chooser of the chosen entry's options (their labels, from the
+// entry table) and the chosen option's value. Every option label's value is kept by its flag.
 QComboBox* entry_list = nullptr;
+QComboBox* option_chooser = nullptr;
+QDoubleSpinBox* option_value_box = nullptr;
 QLabel* density_line = nullptr;
-QDoubleSpinBox* density_value = nullptr;
+DensityAsker density_asker = nullptr;
 
 QString setting_of(const UvOption& option)
 {
@@ -86,15 +83,14 @@ QString setting_of(const UvOption& option)
     return QString::fromLatin1(kUvOptionSettings) + QString::fromLatin1(flag);
 }
 
-const OptionGadget* gadget_for(const char* label)
+// The value the panel keeps for an option: its last one set, else its standard value.
+double kept_value(const UvOption& option)
 {
-    for (const OptionGadget& g : option_gadgets)
-        if (std::strcmp(g.option->label, label) == 0)
-            return &g;
-    return nullptr;
+    const double v = layout_settings().value(setting_of(option), option.standard).toDouble();
+    return v >= option.min && v <= option.max ? v : option.standard;
 }
 
-// The value of the entry's option with this flag in input, or its standard value.
+// The value of the entry's option with this flag in input, or 0 when it has none.
 double option_value(const UvEntry& entry, const UvEntryInput& input, const char* flag)
 {
     for (size_t i = 0; i < entry.options.size(); ++i)
@@ -103,26 +99,79 @@ double option_value(const UvEntry& entry, const UvEntryInput& input, const char*
     return 0.0;
 }
 
-// The texture size the panel shows: the gadget of the unwraps' "--size".
+// The texture size the panel keeps: the unwraps' "--size".
 int shown_texture_size()
 {
-    for (const OptionGadget& g : option_gadgets)
-        if (std::strcmp(g.option->flag, "--size") == 0 && g.box)
-            return static_cast<int>(g.box->value());
+    for (const UvEntry& e : uv_entries)
+        for (const UvOption& o : e.options)
+            if (std::strcmp(o.flag, "--size") == 0)
+                return static_cast<int>(kept_value(o));
     return kUnwrapDefaultSize;
 }
 
-void enable_options_of_chosen_entry()
+// The chosen entry's option the chooser shows, or null.
+const UvOption* chosen_option()
 {
-    const int chosen = entry_list ? entry_list->currentIndex() : -1;
-    for (const OptionGadget& g : option_gadgets) {
-        bool takes = false;
-        if (chosen >= 0 && static_cast<size_t>(chosen) < uv_entries.size())
-            for (const UvOption& o : uv_entries[static_cast<size_t>(chosen)].options)
-                takes = takes || (o.label && std::strcmp(o.label, g.option->label) == 0);
-        g.box->setEnabled(takes);
-        g.name->setEnabled(takes);
+    if (!entry_list || !option_chooser || option_chooser->currentIndex() < 0)
+        return nullptr;
+    const int entry = entry_list->currentIndex();
+    if (entry < 0 || static_cast<size_t>(entry) >= uv_entries.size())
+        return nullptr;
+    const QString label = option_chooser->currentText();
+    for (const UvOption& o : uv_entries[static_cast<size_t>(entry)].options)
+        if (o.label && label == QString::fromLatin1(o.label))
+            return &o;
+    return nullptr;
+}
+
+void show_chosen_option()
+{
+    const UvOption* o = chosen_option();
+    const QSignalBlocker quiet(option_value_box);
+    option_value_box->setEnabled(o != nullptr);
+    if (!o) {
+        option_value_box->clear();
+        return;
     }
+    option_value_box->setDecimals(o->whole ? 0 : 1);
+    option_value_box->setRange(o->min, o->max);
+    option_value_box->setValue(kept_value(*o));
+}
+
+// The chooser lists the options of the entry chosen in the list; it is off for an entry that
+// takes none the panel shows.
+void list_options_of_chosen_entry()
+{
+    if (!entry_list || !option_chooser)
+        return;
+    const QString was = option_chooser->currentText();
+    {
+        const QSignalBlocker quiet(option_chooser);
+        option_chooser->clear();
+        const int entry = entry_list->currentIndex();
+        if (entry >= 0 && static_cast<size_t>(entry) < uv_entries.size())
+            for (const UvOption& o : uv_entries[static_cast<size_t>(entry)].options)
+                if (o.label)
+                    option_chooser->addItem(QString::fromLatin1(o.label));
+        const int again = option_chooser->findText(was);
+        option_chooser->setCurrentIndex(again >= 0 ? again : 0);
+        option_chooser->setEnabled(option_chooser->count() > 0);
+    }
+    show_chosen_option();
+}
+
+// Asks for the density with a dialog, the object's at first.
+bool qt_density_asker(double& density)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return false;
+    bool ok = false;
+    const double v = QInputDialog::getDouble(static_cast<QWidget*>(Left), QStringLiteral("Set density"),
+                                             QStringLiteral("Texel density (pixels per scene unit)"), density, 0.1,
+                                             1e6, 1, &ok);
+    if (ok)
+        density = v;
+    return ok;
 }
 
 // The input the run started with, for the status line when it ends.
@@ -148,42 +197,37 @@ void layout_done(unsigned entry, uint32_t result, const std::vector<TriangleUV>&
 
 }  // namespace
 
-void add_uv_option_gadgets(QBoxLayout* texture_coords, QComboBox* entries)
+void add_uv_option_gadgets(QBoxLayout* options, QComboBox* entries)
 {
-    option_gadgets.clear();
     entry_list = entries;
-    auto* grid = new QGridLayout;
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setVerticalSpacing(0);
-    texture_coords->addLayout(grid);
-    for (const UvEntry& entry : uv_entries)
-        for (const UvOption& option : entry.options) {
-            if (!option.label || gadget_for(option.label))
-                continue;
-            auto* box = new QDoubleSpinBox;
-            const QString key = setting_of(option);
-            box->setObjectName(QStringLiteral("OB_UVOPTION_") + key.mid(int(std::strlen(kUvOptionSettings))));
-            box->setDecimals(option.whole ? 0 : 1);
-            box->setRange(option.min, option.max);
-            box->setValue(layout_settings().value(key, option.standard).toDouble());
-            box->setToolTip(QString::fromLatin1(option.label));
-            auto* name = label(option.label);
-            const int row = grid->rowCount();
-            grid->addWidget(name, row, 0);
-            grid->addWidget(box, row, 1);
-            QObject::connect(box, &QDoubleSpinBox::valueChanged, box, [key](double value) {
-                layout_settings().setValue(key, value);
-                show_texel_density();
-            });
-            option_gadgets.push_back({&option, box, name});
+    option_chooser = new QComboBox;
+    // Narrow: the row it shares with "Put coords" does not widen the panel.
+    option_chooser->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    option_chooser->setMinimumContentsLength(6);
+    option_chooser->setObjectName(QStringLiteral("OB_UVOPTION"));
+    option_chooser->setToolTip(QStringLiteral("The option of the entry chosen above"));
+    option_value_box = new QDoubleSpinBox;
+    option_value_box->setObjectName(QStringLiteral("OB_UVOPTIONVALUE"));
+    option_value_box->setToolTip(QStringLiteral("Its value"));
+    option_value_box->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    option_value_box->setMaximumWidth(option_value_box->fontMetrics().horizontalAdvance(QStringLiteral("16384.0")) + 12);
+    options->addWidget(option_chooser, 1);
+    options->addWidget(option_value_box);
+    QObject::connect(option_chooser, &QObject::destroyed, [] {
+        option_chooser = nullptr;
+        option_value_box = nullptr;
+        entry_list = nullptr;
+    });
+    QObject::connect(option_chooser, &QComboBox::currentIndexChanged, option_chooser, show_chosen_option);
+    QObject::connect(option_value_box, &QDoubleSpinBox::valueChanged, option_value_box, [](double value) {
+        if (const UvOption* o = chosen_option()) {
+            // Every entry's option with this label shares the value.
+            layout_settings().setValue(setting_of(*o), value);
+            show_texel_density();
         }
-    if (!option_gadgets.empty())
-        QObject::connect(option_gadgets.front().box, &QObject::destroyed, [] {
-            option_gadgets.clear();
-            entry_list = nullptr;
-        });
-    QObject::connect(entries, &QComboBox::currentIndexChanged, entries, enable_options_of_chosen_entry);
-    enable_options_of_chosen_entry();
+    });
+    QObject::connect(entries, &QComboBox::currentIndexChanged, entries, list_options_of_chosen_entry);
+    list_options_of_chosen_entry();
 }
 
 UvEntryInput panel_uv_input(unsigned entry)
@@ -194,8 +238,7 @@ UvEntryInput panel_uv_input(unsigned entry)
     UvEntryInput input = standard_input(e, scale_factors());
     for (size_t i = 0; i < e.options.size(); ++i)
         if (e.options[i].label)
-            if (const OptionGadget* g = gadget_for(e.options[i].label))
-                input.option[i] = g->box->value();
+            input.option[i] = kept_value(e.options[i]);
     return input;
 }
 
@@ -206,10 +249,9 @@ void show_texel_density()
     const int size = shown_texture_size();
     char line[96];
     if (!ob.triangle_uvs || ob.triangle_count == 0)
-        snprintf(line, sizeof line, "object -\ntriangle -");
+        snprintf(line, sizeof line, "- / -");
     else
-        snprintf(line, sizeof line, "object %.1f px/unit\ntriangle %.1f px/unit", texel_density(ob, size),
-                 triangle_texel_density(ob, wyb_trojkat, size));
+        snprintf(line, sizeof line, "%.0f / %.0f", texel_density(ob, size), triangle_texel_density(ob, wyb_trojkat, size));
     density_line->setText(QString::fromLatin1(line));
     density_line->setToolTip(
         QStringLiteral("Texel density, pixels per scene unit at a %1 x %1 picture: the object's / the selected "
@@ -219,9 +261,17 @@ void show_texel_density()
 
 void add_uv_tool_gadgets(QBoxLayout* texture_coords)
 {
+    // "Fit UVs" shares its row with "Set density...", and "Show all UVs" with the density, so
+    // that the group is no taller for them.
+    QHBoxLayout* fit_row = row(texture_coords);
     Object* fit = nullptr;
-    texture_coords->addWidget(button(fit, "OB_FITUVS", "Fit UVs", "Scale and move all coordinates into the picture"));
+    fit_row->addWidget(button(fit, "OB_FITUVS", "Fit UVs", "Scale and move all coordinates into the picture"), 1);
     keep(OB_FITUVS, fit);
+    Object* set = nullptr;
+    fit_row->addWidget(button(set, "OB_SETDENSITY", "Set density...",
+                              "Scale all coordinates about the layout's centre to a texel density"),
+                       1);
+    keep(OB_SETDENSITY, set);
     Object* save = nullptr;
     texture_coords->addWidget(button(save, "OB_SAVEUVLAYOUT", "Save UV Layout...", "Save the layout as a PNG picture"));
     keep(OB_SAVEUVLAYOUT, save);
@@ -231,37 +281,23 @@ void add_uv_tool_gadgets(QBoxLayout* texture_coords)
     show->setToolTip(QStringLiteral("Draw every triangle faintly in the texture window"));
     show_all_uvs = layout_settings().value(QString::fromLatin1(kShowAllUvsSetting), true).toBool() ? 1 : 0;
     show->setChecked(show_all_uvs != 0);
-    texture_coords->addWidget(show);
+    QHBoxLayout* show_row = row(texture_coords);
+    show_row->addWidget(show);
     keep(OB_SHOWALLUVS, show);
-}
 
-void add_texel_density_gadgets(QBoxLayout* column)
-{
-    // The density of the object and of the selected triangle, and the value "Set density" gives
-    // the object.
-    QVBoxLayout* group = framed(column, "Texel density");
-    density_line = label("object -\ntriangle -");
+    density_line = label("- / -");
     density_line->setObjectName(QStringLiteral("OB_TEXELDENSITY"));
+    density_line->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // Its numbers change with every edit: they never widen the panel.
     density_line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     QObject::connect(density_line, &QObject::destroyed, [] { density_line = nullptr; });
-    group->addWidget(density_line);
-    auto* density_row = new QHBoxLayout;
-    density_row->setContentsMargins(0, 0, 0, 0);
-    group->addLayout(density_row);
-    density_value = new QDoubleSpinBox;
-    density_value->setObjectName(QStringLiteral("OB_DENSITY"));
-    density_value->setDecimals(1);
-    density_value->setRange(0.1, 1e6);
-    density_value->setValue(kUnwrapDefaultSize);
-    density_value->setToolTip(QStringLiteral("Texel density to set: pixels per scene unit"));
-    QObject::connect(density_value, &QObject::destroyed, [] { density_value = nullptr; });
-    density_row->addWidget(density_value, 1);
-    Object* set = nullptr;
-    density_row->addWidget(button(set, "OB_SETDENSITY", "Set density",
-                                  "Scale all coordinates about the layout's centre to this texel density"));
-    keep(OB_SETDENSITY, set);
+    show_row->addWidget(density_line, 1);
     show_texel_density();
+}
+
+void set_density_asker(DensityAsker asker)
+{
+    density_asker = asker;
 }
 
 void register_uv_tool_notifications()
@@ -319,14 +355,16 @@ DEFINE_HOOK(SHOWALLUVS)
 
 DEFINE_HOOK(SETDENSITY)
 {
-    if (uv_work_refuses() || !density_value)
+    if (uv_work_refuses())
         return 0;
     const int size = shown_texture_size();
-    const double wanted = density_value->value();
     if (!(texel_density(ob, size) > 0.0)) {
         show_status("The coordinates have no area: there is no texel density to set");
         return 0;
     }
+    double wanted = texel_density(ob, size);
+    if (!(density_asker ? density_asker : qt_density_asker)(wanted) || !(wanted > 0.0))
+        return 0;
     uv_edit("Set density", [size, wanted] { set_texel_density(ob, size, wanted); });
     char line[96];
     snprintf(line, sizeof line, "texel density %.1f px/unit at %d x %d", texel_density(ob, size), size, size);

@@ -12,23 +12,27 @@ class QComboBox;
 // The UV tools' gadgets (null until built, and again once the panel is gone).
 extern Object *OB_FITUVS, *OB_SAVEUVLAYOUT, *OB_SHOWALLUVS;
 
-// Adds the entries' options under the projection list: one gadget per option label of the
-// entry table, enabled while the list's entry takes that option, its value kept in the
-// window-layout settings.
-void add_uv_option_gadgets(QBoxLayout* texture_coords, QComboBox* entries);
+// Adds the entries' options to the row of "Put coords" under the projection list: a chooser of
+// the options the list's entry takes (their labels in the entry table; off for an entry without
+// any) and the chosen option's value, kept in the window-layout settings by the option's flag.
+void add_uv_option_gadgets(QBoxLayout* put_coords_row, QComboBox* entries);
 // What "Put coords" runs entry `entry` with: the view's scale and each option the panel shows
-// at its gadget's value, the others at their standard values.
+// at its kept value, the others at their standard values.
 UvEntryInput panel_uv_input(unsigned entry);
 // Brings the texel density line up to date: the object's and the selected triangle's, at the
-// "texture size" the panel shows.
+// "texture size" the panel keeps.
 void show_texel_density();
 
-// Adds the tools' gadgets to the "Texture Coords" group, under "Put coords". "Show all UVs"
+// Adds the tools' gadgets to the "Texture Coords" group, under "Put coords": "Fit UVs" and
+// "Set density..." (which asks for the object's new texel density, its present one at first,
+// and scales the layout to it), "Save UV Layout...", "Show all UVs" and beside it the texel
+// density, "object / selected triangle" in pixels per scene unit at the texture size kept. "Show all UVs"
 // starts as the window-layout settings keep it (on the first time).
 void add_uv_tool_gadgets(QBoxLayout* texture_coords);
-// Adds the "Texel density" group: the object's and the selected triangle's density, and the
-// value with "Set density".
-void add_texel_density_gadgets(QBoxLayout* column);
+// What "Set density..." asks with: the density, in and out; false when cancelled.
+using DensityAsker = bool (*)(double& density);
+// Replaces the dialog (tests script it); null restores it.
+void set_density_asker(DensityAsker asker);
 // Connects the tools' gadgets to their actions.
 void register_uv_tool_notifications();
 

@@ -114,19 +114,23 @@ void add_uv_work_progress(QBoxLayout* status_row)
     progress = new QProgressBar;
     progress->setObjectName(QStringLiteral("OB_UVPROGRESS"));
     progress->setRange(0, 100);
-    progress->setMaximumWidth(140);
+    progress->setFixedWidth(110);
     progress->setVisible(false);
     cancel_button = new QPushButton(QStringLiteral("Cancel"));
     cancel_button->setObjectName(QStringLiteral("OB_UVCANCEL"));
     cancel_button->setToolTip(QStringLiteral("Stop the unwrap and keep the object as it was"));
+    cancel_button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     cancel_button->setVisible(false);
     // No taller than the status line, so that the panel keeps its size when a run shows its
     // progress.
-    for (int i = 0; i < status_row->count(); ++i)
-        if (QWidget* w = status_row->itemAt(i)->widget()) {
-            progress->setMaximumHeight(w->sizeHint().height());
-            cancel_button->setMaximumHeight(w->sizeHint().height());
+    if (status_row->count() > 0)
+        if (QWidget* line = status_row->itemAt(0)->widget()) {
+            progress->setMaximumHeight(line->sizeHint().height());
+            cancel_button->setMaximumHeight(line->sizeHint().height());
         }
+    // The status line keeps the rest of the row.
+    if (status_row->count() > 0)
+        status_row->setStretch(0, 1);
     status_row->addWidget(progress);
     status_row->addWidget(cancel_button);
     poll = new QTimer(progress);

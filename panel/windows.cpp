@@ -109,7 +109,6 @@ PanelWindow* build_main_panel()
     const int triangles_max = ob.triangle_count > 0 ? static_cast<int>(ob.triangle_count - 1) : 0;
     left->addWidget(slider(OB_SL_TRIAN, "OB_SL_TRIAN", 0, triangles_max, 0));
     labelled(left, "Selected Corner", slider(OB_SL_CORNER, "OB_SL_CORNER", 1, 3, 0));
-    add_texel_density_gadgets(left);
     left->addStretch(1);
 
     QVBoxLayout* rotate = framed(right, "Rotate");
@@ -133,8 +132,11 @@ PanelWindow* build_main_panel()
         cycle->addItem(QString::fromLatin1(entry.label));
     OB_SELECTTEXTURE = cycle;
     coords->addWidget(cycle);
-    add_uv_option_gadgets(coords, cycle);
-    coords->addWidget(button(OB_TEXTURE, "OB_TEXTURE", "Put coords"));
+    {
+        QHBoxLayout* put_row = row(coords);
+        put_row->addWidget(button(OB_TEXTURE, "OB_TEXTURE", "Put coords"), 1);
+        add_uv_option_gadgets(put_row, cycle);
+    }
     add_uv_tool_gadgets(coords);
     coords->addWidget(label(" select texture view type"));
     auto* list = new QListWidget;

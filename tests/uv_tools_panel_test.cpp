@@ -261,54 +261,61 @@ TEST_F(UvToolsTest, UnwrapEntriesLayTheObjectOutAsOneUndoStep)
 // Their values are kept in the window-layout settings and are what "Put coords" runs with.
 TEST_F(UvToolsTest, EntryOptionsFollowTheEntryChosenAndAreKept)
 {
-    struct Option {
-        const char* gadget;
-        const char* label;
-        double standard;
-    } const options[] = {{"OB_UVOPTION_angle", "angle limit", 66},
-                         {"OB_UVOPTION_margin", "margin in pixels", 2},
-                         {"OB_UVOPTION_size", "texture size", 1024}};
     struct Takes {
         const char* entry;
-        bool angle, margin, size;
-    } const table[] = {{"by X up->down", false, false, false},      {"by Z down->up", false, false, false},
-                       {"cylindrical about Y", false, false, false}, {"spherical about X", false, false, false},
-                       {"box (six sides)", false, false, false},     {"unwrap (automatic)", true, true, true},
-                       {"unwrap (keep charts)", true, true, true},   {"pack charts", false, true, true}};
+        QStringList options;
+    } const table[] = {{"by X up->down", {}},
+                       {"by Z down->up", {}},
+                       {"cylindrical about Y", {}},
+                       {"spherical about X", {}},
+                       {"box (six sides)", {}},
+                       {"unwrap (automatic)", {"angle limit", "margin in pixels", "texture size"}},
+                       {"unwrap (keep charts)", {"angle limit", "margin in pixels", "texture size"}},
+                       {"pack charts", {"margin in pixels", "texture size"}}};
+    auto* chooser = gadget<QComboBox>("OB_UVOPTION");
+    auto* value = gadget<QDoubleSpinBox>("OB_UVOPTIONVALUE");
+    ASSERT_TRUE(chooser && value);
+    // In the group, beside "Put coords" under the list.
     auto* put = static_cast<QWidget*>(OB_TEXTURE);
-    auto* cycle = static_cast<QWidget*>(OB_SELECTTEXTURE);
     auto* panel = static_cast<QWidget*>(Left);
-    for (const Option& o : options) {
-        auto* box = gadget<QDoubleSpinBox>(o.gadget);
-        ASSERT_NE(box, nullptr) << o.gadget;
-        EXPECT_EQ(box->value(), o.standard) << o.gadget;
-        // In the group, between the list and "Put coords".
-        EXPECT_EQ(box->parentWidget(), put->parentWidget());
-        EXPECT_GT(box->mapTo(panel, QPoint()).y(), cycle->mapTo(panel, QPoint()).y());
-        EXPECT_LT(box->mapTo(panel, QPoint()).y(), put->mapTo(panel, QPoint()).y());
+    EXPECT_EQ(chooser->parentWidget(), put->parentWidget());
+    const QRect put_at(put->mapTo(panel, QPoint()), put->size());
+    for (QWidget* w : {static_cast<QWidget*>(chooser), static_cast<QWidget*>(value)}) {
+        const QRect at(w->mapTo(panel, QPoint()), w->size());
+        EXPECT_GT(at.left(), put_at.right());
+        EXPECT_TRUE(at.top() <= put_at.center().y() && at.bottom() >= put_at.center().y());
     }
     for (const Takes& t : table) {
         SCOPED_TRACE(t.entry);
         choose_entry(t.entry);
-        const bool takes[3] = {t.angle, t.margin, t.size};
-        for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(gadget<QDoubleSpinBox>(options[i].gadget)->isEnabled(), takes[i]) << options[i].label;
-            QLabel* name = nullptr;
-            for (QLabel* l : panel->findChildren<QLabel*>())
-                if (l->text().trimmed() == QString::fromLatin1(options[i].label))
-                    name = l;
-            ASSERT_NE(name, nullptr) << options[i].label;
-            EXPECT_EQ(name->isEnabled(), takes[i]) << options[i].label;
-        }
+        QStringList listed;
+        for (int i = 0; i < chooser->count(); ++i)
+            listed << chooser->itemText(i);
+        EXPECT_EQ(listed, t.options);
+        EXPECT_EQ(chooser->isEnabled(), !t.options.isEmpty());
+        EXPECT_EQ(value->isEnabled(), !t.options.isEmpty());
+    }
+    // The standard values, shown as each option is chosen.
+    choose_entry("unwrap (automatic)");
+    const std::pair<const char*, double> standard[] = {{"angle limit", 66}, {"margin in pixels", 2}, {"texture size", 1024}};
+    for (const auto& [label, v] : standard) {
+        chooser->setCurrentIndex(chooser->findText(QString::fromLatin1(label)));
+        EXPECT_EQ(value->value(), v) << label;
     }
 
     // Six sides of at least one pixel each with 7 pixels around each cannot share a 16 x 16
-    // picture: "Put coords" runs with the values shown, and says so with them.
+    // picture: "Put coords" runs with the values set, and says so with them.
     make_cube();
     const std::vector<TriangleUV> before(ob.triangle_uvs, ob.triangle_uvs + ob.triangle_count);
+    chooser->setCurrentIndex(chooser->findText(QStringLiteral("texture size")));
+    value->setValue(16);
+    chooser->setCurrentIndex(chooser->findText(QStringLiteral("margin in pixels")));
+    value->setValue(7);
+    // The packing shares them: the same values show when it is chosen.
+    choose_entry("pack charts");
+    EXPECT_EQ(chooser->currentText(), "margin in pixels");
+    EXPECT_EQ(value->value(), 7);
     choose_entry("unwrap (automatic)");
-    gadget<QDoubleSpinBox>("OB_UVOPTION_size")->setValue(16);
-    gadget<QDoubleSpinBox>("OB_UVOPTION_margin")->setValue(7);
     put_coords_button();
     EXPECT_EQ(last_status(), "The charts do not fit a 16 x 16 picture with 7 pixels around each");
     EXPECT_TRUE(same_coords(before));
@@ -316,9 +323,14 @@ TEST_F(UvToolsTest, EntryOptionsFollowTheEntryChosenAndAreKept)
     // Kept: a new panel shows them again.
     CloseMUIGUI();
     ASSERT_EQ(InitMUIGUI(), 0);
-    EXPECT_EQ(gadget<QDoubleSpinBox>("OB_UVOPTION_size")->value(), 16);
-    EXPECT_EQ(gadget<QDoubleSpinBox>("OB_UVOPTION_margin")->value(), 7);
-    EXPECT_EQ(gadget<QDoubleSpinBox>("OB_UVOPTION_angle")->value(), 66);
+    chooser = gadget<QComboBox>("OB_UVOPTION");
+    value = gadget<QDoubleSpinBox>("OB_UVOPTIONVALUE");
+    choose_entry("unwrap (automatic)");
+    const std::pair<const char*, double> kept[] = {{"angle limit", 66}, {"margin in pixels", 7}, {"texture size", 16}};
+    for (const auto& [label, v] : kept) {
+        chooser->setCurrentIndex(chooser->findText(QString::fromLatin1(label)));
+        EXPECT_EQ(value->value(), v) << label;
+    }
 }
 
 // A run held by the seam past 0.3 s: the progress bar and "Cancel" show, the GUI answers while
@@ -383,9 +395,18 @@ TEST_F(UvToolsTest, LongUnwrapShowsProgressAndCancelLeavesTheObjectAsItWas)
     EXPECT_FALSE(edit_history.can_undo());
 }
 
-// The texel density group: a unit square on the whole picture has 1024 pixels per unit at
-// 1024, the object's and the triangle's; "Set density" to 2048 doubles every length about the
-// layout's centre (0.5, 0.5) as one undo step.
+// The texel density beside "Show all UVs": a unit square on the whole picture has 1024 pixels
+// per unit at 1024, the object's and the triangle's; "Set density..." beside "Fit UVs" to 2048
+// doubles every length about the layout's centre (0.5, 0.5) as one undo step.
+double asked_density = 0;
+double density_offered = 0;
+bool answer_density(double& density)
+{
+    density_offered = density;
+    density = asked_density;
+    return true;
+}
+
 TEST_F(UvToolsTest, TexelDensityIsShownAndSetAsOneUndoStep)
 {
     make_object({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{{0, 1, 2}}, {{0, 2, 3}}});
@@ -396,26 +417,35 @@ TEST_F(UvToolsTest, TexelDensityIsShownAndSetAsOneUndoStep)
     select_triangle(1);
     auto* line = gadget<QLabel>("OB_TEXELDENSITY");
     ASSERT_NE(line, nullptr);
-    EXPECT_EQ(line->text(), "object 1024.0 px/unit\ntriangle 1024.0 px/unit");
-    // At the texture size shown.
-    gadget<QDoubleSpinBox>("OB_UVOPTION_size")->setValue(512);
-    EXPECT_EQ(line->text(), "object 512.0 px/unit\ntriangle 512.0 px/unit");
-    gadget<QDoubleSpinBox>("OB_UVOPTION_size")->setValue(1024);
+    EXPECT_EQ(line->text(), "1024 / 1024");
+    // At the texture size kept.
+    choose_entry("unwrap (automatic)");
+    auto* chooser = gadget<QComboBox>("OB_UVOPTION");
+    chooser->setCurrentIndex(chooser->findText(QStringLiteral("texture size")));
+    gadget<QDoubleSpinBox>("OB_UVOPTIONVALUE")->setValue(512);
+    EXPECT_EQ(line->text(), "512 / 512");
+    gadget<QDoubleSpinBox>("OB_UVOPTIONVALUE")->setValue(1024);
 
-    gadget<QDoubleSpinBox>("OB_DENSITY")->setValue(2048);
-    QTest::mouseClick(gadget<QPushButton>("OB_SETDENSITY"), Qt::LeftButton);
+    set_density_asker(answer_density);
+    asked_density = 2048;
+    auto* set = gadget<QPushButton>("OB_SETDENSITY");
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->text(), "Set density...");
+    QTest::mouseClick(set, Qt::LeftButton);
+    set_density_asker(nullptr);
+    EXPECT_DOUBLE_EQ(density_offered, 1024.0);  // the present density at first
     const UV expected[2][3] = {{{-0.5f, -0.5f}, {1.5f, -0.5f}, {1.5f, 1.5f}}, {{-0.5f, -0.5f}, {1.5f, 1.5f}, {-0.5f, 1.5f}}};
     for (int t = 0; t < 2; ++t)
         for (int k = 0; k < 3; ++k) {
             EXPECT_NEAR(ob.triangle_uvs[t].corner[k].u, expected[t][k].u, 1e-6) << t << " " << k;
             EXPECT_NEAR(ob.triangle_uvs[t].corner[k].v, expected[t][k].v, 1e-6) << t << " " << k;
         }
-    EXPECT_EQ(line->text(), "object 2048.0 px/unit\ntriangle 2048.0 px/unit");
+    EXPECT_EQ(line->text(), "2048 / 2048");
     EXPECT_EQ(last_status(), "texel density 2048.0 px/unit at 1024 x 1024");
     call_hook(UNDO_hook);
     EXPECT_TRUE(same_coords(before));
     EXPECT_FALSE(edit_history.can_undo());
-    EXPECT_EQ(line->text(), "object 1024.0 px/unit\ntriangle 1024.0 px/unit");
+    EXPECT_EQ(line->text(), "1024 / 1024");
 
     // Coordinates without area have no density to scale: said, and nothing changes.
     for (uint32_t t = 0; t < 2; ++t)
