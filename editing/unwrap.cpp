@@ -54,11 +54,25 @@ void report(UnwrapControl* control, float done)
         control->done.store(done, std::memory_order_relaxed);
 }
 
+// The flattening's share of the run: its faces laid flat so far, from all threads, moving the
+// control's done from 0.1 to 0.9.
+struct FlatteningProgress {
+    UnwrapControl* control;
+    size_t faces;
+    std::atomic<size_t> flat{0};
+    void add(size_t n)
+    {
+        if (control)
+            report(control, 0.1f + 0.8f * float(double(flat.fetch_add(n) + n) / double(faces)));
+    }
+};
+
 // Flattens one chart into one or more discs without a fold, splitting where it must; stops
 // between pieces when the run is cancelled.
 void flatten_chart(const MeshObject& object, const TriangleAdjacency& adjacency, std::vector<uint32_t> triangles,
-                   std::vector<PackChart>& out, const UnwrapControl* control)
+                   std::vector<PackChart>& out, FlatteningProgress& progress)
 {
+    const UnwrapControl* control = progress.control;
     std::vector<std::vector<uint32_t>> pending;
     pending.push_back(std::move(triangles));
     std::vector<uint32_t> first, second;
@@ -68,6 +82,7 @@ void flatten_chart(const MeshObject& object, const TriangleAdjacency& adjacency,
         pending.pop_back();
         if (piece.size() == 1) {
             out.push_back(single_triangle(object, piece[0]));
+            progress.add(1);
             continue;
         }
         const ChartMesh chart = chart_mesh(object, adjacency, piece);
@@ -77,6 +92,7 @@ void flatten_chart(const MeshObject& object, const TriangleAdjacency& adjacency,
             split = flatten_arap(chart, uv) > kSplitStretch || chart_boundary_crosses(chart, uv);
         if (!split) {
             out.push_back(pack_chart_of(chart, uv));
+            progress.add(piece.size());
             continue;
         }
         split_chart(chart, first, second);
@@ -177,14 +193,10 @@ int unwrap(MeshObject& object, const UnwrapOptions& options)
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return lists[a].size() > lists[b].size(); });
     std::vector<std::vector<PackChart>> flat(lists.size());
     std::atomic<size_t> next{0};
-    std::atomic<size_t> faces_done{0};
-    const size_t faces = std::max<size_t>(1, object.triangle_count);
+    FlatteningProgress progress{control, std::max<size_t>(1, object.triangle_count)};
     auto work = [&] {
-        for (size_t i; !cancelled(control) && (i = next.fetch_add(1)) < order.size();) {
-            const size_t n = lists[order[i]].size();
-            flatten_chart(object, adjacency, std::move(lists[order[i]]), flat[order[i]], control);
-            report(control, 0.1f + 0.8f * float(double(faces_done.fetch_add(n) + n) / double(faces)));
-        }
+        for (size_t i; !cancelled(control) && (i = next.fetch_add(1)) < order.size();)
+            flatten_chart(object, adjacency, std::move(lists[order[i]]), flat[order[i]], progress);
     };
     const unsigned threads = std::min<size_t>(options.threads ? options.threads : cores(), std::max<size_t>(1, order.size()));
     std::vector<std::thread> pool;
