@@ -4,6 +4,7 @@
 // layouts are measured here the same way (POLYSKIN_BENCH_NO_BLENDER set leaves it out).
 //
 //   unwrap_bench [--threads N] [--quick] [MODEL ...]
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "editing/unwrap.h"
@@ -216,6 +218,30 @@ void run_blender(const std::string& name, const MeshObject& ob, const UnwrapOpti
     fflush(stdout);
 }
 
+// How soon a run stops once its control's cancel is set, set when the run is a third done; and
+// that the object is then as it was.
+void cancel_latency(const char* name, MeshObject& object, UnwrapOptions options)
+{
+    const std::vector<TriangleUV> before(object.triangle_uvs, object.triangle_uvs + object.triangle_count);
+    UnwrapControl control;
+    options.control = &control;
+    int result = 0;
+    std::atomic<bool> ended{false};
+    std::thread run([&] {
+        result = unwrap(object, options);
+        ended = true;
+    });
+    while (control.done.load() < 0.33f && !ended)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto set = std::chrono::steady_clock::now();
+    control.cancel = true;
+    run.join();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - set).count();
+    const bool same = std::memcmp(before.data(), object.triangle_uvs, sizeof(TriangleUV) * before.size()) == 0;
+    printf("%-28s cancel at %.0f%% done: stopped after %.1f ms, %s, object %s\n", name, 100.0 * control.done.load(), ms,
+           result == kUnwrapCancelled ? "cancelled" : "ran to its end", same ? "as it was" : "CHANGED");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -259,6 +285,7 @@ int main(int argc, char** argv)
     }
     if (!quick) {
         MeshObject t = tube(500, 250);
+        cancel_latency("bumpy tube 250k", t, options);
         bench("bumpy tube 250k", t);
         CloseObj(t);
         MeshObject big = tube(1000, 500);

@@ -43,19 +43,46 @@ PackChart pack_chart_of(const ChartMesh& chart, const std::vector<double>& uv)
     return p;
 }
 
-// Flattens one chart into one or more discs without a fold, splitting where it must.
-void flatten_chart(const MeshObject& object, const TriangleAdjacency& adjacency, std::vector<uint32_t> triangles,
-                   std::vector<PackChart>& out)
+bool cancelled(const UnwrapControl* control)
 {
+    return control && control->cancel.load(std::memory_order_relaxed);
+}
+
+void report(UnwrapControl* control, float done)
+{
+    if (control)
+        control->done.store(done, std::memory_order_relaxed);
+}
+
+// The flattening's share of the run: its faces laid flat so far, from all threads, moving the
+// control's done from 0.1 to 0.9.
+struct FlatteningProgress {
+    UnwrapControl* control;
+    size_t faces;
+    std::atomic<size_t> flat{0};
+    void add(size_t n)
+    {
+        if (control)
+            report(control, 0.1f + 0.8f * float(double(flat.fetch_add(n) + n) / double(faces)));
+    }
+};
+
+// Flattens one chart into one or more discs without a fold, splitting where it must; stops
+// between pieces when the run is cancelled.
+void flatten_chart(const MeshObject& object, const TriangleAdjacency& adjacency, std::vector<uint32_t> triangles,
+                   std::vector<PackChart>& out, FlatteningProgress& progress)
+{
+    const UnwrapControl* control = progress.control;
     std::vector<std::vector<uint32_t>> pending;
     pending.push_back(std::move(triangles));
     std::vector<uint32_t> first, second;
     std::vector<double> uv;
-    while (!pending.empty()) {
+    while (!pending.empty() && !cancelled(control)) {
         std::vector<uint32_t> piece = std::move(pending.back());
         pending.pop_back();
         if (piece.size() == 1) {
             out.push_back(single_triangle(object, piece[0]));
+            progress.add(1);
             continue;
         }
         const ChartMesh chart = chart_mesh(object, adjacency, piece);
@@ -65,6 +92,7 @@ void flatten_chart(const MeshObject& object, const TriangleAdjacency& adjacency,
             split = flatten_arap(chart, uv) > kSplitStretch || chart_boundary_crosses(chart, uv);
         if (!split) {
             out.push_back(pack_chart_of(chart, uv));
+            progress.add(piece.size());
             continue;
         }
         split_chart(chart, first, second);
@@ -147,12 +175,17 @@ int unwrap(MeshObject& object, const UnwrapOptions& options)
         return -1;
     if (object.triangle_count == 0)
         return 0;
+    UnwrapControl* control = options.control;
     TriangleAdjacency adjacency = triangle_adjacency(object);
     if (options.keep_charts)
         cut_at_uv_seams(object, adjacency);
     const std::vector<uint32_t> chart =
         options.keep_charts ? uv_charts(object, adjacency) : grow_charts(object, adjacency, options.angle);
     std::vector<std::vector<uint32_t>> lists = chart_lists(chart, adjacency);
+    if (cancelled(control))
+        return kUnwrapCancelled;
+    // The charts grown are about a tenth of the work, the flattening most of it, by faces.
+    report(control, 0.1f);
     // Largest first, so that the last chart a core takes is a small one.
     std::vector<size_t> order(lists.size());
     for (size_t i = 0; i < order.size(); ++i)
@@ -160,9 +193,10 @@ int unwrap(MeshObject& object, const UnwrapOptions& options)
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return lists[a].size() > lists[b].size(); });
     std::vector<std::vector<PackChart>> flat(lists.size());
     std::atomic<size_t> next{0};
+    FlatteningProgress progress{control, std::max<size_t>(1, object.triangle_count)};
     auto work = [&] {
-        for (size_t i; (i = next.fetch_add(1)) < order.size();)
-            flatten_chart(object, adjacency, std::move(lists[order[i]]), flat[order[i]]);
+        for (size_t i; !cancelled(control) && (i = next.fetch_add(1)) < order.size();)
+            flatten_chart(object, adjacency, std::move(lists[order[i]]), flat[order[i]], progress);
     };
     const unsigned threads = std::min<size_t>(options.threads ? options.threads : cores(), std::max<size_t>(1, order.size()));
     std::vector<std::thread> pool;
@@ -171,13 +205,18 @@ int unwrap(MeshObject& object, const UnwrapOptions& options)
     work();
     for (std::thread& t : pool)
         t.join();
+    if (cancelled(control))
+        return kUnwrapCancelled;
     std::vector<PackChart> charts;
     for (auto& f : flat)
         for (PackChart& c : f)
             charts.push_back(std::move(c));
     if (!pack_charts(charts, options.margin, options.size))
         return -1;
+    if (cancelled(control))
+        return kUnwrapCancelled;
     write_back(object, adjacency, charts);
+    report(control, 1.0f);
     return int(charts.size());
 }
 
@@ -198,8 +237,14 @@ int pack_uv(MeshObject& object, const UnwrapOptions& options)
             charts[i].area3d += single_triangle(object, t).area3d;
         }
     }
+    if (cancelled(options.control))
+        return kUnwrapCancelled;
+    report(options.control, 0.3f);
     if (!pack_charts(charts, options.margin, options.size))
         return -1;
+    if (cancelled(options.control))
+        return kUnwrapCancelled;
     write_back(object, adjacency, charts);
+    report(options.control, 1.0f);
     return int(charts.size());
 }

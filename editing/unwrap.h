@@ -3,6 +3,7 @@
 // that measure a layout. No GUI here; every input is a parameter.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -104,24 +105,35 @@ constexpr float kUnwrapMinAngle = 1.0f, kUnwrapMaxAngle = 180.0f;
 constexpr int kUnwrapMinSize = 16, kUnwrapMaxSize = 16384;
 constexpr int kUnwrapMaxMargin = 64;
 
+// Lets another thread follow a long run and stop it.
+struct UnwrapControl {
+    std::atomic<bool> cancel{false};  // set to stop the run soon; the object then stays as it was
+    std::atomic<float> done{0.0f};    // the share of the work done, 0 to 1, moved on by the run
+};
+
 struct UnwrapOptions {
     float angle = kUnwrapDefaultAngle;  // degrees, the charts' normal deviation limit
     int margin = kUnwrapDefaultMargin;  // pixels around each chart
     int size = kUnwrapDefaultSize;      // the picture's width and height in pixels
     bool keep_charts = false;           // take the charts from the current coordinates
     unsigned threads = 0;               // 0: one per core
+    UnwrapControl* control = nullptr;   // may be null
 };
+
+// What unwrap and pack_uv return when their control's cancel was set.
+constexpr int kUnwrapCancelled = -2;
 
 // Says what is wrong with the options, or returns an empty text when they are good.
 std::string unwrap_options_error(const UnwrapOptions& options);
 
 // Cuts the object into charts, flattens every chart and packs them. Every triangle gets
-// coordinates; none is flipped. Returns the number of charts, or -1 when the options are bad or
-// the object has no triangle_uvs (nothing changes then).
+// coordinates; none is flipped. Returns the number of charts, -1 when the options are bad or
+// the object has no triangle_uvs, or kUnwrapCancelled when the control's cancel was set (nothing
+// changes in either case).
 int unwrap(MeshObject& object, const UnwrapOptions& options);
 
 // Packs the object's current charts again without flattening them. Returns the number of charts,
-// or -1 as unwrap does.
+// -1 or kUnwrapCancelled as unwrap does.
 int pack_uv(MeshObject& object, const UnwrapOptions& options);
 
 // ---- Statistics ----
@@ -136,11 +148,24 @@ struct UvStats {
     double overlap = 0.0;         // share of covered pixels covered more than once
     double packing = 0.0;         // (u, v) area over the unit square
     double density_variation = 0.0;  // coefficient of variation of sqrt(uv area / 3D area)
-    double texel_density = 0.0;   // pixels per scene unit at 1024 x 1024
+    double texel_density = 0.0;   // texel_density at 1024
 };
 // Measures the object's coordinates; overlap is rasterised at raster x raster pixels. An object
 // without triangles or triangle_uvs gives all zeros.
 UvStats uv_stats(const MeshObject& object, int raster = 1024);
+
+// ---- Texel density ----
+
+// The object's texel density: pixels per scene unit at a size x size picture, size times the
+// square root of the (u, v) area over the 3D area, both summed over every triangle that has a
+// 3D area. 0 without triangle_uvs or without a 3D area.
+double texel_density(const MeshObject& object, int size);
+// The texel density of triangle t alone; 0 when it has no 3D area or t is past the triangles.
+double triangle_texel_density(const MeshObject& object, uint32_t t, int size);
+// Scales every (u, v) about the centre of the layout's bounding box so that the object's texel
+// density at size becomes density. Returns false and changes nothing when the object has no
+// density yet (no (u, v) area) or density is not a positive finite number.
+bool set_texel_density(MeshObject& object, int size, double density);
 
 // The stretch of one triangle: the squared L2 stretch and the Linf stretch of the map from its
 // (u, v) to 3D. Returns false when either area is zero.

@@ -48,9 +48,12 @@ constexpr UvOption kPackOptions[] = {
     {"--size", "texture size", kUnwrapMinSize, kUnwrapMaxSize, kUnwrapDefaultSize, true},
 };
 
-// The unwraps give the number of charts, or kUvEntryFailed when the charts do not fit.
+// The unwraps give the number of charts, kUvEntryFailed when the charts do not fit, or
+// kUvEntryCancelled.
 uint32_t charts_or_failed(int charts)
 {
+    if (charts == kUnwrapCancelled)
+        return kUvEntryCancelled;
     return charts < 0 ? kUvEntryFailed : static_cast<uint32_t>(charts);
 }
 
@@ -62,6 +65,7 @@ uint32_t unwrap_run(int variant, MeshObject& object, const UvEntryInput& input)
     options.margin = static_cast<int>(input.option[1]);
     options.size = static_cast<int>(input.option[2]);
     options.keep_charts = variant == 1;
+    options.control = input.control;
     return charts_or_failed(unwrap(object, options));
 }
 
@@ -70,6 +74,7 @@ uint32_t pack_run(int, MeshObject& object, const UvEntryInput& input)
     UnwrapOptions options;
     options.margin = static_cast<int>(input.option[0]);
     options.size = static_cast<int>(input.option[1]);
+    options.control = input.control;
     return charts_or_failed(pack_uv(object, options));
 }
 

@@ -21,11 +21,15 @@ struct UvOption {
 // The most options one entry takes.
 inline constexpr int kMaxUvOptions = 4;
 
-// What an entry runs with: the factors the points are multiplied by (the view's scale), and a
-// value for each of the entry's options, in the order of its options.
+struct UnwrapControl;
+
+// What an entry runs with: the factors the points are multiplied by (the view's scale), a value
+// for each of the entry's options, in the order of its options, and for the unwraps a control
+// another thread follows and cancels the run through (may be null).
 struct UvEntryInput {
     Scale3 scale;
     double option[kMaxUvOptions] = {};
+    UnwrapControl* control = nullptr;
 };
 
 struct UvEntry {
@@ -41,6 +45,8 @@ struct UvEntry {
 
 // What an unwrap entry's run returns when the charts do not fit the picture with their margins.
 inline constexpr uint32_t kUvEntryFailed = UINT32_MAX;
+// What an unwrap entry's run returns when its control's cancel was set; nothing changed.
+inline constexpr uint32_t kUvEntryCancelled = UINT32_MAX - 1;
 
 // Every entry, in the list's order: the six grid variants (labelled by textur), then the
 // cylindrical, spherical and box projections, then "unwrap (automatic)", "unwrap (keep

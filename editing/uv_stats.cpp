@@ -118,7 +118,6 @@ UvStats uv_stats(const MeshObject& object, int raster)
         const double normaliser = std::sqrt(area_uv / area3d);
         s.l2_stretch = std::sqrt(sum_l2 / area3d) * normaliser;
         s.linf_stretch = linf * normaliser;
-        s.texel_density = normaliser * 1024.0;
     }
     if (angles > 0)
         s.angle_error = angle_sum / double(angles) * 180.0 / std::numbers::pi;
@@ -133,5 +132,6 @@ UvStats uv_stats(const MeshObject& object, int raster)
         twice += c > 1;
     }
     s.overlap = covered > 0 ? double(twice) / double(covered) : 0.0;
+    s.texel_density = texel_density(object, 1024);
     return s;
 }

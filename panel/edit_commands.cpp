@@ -14,6 +14,7 @@
 #include "editing/history.h"
 #include "editing/object_version.h"
 #include "panel/panel.h"
+#include "panel/uv_work.h"
 #include "texwin/texture_window.h"
 #include "view/view.h"
 #include "panel/file_messages.h"
@@ -105,7 +106,7 @@ void undo_edit()
 {
     EditRestore r;
     const int32_t undone = shown_record;
-    if (!edit_history.undo(ob, r))
+    if (uv_work_refuses() || !edit_history.undo(ob, r))
         return;
     show_restored(r);
     if (r.kind == EditKind::Load)
@@ -115,7 +116,7 @@ void undo_edit()
 void redo_edit()
 {
     EditRestore r;
-    if (!edit_history.redo(ob, r))
+    if (uv_work_refuses() || !edit_history.redo(ob, r))
         return;
     show_restored(r);
     if (r.kind == EditKind::Load)

@@ -7,6 +7,7 @@
 #include "editing/object_version.h"
 #include "panel/panel.h"
 #include "panel/uv_tools_panel.h"
+#include "panel/uv_work.h"
 
 // Without the panel (it could not be made) there is no gadget to read a value from, and the
 // actions leave the state as it is rather than take 0 for it.
@@ -57,7 +58,7 @@ DEFINE_HOOK(SL_SCALEZ) { read_factor(OB_SL_SCALEZ, scalez, 2); return 0; }
 
 DEFINE_HOOK(MAKESCALE)
 {
-    if (ob.point_count == 0)
+    if (ob.point_count == 0 || uv_work_refuses())
         return 0;
     const Scale3 before = scale_factors();
     edit_history.begin_points(ob, current_selection(), before, Scale3{});

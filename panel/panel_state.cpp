@@ -14,6 +14,7 @@
 #include "editing/history.h"
 #include "panel/panel.h"
 #include "panel/uv_sets_panel.h"
+#include "panel/uv_tools_panel.h"
 #include "panel/widgets.h"
 
 BoundsShown bounds_shown[3] = {BoundsShown::Nothing, BoundsShown::Nothing, BoundsShown::Nothing};
@@ -102,4 +103,5 @@ void show_state()
     show_bounds_texts();
     show_edit_menu();
     show_uv_sets();
+    show_texel_density();
 }

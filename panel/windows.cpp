@@ -24,6 +24,7 @@
 #include "panel/selection_actions.h"
 #include "panel/uv_sets_panel.h"
 #include "panel/uv_tools_panel.h"
+#include "panel/uv_work.h"
 #include "panel/widgets.h"
 
 static const char* const about_text =
@@ -139,7 +140,11 @@ PanelWindow* build_main_panel()
         cycle->addItem(QString::fromLatin1(entry.label));
     OB_SELECTTEXTURE = cycle;
     coords->addWidget(cycle);
-    coords->addWidget(button(OB_TEXTURE, "OB_TEXTURE", "Put coords"));
+    {
+        QHBoxLayout* put_row = row(coords);
+        put_row->addWidget(button(OB_TEXTURE, "OB_TEXTURE", "Put coords"), 1);
+        add_uv_option_gadgets(put_row, cycle);
+    }
     add_uv_tool_gadgets(coords);
     coords->addWidget(label(" select texture view type"));
     auto* list = new QListWidget;
@@ -157,7 +162,11 @@ PanelWindow* build_main_panel()
     labelled(colors, "Alpha", slider(OB_SL_ALPHA, "OB_SL_ALPHA", 0, 100, 0, "%ld%%"));
     right->addStretch(1);
 
-    add_status_line(outer);
+    // The status line, and beside it the progress of a long unwrap.
+    auto* status_row = new QHBoxLayout;
+    outer->addLayout(status_row);
+    add_status_line(status_row);
+    add_uv_work_progress(status_row);
 
     // Start without a value for the list, so that making the first entry active is a change.
     list->setCurrentRow(-1);

@@ -29,7 +29,7 @@ function(e2e_scenario name script)
     ENVIRONMENT "POLYSKIN=$<TARGET_FILE:polyskin>;E2E_OBJECTS=$<TARGET_FILE:e2e_objects>;E2E_X11=$<TARGET_FILE:e2e_x11>;E2E_OUT=${CMAKE_CURRENT_BINARY_DIR}/e2e/${name};LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan_assimp.supp;${S_ENV}")
 endfunction()
 
-foreach(scenario edit formats prefs bad_input quit uv_tools uv_sets desktop messages modal windows distortion)
+foreach(scenario edit formats prefs bad_input quit uv_tools uv_sets unwrap desktop messages modal windows distortion)
   e2e_scenario(e2e_${scenario} ${scenario})
   e2e_scenario(e2e_${scenario}_openbox ${scenario} ENV POLYSKIN_X11_WM=openbox)
 endforeach()

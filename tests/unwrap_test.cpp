@@ -725,4 +725,78 @@ TEST(Packing, PackChartsSeparatesStackedChartsWithoutReshapingThem)
     expect_laid_out(b.ob);
 }
 
+// Cancelled before it starts, a run changes nothing bit for bit and says so; a run let go
+// moves its share done to the end.
+TEST(Unwrap, CancelLeavesTheObjectAsItWasAndARunEndsAtAllDone)
+{
+    const Shape g = grid(6, 6);
+    for (bool keep : {false, true}) {
+        SCOPED_TRACE(keep);
+        Built b(g);
+        UnwrapControl control;
+        control.cancel = true;
+        UnwrapOptions options;
+        options.keep_charts = keep;
+        options.control = &control;
+        EXPECT_EQ(unwrap(b.ob, options), kUnwrapCancelled);
+        EXPECT_EQ(pack_uv(b.ob, options), kUnwrapCancelled);
+        EXPECT_EQ(std::memcmp(b.ob.triangle_uvs, g.uvs.data(), sizeof(TriangleUV) * g.uvs.size()), 0);
+        control.cancel = false;
+        EXPECT_EQ(unwrap(b.ob, options), 1);
+        EXPECT_FLOAT_EQ(control.done.load(), 1.0f);
+    }
+}
+
+// Texel density is pixels per scene unit: a unit square mapped onto the whole picture has as
+// many pixels per unit as the picture is wide; setting it scales the layout about its centre.
+TEST(TexelDensity, UnitSquareOnTheWholePictureHasThePictureWidth)
+{
+    Shape square;
+    square.points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    square.triangles = {{{0, 1, 2}}, {{0, 2, 3}}};
+    square.uvs = {{{{0, 0}, {1, 0}, {1, 1}}}, {{{0, 0}, {1, 1}, {0, 1}}}};
+    Built b(square);
+    EXPECT_NEAR(texel_density(b.ob, 1024), 1024.0, 1e-9);
+    EXPECT_NEAR(texel_density(b.ob, 512), 512.0, 1e-9);
+    EXPECT_NEAR(triangle_texel_density(b.ob, 1, 1024), 1024.0, 1e-9);
+    EXPECT_EQ(triangle_texel_density(b.ob, 2, 1024), 0.0);  // past the triangles
+    EXPECT_NEAR(uv_stats(b.ob).texel_density, 1024.0, 1e-9);
+
+    // Doubling the density doubles every length about the layout's centre (0.5, 0.5); halving
+    // it from there gives the square back.
+    struct Case {
+        double density, lo, hi;
+    } cases[] = {{2048, -0.5, 1.5}, {1024, 0.0, 1.0}, {512, 0.25, 0.75}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.density);
+        ASSERT_TRUE(set_texel_density(b.ob, 1024, c.density));
+        EXPECT_NEAR(texel_density(b.ob, 1024), c.density, 1e-3);
+        const TriangleUV& t = b.ob.triangle_uvs[0];
+        EXPECT_NEAR(t.corner[0].u, c.lo, 1e-6);
+        EXPECT_NEAR(t.corner[0].v, c.lo, 1e-6);
+        EXPECT_NEAR(t.corner[2].u, c.hi, 1e-6);
+        EXPECT_NEAR(t.corner[2].v, c.hi, 1e-6);
+    }
+
+    // A triangle of half the (u, v) area in a second, 2 x 2 square: its own density differs, the
+    // object's is over the summed areas.
+    Shape two = square;
+    two.points.insert(two.points.end(), {{0, 0, 5}, {2, 0, 5}, {2, 2, 5}});
+    two.triangles.push_back({{4, 5, 6}});
+    two.uvs.push_back({{{0, 0}, {0.5f, 0}, {0.5f, 0.5f}}});
+    Built c(two);
+    EXPECT_NEAR(triangle_texel_density(c.ob, 2, 1024), 1024.0 * 0.5 / 2.0, 1e-6);
+    EXPECT_NEAR(texel_density(c.ob, 1024), 1024.0 * std::sqrt((1.0 + 0.125) / (1.0 + 2.0)), 1e-6);
+
+    // Nothing to scale: coordinates without area, a density that is no positive number.
+    const std::vector<TriangleUV> before(c.ob.triangle_uvs, c.ob.triangle_uvs + 3);
+    EXPECT_FALSE(set_texel_density(c.ob, 1024, 0.0));
+    EXPECT_FALSE(set_texel_density(c.ob, 1024, std::nan("")));
+    EXPECT_EQ(std::memcmp(c.ob.triangle_uvs, before.data(), sizeof(TriangleUV) * 3), 0);
+    for (uint32_t t = 0; t < 3; ++t)
+        c.ob.triangle_uvs[t] = {{{0.3f, 0.3f}, {0.3f, 0.3f}, {0.3f, 0.3f}}};
+    EXPECT_EQ(texel_density(c.ob, 1024), 0.0);
+    EXPECT_FALSE(set_texel_density(c.ob, 1024, 100.0));
+}
+
 }  // namespace

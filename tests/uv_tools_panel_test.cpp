@@ -5,13 +5,19 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QProgressBar>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPushButton>
 #include <QSettings>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <fstream>
 #include <numbers>
 
@@ -21,6 +27,7 @@
 #include "editing/uv_projection.h"
 #include "panel/slider.h"
 #include "panel/uv_tools_panel.h"
+#include "panel/uv_work.h"
 #include "images/uv_layout.h"
 
 namespace {
@@ -99,9 +106,11 @@ void choose_entry(const char* label)
     cycle->setCurrentIndex(index);
 }
 
+// "Put coords" pressed, and an unwrap it started in the worker waited for.
 void put_coords_button()
 {
     QTest::mouseClick(static_cast<QPushButton*>(OB_TEXTURE), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!uv_work_running(), 30000);
 }
 
 // The marks of the selected triangle are where its coordinates put them, and the outline is
@@ -117,6 +126,36 @@ void expect_outline_follows()
     }
 }
 
+// A closed unit cube of 12 triangles, counter-clockwise seen from outside: six flat sides, so
+// six charts at any angle limit below 90 degrees.
+void make_cube()
+{
+    std::vector<Point3f> points;
+    for (int i = 0; i < 8; ++i)
+        points.push_back({float(i & 1), float((i >> 1) & 1), float((i >> 2) & 1)});
+    const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    std::vector<MeshTriangle> triangles;
+    for (const auto& q : quads) {
+        triangles.push_back({{q[0], q[1], q[2]}});
+        triangles.push_back({{q[0], q[2], q[3]}});
+    }
+    make_object(points, triangles);
+}
+
+// The worker's seam: the run waits until the test lets it go or it is cancelled.
+std::atomic<bool> work_released{false};
+void hold_work(UnwrapControl& control)
+{
+    while (!work_released && !control.cancel)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+bool same_coords(const std::vector<TriangleUV>& before)
+{
+    return before.size() == ob.triangle_count &&
+           std::memcmp(before.data(), ob.triangle_uvs, sizeof(TriangleUV) * ob.triangle_count) == 0;
+}
+
 class UvToolsTest : public PanelTest {
 protected:
     void SetUp() override
@@ -128,6 +167,7 @@ protected:
     void TearDown() override
     {
         set_uv_layout_chooser(nullptr);
+        set_uv_work_seam(nullptr);
         show_all_uvs = 1;
         PanelTest::TearDown();
     }
@@ -214,6 +254,205 @@ TEST_F(UvToolsTest, UnwrapEntriesLayTheObjectOutAsOneUndoStep)
         EXPECT_EQ(std::memcmp(before.data(), ob.triangle_uvs, sizeof(TriangleUV) * ob.triangle_count), 0);
         ASSERT_TRUE(edit_history.redo(ob, r));
     }
+}
+
+// The options beside the list follow the entry chosen: the unwraps take the angle limit, the
+// margin and the texture size, the packing the last two, the grid and the projections none.
+// Their values are kept in the window-layout settings and are what "Put coords" runs with.
+TEST_F(UvToolsTest, EntryOptionsFollowTheEntryChosenAndAreKept)
+{
+    struct Takes {
+        const char* entry;
+        QStringList options;
+    } const table[] = {{"by X up->down", {}},
+                       {"by Z down->up", {}},
+                       {"cylindrical about Y", {}},
+                       {"spherical about X", {}},
+                       {"box (six sides)", {}},
+                       {"unwrap (automatic)", {"angle limit", "margin in pixels", "texture size"}},
+                       {"unwrap (keep charts)", {"angle limit", "margin in pixels", "texture size"}},
+                       {"pack charts", {"margin in pixels", "texture size"}}};
+    auto* chooser = gadget<QComboBox>("OB_UVOPTION");
+    auto* value = gadget<QDoubleSpinBox>("OB_UVOPTIONVALUE");
+    ASSERT_TRUE(chooser && value);
+    // In the group, beside "Put coords" under the list.
+    auto* put = static_cast<QWidget*>(OB_TEXTURE);
+    auto* panel = static_cast<QWidget*>(Left);
+    EXPECT_EQ(chooser->parentWidget(), put->parentWidget());
+    const QRect put_at(put->mapTo(panel, QPoint()), put->size());
+    for (QWidget* w : {static_cast<QWidget*>(chooser), static_cast<QWidget*>(value)}) {
+        const QRect at(w->mapTo(panel, QPoint()), w->size());
+        EXPECT_GT(at.left(), put_at.right());
+        EXPECT_TRUE(at.top() <= put_at.center().y() && at.bottom() >= put_at.center().y());
+    }
+    for (const Takes& t : table) {
+        SCOPED_TRACE(t.entry);
+        choose_entry(t.entry);
+        QStringList listed;
+        for (int i = 0; i < chooser->count(); ++i)
+            listed << chooser->itemText(i);
+        EXPECT_EQ(listed, t.options);
+        EXPECT_EQ(chooser->isEnabled(), !t.options.isEmpty());
+        EXPECT_EQ(value->isEnabled(), !t.options.isEmpty());
+    }
+    // The standard values, shown as each option is chosen.
+    choose_entry("unwrap (automatic)");
+    const std::pair<const char*, double> standard[] = {{"angle limit", 66}, {"margin in pixels", 2}, {"texture size", 1024}};
+    for (const auto& [label, v] : standard) {
+        chooser->setCurrentIndex(chooser->findText(QString::fromLatin1(label)));
+        EXPECT_EQ(value->value(), v) << label;
+    }
+
+    // Six sides of at least one pixel each with 7 pixels around each cannot share a 16 x 16
+    // picture: "Put coords" runs with the values set, and says so with them.
+    make_cube();
+    const std::vector<TriangleUV> before(ob.triangle_uvs, ob.triangle_uvs + ob.triangle_count);
+    chooser->setCurrentIndex(chooser->findText(QStringLiteral("texture size")));
+    value->setValue(16);
+    chooser->setCurrentIndex(chooser->findText(QStringLiteral("margin in pixels")));
+    value->setValue(7);
+    // The packing shares them: the same values show when it is chosen.
+    choose_entry("pack charts");
+    EXPECT_EQ(chooser->currentText(), "margin in pixels");
+    EXPECT_EQ(value->value(), 7);
+    choose_entry("unwrap (automatic)");
+    put_coords_button();
+    EXPECT_EQ(last_status(), "The charts do not fit a 16 x 16 picture with 7 pixels around each");
+    EXPECT_TRUE(same_coords(before));
+
+    // Kept: a new panel shows them again.
+    CloseMUIGUI();
+    ASSERT_EQ(InitMUIGUI(), 0);
+    chooser = gadget<QComboBox>("OB_UVOPTION");
+    value = gadget<QDoubleSpinBox>("OB_UVOPTIONVALUE");
+    choose_entry("unwrap (automatic)");
+    const std::pair<const char*, double> kept[] = {{"angle limit", 66}, {"margin in pixels", 7}, {"texture size", 16}};
+    for (const auto& [label, v] : kept) {
+        chooser->setCurrentIndex(chooser->findText(QString::fromLatin1(label)));
+        EXPECT_EQ(value->value(), v) << label;
+    }
+}
+
+// A run held by the seam past 0.3 s: the progress bar and "Cancel" show, the GUI answers while
+// commands that would change the object are refused, and "Cancel" leaves the coordinates as
+// they were bit for bit with no undo step. Run again and let go, it is one undo step.
+TEST_F(UvToolsTest, LongUnwrapShowsProgressAndCancelLeavesTheObjectAsItWas)
+{
+    make_cylinder();
+    for (uint32_t t = 0; t < ob.triangle_count; ++t)
+        ob.triangle_uvs[t] = {{{0.1f * float(t % 7), 0.2f}, {0.3f, 0.05f * float(t)}, {0.7f, 0.9f}}};
+    const std::vector<TriangleUV> before(ob.triangle_uvs, ob.triangle_uvs + ob.triangle_count);
+    edit_history.clear();
+    auto* bar = gadget<QProgressBar>("OB_UVPROGRESS");
+    auto* cancel = gadget<QPushButton>("OB_UVCANCEL");
+    ASSERT_TRUE(bar && cancel);
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_TRUE(cancel->isHidden());
+    EXPECT_EQ(cancel->text(), "Cancel");
+
+    work_released = false;
+    set_uv_work_seam(hold_work);
+    choose_entry("unwrap (automatic)");
+    QTest::mouseClick(static_cast<QPushButton*>(OB_TEXTURE), Qt::LeftButton);
+    ASSERT_TRUE(uv_work_running());
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_FALSE(cancel->isHidden());
+    // The GUI thread goes on with its events, and the triangle slider still selects.
+    bool answered = false;
+    QTimer::singleShot(0, [&answered] { answered = true; });
+    QTRY_VERIFY(answered);
+    select_triangle(5);
+    // What would change the object waits: "Put coords", "Fit UVs", undo, "Set density".
+    for (Hook* hook : {&TEXTURE_hook, &FITUVS_hook, &UNDO_hook, &SETDENSITY_hook}) {
+        show_status("");
+        call_hook(*hook);
+        EXPECT_EQ(last_status(), "Wait for the unwrap to end, or cancel it");
+    }
+    EXPECT_TRUE(same_coords(before));
+    EXPECT_TRUE(uv_work_running());
+
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QTRY_VERIFY(!uv_work_running());
+    EXPECT_TRUE(same_coords(before));
+    EXPECT_EQ(last_status(), "Unwrap cancelled: the object is as it was");
+    EXPECT_FALSE(edit_history.can_undo());
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_TRUE(cancel->isHidden());
+
+    // Again, let go this time: the layout is put on as one step.
+    QTest::mouseClick(static_cast<QPushButton*>(OB_TEXTURE), Qt::LeftButton);
+    ASSERT_TRUE(uv_work_running());
+    work_released = true;
+    QTRY_VERIFY(!uv_work_running());
+    EXPECT_FALSE(same_coords(before));
+    const UvStats s = uv_stats(ob);
+    EXPECT_EQ(s.flipped, 0u);
+    EXPECT_DOUBLE_EQ(s.overlap, 0.0);
+    EXPECT_EQ(last_status().rfind("charts ", 0), 0u) << last_status();
+    EXPECT_TRUE(bar->isHidden());
+    call_hook(UNDO_hook);
+    EXPECT_TRUE(same_coords(before));
+    EXPECT_FALSE(edit_history.can_undo());
+}
+
+// The texel density beside "Show all UVs": a unit square on the whole picture has 1024 pixels
+// per unit at 1024, the object's and the triangle's; "Set density..." beside "Fit UVs" to 2048
+// doubles every length about the layout's centre (0.5, 0.5) as one undo step.
+double asked_density = 0;
+double density_offered = 0;
+bool answer_density(double& density)
+{
+    density_offered = density;
+    density = asked_density;
+    return true;
+}
+
+TEST_F(UvToolsTest, TexelDensityIsShownAndSetAsOneUndoStep)
+{
+    make_object({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{{0, 1, 2}}, {{0, 2, 3}}});
+    ob.triangle_uvs[0] = {{{0, 0}, {1, 0}, {1, 1}}};
+    ob.triangle_uvs[1] = {{{0, 0}, {1, 1}, {0, 1}}};
+    const std::vector<TriangleUV> before(ob.triangle_uvs, ob.triangle_uvs + 2);
+    edit_history.clear();
+    select_triangle(1);
+    auto* line = gadget<QLabel>("OB_TEXELDENSITY");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), "1024 / 1024");
+    // At the texture size kept.
+    choose_entry("unwrap (automatic)");
+    auto* chooser = gadget<QComboBox>("OB_UVOPTION");
+    chooser->setCurrentIndex(chooser->findText(QStringLiteral("texture size")));
+    gadget<QDoubleSpinBox>("OB_UVOPTIONVALUE")->setValue(512);
+    EXPECT_EQ(line->text(), "512 / 512");
+    gadget<QDoubleSpinBox>("OB_UVOPTIONVALUE")->setValue(1024);
+
+    set_density_asker(answer_density);
+    asked_density = 2048;
+    auto* set = gadget<QPushButton>("OB_SETDENSITY");
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->text(), "Set density...");
+    QTest::mouseClick(set, Qt::LeftButton);
+    set_density_asker(nullptr);
+    EXPECT_DOUBLE_EQ(density_offered, 1024.0);  // the present density at first
+    const UV expected[2][3] = {{{-0.5f, -0.5f}, {1.5f, -0.5f}, {1.5f, 1.5f}}, {{-0.5f, -0.5f}, {1.5f, 1.5f}, {-0.5f, 1.5f}}};
+    for (int t = 0; t < 2; ++t)
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(ob.triangle_uvs[t].corner[k].u, expected[t][k].u, 1e-6) << t << " " << k;
+            EXPECT_NEAR(ob.triangle_uvs[t].corner[k].v, expected[t][k].v, 1e-6) << t << " " << k;
+        }
+    EXPECT_EQ(line->text(), "2048 / 2048");
+    EXPECT_EQ(last_status(), "texel density 2048.0 px/unit at 1024 x 1024");
+    call_hook(UNDO_hook);
+    EXPECT_TRUE(same_coords(before));
+    EXPECT_FALSE(edit_history.can_undo());
+    EXPECT_EQ(line->text(), "1024 / 1024");
+
+    // Coordinates without area have no density to scale: said, and nothing changes.
+    for (uint32_t t = 0; t < 2; ++t)
+        ob.triangle_uvs[t] = {{{0.2f, 0.2f}, {0.2f, 0.2f}, {0.2f, 0.2f}}};
+    call_hook(SETDENSITY_hook);
+    EXPECT_EQ(last_status(), "The coordinates have no area: there is no texel density to set");
+    EXPECT_FALSE(edit_history.can_undo());
 }
 
 TEST_F(UvToolsTest, OutlineFollowsPutCoordsAndANewSize)
