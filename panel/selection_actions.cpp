@@ -4,6 +4,7 @@
 
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QFontMetrics>
 
 #include "base/error.h"
 #include "editing/editing.h"
@@ -41,6 +42,8 @@ void add_pick_in_view_gadget(QBoxLayout* layout)
     check->setObjectName(QStringLiteral("OB_PICKINVIEW"));
     check->setToolTip(QStringLiteral("The left button picks a triangle in the 3D view, as Ctrl+click does"));
     check->setChecked(pick_in_view != 0);
+    // No taller than the label beside it, so that the column keeps its height.
+    check->setMaximumHeight(QFontMetrics(check->font()).height() + 2);
     layout->addWidget(check);
     OB_PICKINVIEW = check;
     QObject::connect(check, &QObject::destroyed, [] { OB_PICKINVIEW = nullptr; });

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -204,7 +205,7 @@ void add_uv_option_gadgets(QBoxLayout* options, QComboBox* entries)
     option_chooser = new QComboBox;
     // Narrow: the row it shares with "Put coords" does not widen the panel.
     option_chooser->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    option_chooser->setMinimumContentsLength(6);
+    option_chooser->setMinimumContentsLength(3);
     option_chooser->setObjectName(QStringLiteral("OB_UVOPTION"));
     option_chooser->setToolTip(QStringLiteral("The option of the entry chosen above"));
     option_value_box = new QDoubleSpinBox;
@@ -262,17 +263,12 @@ void show_texel_density()
 
 void add_uv_tool_gadgets(QBoxLayout* texture_coords)
 {
-    // "Fit UVs" shares its row with "Set density...", and "Show all UVs" with the density, so
-    // that the group is no taller for them.
+    // "Fit UVs" shares its row with "Save UV Layout...", so that the group keeps room for the
+    // "UV set" row without the panel growing.
     QHBoxLayout* fit_row = row(texture_coords);
     Object* fit = nullptr;
     fit_row->addWidget(button(fit, "OB_FITUVS", "Fit UVs", "Scale and move all coordinates into the picture"), 1);
     keep(OB_FITUVS, fit);
-    Object* set = nullptr;
-    fit_row->addWidget(button(set, "OB_SETDENSITY", "Set density...",
-                              "Scale all coordinates about the layout's centre to a texel density"),
-                       1);
-    keep(OB_SETDENSITY, set);
     Object* save = nullptr;
     fit_row->addWidget(button(save, "OB_SAVEUVLAYOUT", "Save UV Layout...", "Save the layout as a PNG picture"), 1);
     keep(OB_SAVEUVLAYOUT, save);
@@ -282,17 +278,22 @@ void add_uv_tool_gadgets(QBoxLayout* texture_coords)
     show->setToolTip(QStringLiteral("Draw every triangle faintly in the texture window"));
     show_all_uvs = layout_settings().value(QString::fromLatin1(kShowAllUvsSetting), true).toBool() ? 1 : 0;
     show->setChecked(show_all_uvs != 0);
-    QHBoxLayout* show_row = row(texture_coords);
-    show_row->addWidget(show);
+    texture_coords->addWidget(show);
     keep(OB_SHOWALLUVS, show);
+}
 
+void add_texel_density_gadgets(QBoxLayout* scale_row)
+{
     density_line = label("- / -");
     density_line->setObjectName(QStringLiteral("OB_TEXELDENSITY"));
     density_line->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    // Its numbers change with every edit: they never widen the panel.
-    density_line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    density_line->setMinimumWidth(QFontMetrics(density_line->font()).horizontalAdvance(QStringLiteral("00000 / 00000")));
     QObject::connect(density_line, &QObject::destroyed, [] { density_line = nullptr; });
-    show_row->addWidget(density_line, 1);
+    scale_row->addWidget(density_line);
+    Object* set = nullptr;
+    scale_row->addWidget(button(set, "OB_SETDENSITY", "Set density...",
+                                "Scale all coordinates about the layout's centre to a texel density"));
+    keep(OB_SETDENSITY, set);
     show_texel_density();
 }
 

@@ -24,11 +24,13 @@ UvEntryInput panel_uv_input(unsigned entry);
 void show_texel_density();
 
 // Adds the tools' gadgets to the "Texture Coords" group, under "Put coords": "Fit UVs" and
-// "Set density..." (which asks for the object's new texel density, its present one at first,
-// and scales the layout to it), "Save UV Layout...", "Show all UVs" and beside it the texel
-// density, "object / selected triangle" in pixels per scene unit at the texture size kept. "Show all UVs"
-// starts as the window-layout settings keep it (on the first time).
+// "Save UV Layout..." side by side, and "Show all UVs", which starts as the window-layout
+// settings keep it (on the first time).
 void add_uv_tool_gadgets(QBoxLayout* texture_coords);
+// The texel density, "object / selected triangle" in pixels per scene unit at the texture size
+// kept, and "Set density..." (which asks for the object's new texel density, its present one at
+// first, and scales the layout to it), on the Scale window's row of "Perform scale".
+void add_texel_density_gadgets(QBoxLayout* scale_row);
 // What "Set density..." asks with: the density, in and out; false when cancelled.
 using DensityAsker = bool (*)(double& density);
 // Replaces the dialog (tests script it); null restores it.

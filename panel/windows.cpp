@@ -107,12 +107,7 @@ PanelWindow* build_main_panel()
     row(left)->addWidget(button(OB_PREFS, "OB_PREFS", "Preferences Window"));
     row(left)->addWidget(button(OB_SCALE, "OB_SCALE", "Scale Window"));
     row(left)->addWidget(button(OB_CAMERA, "OB_CAMERA", "Camera Window"));
-    {
-        // "Pick in view" beside the slider's label: the column keeps its height.
-        QHBoxLayout* r = row(left);
-        r->addWidget(label(" Selected Triangle     "));
-        add_pick_in_view_gadget(r);
-    }
+    left->addWidget(label(" Selected Triangle     "));
     const int triangles_max = ob.triangle_count > 0 ? static_cast<int>(ob.triangle_count - 1) : 0;
     left->addWidget(slider(OB_SL_TRIAN, "OB_SL_TRIAN", 0, triangles_max, 0));
     labelled(left, "Selected Corner", slider(OB_SL_CORNER, "OB_SL_CORNER", 1, 3, 0));
@@ -187,7 +182,12 @@ PanelWindow* build_scale_window()
     size->addWidget(slider(OB_SL_SCALEY, "OB_SL_SCALEY", 1, 400, 100, "%ld%%"));
     size->addWidget(label("        Scale Z     "));
     size->addWidget(slider(OB_SL_SCALEZ, "OB_SL_SCALEZ", 1, 400, 100, "%ld%%"));
-    row(size)->addWidget(button(OB_MAKESCALE, "OB_MAKESCALE", "Perform scale", "Scale object"));
+    {
+        // The texel density beside "Perform scale": the window keeps its height.
+        QHBoxLayout* r = row(size);
+        r->addWidget(button(OB_MAKESCALE, "OB_MAKESCALE", "Perform scale", "Scale object"), 1);
+        add_texel_density_gadgets(r);
+    }
     return window;
 }
 
@@ -220,7 +220,13 @@ PanelWindow* build_camera_window()
     top->addWidget(label("       "));
     top->addWidget(button(OB_RESETCAMERA, "OB_RESETCAMERA", "Reset Camera"));
     top->addWidget(button(OB_FRAMEOBJECT, "OB_FRAMEOBJECT", "Frame object"));
-    top->addWidget(label("       "));
+    {
+        // "Pick in view" in the blank line under the buttons: the window keeps its size, and
+        // the main panel its width.
+        QHBoxLayout* r = row(top);
+        r->addWidget(label("       "));
+        add_pick_in_view_gadget(r);
+    }
 
     QVBoxLayout* move = framed(top, "Move Camera");
     move->addWidget(label("Select delta for moving camera(/100)"));
