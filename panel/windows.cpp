@@ -21,6 +21,7 @@
 #include "panel/panel_window.h"
 #include "panel/slider.h"
 #include "panel/status_line.h"
+#include "panel/uv_edit_panel.h"
 #include "panel/uv_tools_panel.h"
 #include "panel/widgets.h"
 
@@ -141,6 +142,7 @@ PanelWindow* build_main_panel()
     list->setMaximumHeight(list->sizeHintForRow(0) * 3 + 2 * list->frameWidth() + 4);
     OB_TEXTURESHOW = list;
     coords->addWidget(list);
+    add_uv_edit_group(right);
 
     QVBoxLayout* colors = framed(right, "Colors");
     labelled(colors, "Red", slider(OB_SL_RED, "OB_SL_RED", 0, 100, 100, "%ld%%"));

@@ -98,7 +98,7 @@ TEST_P(UvEditorX11, ZoomSelectMoveRotateUndo)
     ASSERT_TRUE(run_frames_until([] { return view_at_home(texture_window_view()); }, 10000));
     drag({60, 80}, {220, 230});
     EXPECT_EQ(count_selection(uv_selected).corners, 6u);
-    EXPECT_EQ(last_status(), "Selected: 6 corners, 2 triangles");
+    EXPECT_EQ(last_status(), "Selected: 6 corners, 2 triangles, 1 chart");
     if (win)
         win->screen().save("uv_editor_x11_selected.png");
 

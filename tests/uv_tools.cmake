@@ -8,3 +8,5 @@ polyskin_test(NAME texture_window_drag_x11_test SOURCES texture_window_drag_x11_
   LABELS x11 TIMEOUT 120)
 # The automatic unwrap, its packing and the layout statistics.
 polyskin_test(NAME unwrap_test SOURCES unwrap_test.cpp LIBS ps_editing LABELS core)
+# The panel's "UV edit" group.
+polyskin_test(NAME uv_edit_panel_test SOURCES uv_edit_panel_test.cpp LIBS ps_app Qt6::Test LABELS gui)

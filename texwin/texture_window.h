@@ -50,6 +50,7 @@ enum : uint16_t {
     QUALIFIER_SHIFT = 0x0001,
     QUALIFIER_CONTROL = 0x0008,
     QUALIFIER_SPACE = 0x0100,
+    QUALIFIER_DOUBLE = 0x8000,  // the left button's press that is the second of a double click
 };
 
 // Class and code of the last message the window delivered; they keep their values from one

@@ -47,11 +47,27 @@ void point_uv(QPoint p, double* u, double* v)
     view_point_uv(texture_window_view(), p.x(), p.y(), WWIDTH, WHEIGHT, u, v);
 }
 
+// The charts of the object's coordinates, made again only after the object changed.
+const std::vector<uint32_t>& charts_now()
+{
+    static std::vector<uint32_t> charts;
+    static uint64_t made_at = 0;
+    static const TriangleUV* made_from = nullptr;
+    if (made_at != object_version || made_from != ob.triangle_uvs || charts.size() != ob.triangle_count) {
+        charts = ob.triangle_uvs ? point_charts(ob.triangle_uvs, ob.triangle_count) : std::vector<uint32_t>();
+        made_at = object_version;
+        made_from = ob.triangle_uvs;
+    }
+    return charts;
+}
+
 void report_selection()
 {
-    const SelectionCounts n = count_selection(uv_selected);
+    SelectionCounts n = count_selection(uv_selected);
+    n.charts = count_selected_charts(charts_now(), uv_selected);
     show_status("Selected: " + std::to_string(n.corners) + (n.corners == 1 ? " corner, " : " corners, ") +
-                std::to_string(n.triangles) + (n.triangles == 1 ? " triangle" : " triangles"));
+                std::to_string(n.triangles) + (n.triangles == 1 ? " triangle, " : " triangles, ") +
+                std::to_string(n.charts) + (n.charts == 1 ? " chart" : " charts"));
 }
 
 void selection_changed()
@@ -67,7 +83,7 @@ bool has_uvs()
 
 void click(QPoint at, bool shift)
 {
-    fit_selection(uv_selected, ob.triangle_count);
+    fit_uv_selection(ob);
     double u, v;
     point_uv(at, &u, &v);
     const UvView& view = texture_window_view();
@@ -102,7 +118,7 @@ void start_transform(Transform kind, bool by_drag)
 {
     if (!has_uvs())
         return;
-    fit_selection(uv_selected, ob.triangle_count);
+    fit_uv_selection(ob);
     double lo_u, lo_v, hi_u, hi_v;
     if (!selection_bounds(ob.triangle_uvs, ob.triangle_count, uv_selected, &lo_u, &lo_v, &hi_u, &hi_v))
         return;
@@ -166,6 +182,18 @@ void apply_transform(QPoint p)
     texture_window_follow_selection();
 }
 
+// The coordinates become edited as one step of the history.
+void commit_uvs(const std::vector<TriangleUV>& edited)
+{
+    edit_history.begin_coords(ob, current_selection());
+    std::memcpy(ob.triangle_uvs, edited.data(), edited.size() * sizeof(TriangleUV));
+    edit_history.end_edit(ob, current_selection());
+    object_changed();
+    if (texwin_host().edited)
+        texwin_host().edited();
+    texture_window_follow_selection();
+}
+
 void cancel_transform()
 {
     if (transform == Transform::None)
@@ -193,12 +221,9 @@ void finish_transform()
     if (std::memcmp(ob.triangle_uvs, original.data(), bytes) != 0) {
         std::vector<TriangleUV> result(ob.triangle_uvs, ob.triangle_uvs + ob.triangle_count);
         std::memcpy(ob.triangle_uvs, original.data(), bytes);
-        edit_history.begin_coords(ob, current_selection());
-        std::memcpy(ob.triangle_uvs, result.data(), bytes);
-        edit_history.end_edit(ob, current_selection());
-        object_changed();
-        if (texwin_host().edited)
-            texwin_host().edited();
+        original.clear();
+        commit_uvs(result);
+        return;
     }
     original.clear();
     texture_window_follow_selection();
@@ -206,55 +231,54 @@ void finish_transform()
 
 void frame_selection()
 {
-    fit_selection(uv_selected, ob.triangle_count);
+    fit_uv_selection(ob);
     double lo_u, lo_v, hi_u, hi_v;
     if (!has_uvs() || !selection_bounds(ob.triangle_uvs, ob.triangle_count, uv_selected, &lo_u, &lo_v, &hi_u, &hi_v))
         return;
     set_texture_window_view(view_framing(texture_window_view(), lo_u, lo_v, hi_u, hi_v));
 }
 
-// "l": the chart under the pointer (a corner near it, or a triangle it is inside).
-void chart_under_pointer()
+// "l" or a double click: the chart under the point (a corner near it, or a triangle it is
+// inside); with Shift "l" adds it or takes it away, and a double click adds it (its first
+// click has already toggled what it hit).
+void chart_at(QPoint at, bool shift, bool double_click)
 {
     if (!has_uvs() || transform != Transform::None)
         return;
-    fit_selection(uv_selected, ob.triangle_count);
+    fit_uv_selection(ob);
     double u, v;
-    point_uv(win->pointer(), &u, &v);
+    point_uv(at, &u, &v);
     const UvView& view = texture_window_view();
     const int64_t c = corner_near(ob.triangle_uvs, ob.triangle_count, u, v, view_scale_u(view, WWIDTH),
                                   view_scale_v(view, WHEIGHT), kClickRadius);
     const int64_t t = c >= 0 ? c / 3 : triangle_at(ob.triangle_uvs, ob.triangle_count, u, v);
-    if (t < 0)
+    if (t < 0) {
+        // A double click on empty space is a click there: without Shift nothing stays selected.
+        if (double_click && !shift) {
+            uv_selected.assign(uv_selected.size(), 0);
+            selection_changed();
+        }
         return;
-    const bool shift = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
-    select_chart(ob.triangle_uvs, ob.triangle_count, uint32_t(t), shift, uv_selected);
+    }
+    if (double_click && shift) {
+        std::vector<uint8_t> chart;
+        select_chart(ob.triangle_uvs, ob.triangle_count, uint32_t(t), false, chart);
+        for (size_t i = 0; i < chart.size(); ++i)
+            uv_selected[i] |= chart[i];
+    } else {
+        select_chart(ob.triangle_uvs, ob.triangle_count, uint32_t(t), shift, uv_selected);
+    }
     selection_changed();
-}
-
-// "w": the selected corners of each point get their mean; one step of the history.
-void weld()
-{
-    if (!has_uvs() || !ob.triangles || transform != Transform::None)
-        return;
-    fit_selection(uv_selected, ob.triangle_count);
-    std::vector<TriangleUV> welded(ob.triangle_uvs, ob.triangle_uvs + ob.triangle_count);
-    if (weld_selection(ob.triangles, welded.data(), ob.triangle_count, uv_selected) == 0)
-        return;
-    edit_history.begin_coords(ob, current_selection());
-    std::memcpy(ob.triangle_uvs, welded.data(), welded.size() * sizeof(TriangleUV));
-    edit_history.end_edit(ob, current_selection());
-    object_changed();
-    if (texwin_host().edited)
-        texwin_host().edited();
-    texture_window_follow_selection();
 }
 
 bool key(uint16_t ch)
 {
     switch (ch) {
-    case 'w': weld(); return true;
-    case 'l': chart_under_pointer(); return true;
+    case 'w':
+        if (transform == Transform::None)
+            run_uv_edit(UvEdit::Weld);
+        return true;
+    case 'l': chart_at(win->pointer(), QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier, false); return true;
     case 'g': start_transform(Transform::Move, false); return true;
     case 'r': start_transform(Transform::Rotate, false); return true;
     case 's': start_transform(Transform::Scale, false); return true;
@@ -281,7 +305,7 @@ bool uv_edit_message(const WinMessage& message)
     const bool none = message.clas == IDCMP_RAWKEY && message.code == RAWKEY_SELECT_NONE;
     if (all || none) {
         if (transform == Transform::None) {
-            fit_selection(uv_selected, ob.triangle_count);
+            fit_uv_selection(ob);
             uv_selected.assign(uv_selected.size(), all ? 1 : 0);
             selection_changed();
         }
@@ -307,11 +331,18 @@ bool uv_edit_message(const WinMessage& message)
         }
         if (!has_uvs())
             return true;
+        if (message.qualifier & QUALIFIER_DOUBLE) {
+            // The first press and release selected what was under the pointer; the chart
+            // replaces (or with Shift joins) that.
+            press = Press::None;
+            chart_at(message.position, message.qualifier & QUALIFIER_SHIFT, true);
+            return true;
+        }
         press = Press::Pending;
         press_at = message.position;
         press_shift = message.qualifier & QUALIFIER_SHIFT;
         {
-            fit_selection(uv_selected, ob.triangle_count);
+            fit_uv_selection(ob);
             double u, v;
             point_uv(press_at, &u, &v);
             const UvView& view = texture_window_view();
@@ -373,6 +404,40 @@ void uv_edit_follow()
     }
 }
 
+bool run_uv_edit(UvEdit edit)
+{
+    uv_edit_abandon();
+    if (!has_uvs())
+        return false;
+    fit_uv_selection(ob);
+    std::vector<TriangleUV> edited(ob.triangle_uvs, ob.triangle_uvs + ob.triangle_count);
+    const uint32_t n = ob.triangle_count;
+    double lo_u, lo_v, hi_u, hi_v;
+    if (!selection_bounds(ob.triangle_uvs, n, uv_selected, &lo_u, &lo_v, &hi_u, &hi_v)) {
+        show_status("Nothing selected");
+        return false;
+    }
+    const double cu = (lo_u + hi_u) / 2, cv = (lo_v + hi_v) / 2;
+    switch (edit) {
+    // v grows downwards in the window, so a turn against the clock there is a negative one
+    // from +u towards +v.
+    case UvEdit::FlipU: transform_selection(edited.data(), edited.data(), n, uv_selected, uv_flip(cu, cv, true)); break;
+    case UvEdit::FlipV: transform_selection(edited.data(), edited.data(), n, uv_selected, uv_flip(cu, cv, false)); break;
+    case UvEdit::RotateLeft: transform_selection(edited.data(), edited.data(), n, uv_selected, uv_rotate(cu, cv, -90)); break;
+    case UvEdit::RotateRight: transform_selection(edited.data(), edited.data(), n, uv_selected, uv_rotate(cu, cv, 90)); break;
+    case UvEdit::Weld:
+        if (ob.triangles)
+            weld_selection(ob.triangles, edited.data(), n, uv_selected);
+        break;
+    case UvEdit::Split: split_selection(edited.data(), n, uv_selected); break;
+    case UvEdit::Straighten: straighten_selection(edited.data(), n, uv_selected); break;
+    }
+    if (std::memcmp(edited.data(), ob.triangle_uvs, edited.size() * sizeof(TriangleUV)) == 0)
+        return false;
+    commit_uvs(edited);
+    return true;
+}
+
 void uv_edit_abandon()
 {
     cancel_transform();
@@ -385,7 +450,8 @@ void draw_uv_selection(QPainter& painter)
     painter.save();
     painter.setClipRect(area);
     painter.setPen(QPen(QColor(kSelected), 0));
-    if (ob.triangle_uvs && uv_selected.size() == size_t(ob.triangle_count) * 3) {
+    fit_uv_selection(ob);
+    if (ob.triangle_uvs) {
         const UvView& view = texture_window_view();
         for (uint32_t t = 0; t < ob.triangle_count; ++t) {
             const uint8_t* s = &uv_selected[size_t(t) * 3];

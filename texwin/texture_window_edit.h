@@ -15,3 +15,11 @@ void uv_edit_follow();
 void draw_uv_selection(QPainter& painter);
 // Ends what is under way without an edit (the window closes, another object comes).
 void uv_edit_abandon();
+
+// The edits of the panel's "UV edit" group, on the selected corners.
+enum class UvEdit { FlipU, FlipV, RotateLeft, RotateRight, Weld, Split, Straighten };
+// Runs one on the selection (a transform under way is cancelled first): flips and quarter turns about
+// the centre of the selection's bounds, left being against the clock as the window shows the
+// layout; weld, split and straighten as uv_select.h defines them. An edit that changes
+// something is one step of the history; false when it changed nothing.
+bool run_uv_edit(UvEdit edit);
