@@ -60,6 +60,30 @@ static const char* const about_text =
     " click - place the corner\n"
     " camera keys as above\n";
 
+// The keys of the texture window's zoom and select mode, shown beside the text above.
+static const char* const uv_editor_keys =
+    "Texture window, both modes:\n"
+    " wheel - zoom about the pointer\n"
+    " middle drag, Space+drag - pan\n"
+    " Home - the whole square\n"
+    " Tab - pick mode / select mode\n"
+    " Ctrl+A - select all\n"
+    " Ctrl+Shift+A - select none\n"
+    " Ctrl+Z / Ctrl+Y - undo / redo\n"
+    "\n"
+    "Select mode:\n"
+    " click - select a point or triangle\n"
+    " Shift+click - add or take away\n"
+    " drag - select by box (Shift adds)\n"
+    " drag a selected corner - move\n"
+    " l, double click - select the chart\n"
+    " g r s - move, rotate, scale\n"
+    " Ctrl - snap while moving\n"
+    " Return, click - end the transform\n"
+    " Esc, right button - cancel it\n"
+    " f - frame the selection\n"
+    " w - weld\n";
+
 PanelWindow* build_main_panel()
 {
     auto* window = new PanelWindow("MAIN", "MaiN PaneL");
@@ -228,12 +252,17 @@ PanelWindow* build_camera_window()
 PanelWindow* build_about_window()
 {
     auto* window = new PanelWindow("ABUT", "About");
-    auto* top = new QVBoxLayout(window);
+    auto* top = new QHBoxLayout(window);
     QLabel* text = label(about_text);
     text->setObjectName(QStringLiteral("ABOUT_TEXT"));
     text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     text->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     top->addWidget(text);
+    QLabel* keys = label(uv_editor_keys);
+    keys->setObjectName(QStringLiteral("ABOUT_KEYS"));
+    keys->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    keys->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    top->addWidget(keys);
     return window;
 }
 

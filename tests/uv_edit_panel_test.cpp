@@ -3,6 +3,7 @@
 #include "panel_support.h"
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSettings>
 
@@ -172,6 +173,24 @@ TEST_F(UvEditPanelTest, EachButtonGivesItsRuleAsOneStepThatUndoTakesBackBitForBi
         EXPECT_TRUE(same_bits(result)) << what << ": redo";
         EXPECT_EQ(uv_selected, selection) << what << ": undo and redo keep the selection";
     }
+}
+
+// The About window keeps its text and lists the texture window's keys beside it, on one row.
+TEST_F(UvEditPanelTest, AboutListsTheKeysBesideItsText)
+{
+    auto* text = gadget<QLabel>("ABOUT_TEXT");
+    auto* keys = gadget<QLabel>("ABOUT_KEYS");
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(keys, nullptr);
+    EXPECT_TRUE(text->text().startsWith("Polyskin.\n\nProgram to texture objects\n"));
+    SetAttrs(About, MUIA_Window_Open, 1);
+    QTest::qWait(20);
+    EXPECT_EQ(keys->window(), text->window());
+    EXPECT_GE(keys->x(), text->x() + text->width());
+    EXPECT_EQ(keys->y(), text->y());
+    for (const char* key : {"Tab", "Ctrl+A", "Home", "double click", "g r s", "Esc", " w - weld"})
+        EXPECT_TRUE(keys->text().contains(QString::fromLatin1(key))) << key;
+    keys->window()->grab().save("uv_edit_about.png");
 }
 
 }  // namespace
