@@ -15,7 +15,9 @@
 #include "editing/object_version.h"
 #include "editing/uv_select.h"
 #include "editing/uv_view.h"
+#include "images/uv_layout.h"
 #include "texture_window.h"
+#include "texture_window_layout.h"
 #include "texture_window_widget.h"
 
 int32_t uv_select_mode = 0;
@@ -127,6 +129,8 @@ void start_transform(Transform kind, bool by_drag)
     original.assign(ob.triangle_uvs, ob.triangle_uvs + ob.triangle_count);
     transformed_uvs = ob.triangle_uvs;
     transform = kind;
+    // The faint layer keeps what does not move; each update draws only the moving triangles.
+    hold_faint_layout_layer(&uv_selected);
     transform_by_drag = by_drag;
     transform_from = by_drag ? press_at : win->pointer();
     transform_last = transform_from;
@@ -199,6 +203,7 @@ void cancel_transform()
     if (transform == Transform::None)
         return;
     transform = Transform::None;
+    hold_faint_layout_layer(nullptr);
     if (still_the_same_object()) {
         std::memcpy(ob.triangle_uvs, original.data(), original.size() * sizeof(TriangleUV));
         object_changed();
@@ -213,6 +218,7 @@ void finish_transform()
     if (transform == Transform::None)
         return;
     transform = Transform::None;
+    hold_faint_layout_layer(nullptr);
     if (!still_the_same_object()) {
         original.clear();
         return;
@@ -394,6 +400,7 @@ void uv_edit_follow()
     if (transform != Transform::None) {
         if (!still_the_same_object()) {
             transform = Transform::None;
+            hold_faint_layout_layer(nullptr);
             original.clear();
             return;
         }
@@ -444,34 +451,91 @@ void uv_edit_abandon()
     press = Press::None;
 }
 
-void draw_uv_selection(QPainter& painter)
+void draw_uv_selection(QPainter& painter, const UvPlacement& at)
 {
     const QRect area(3, 22, WWIDTH, WHEIGHT);
-    painter.save();
-    painter.setClipRect(area);
-    painter.setPen(QPen(QColor(kSelected), 0));
     fit_uv_selection(ob);
-    if (ob.triangle_uvs) {
+    if (ob.triangle_uvs && WWIDTH > 0 && WHEIGHT > 0) {
+        // Into a transparent layer of the area's size with the layout's own line drawing, then
+        // over the area at once: a million selected corners take milliseconds, not seconds.
+        static QImage overlay;
+        if (overlay.width() != WWIDTH || overlay.height() != WHEIGHT)
+            overlay = QImage(WWIDTH, WHEIGHT, QImage::Format_ARGB32_Premultiplied);
+        overlay.fill(0);
+        static std::vector<TriangleUV> lines;
+        lines.clear();
+        if (const std::vector<uint32_t>* moving = faint_layout_left_out()) {
+            lines.reserve(moving->size());
+            for (uint32_t t : *moving)
+                lines.push_back(ob.triangle_uvs[t]);
+            draw_uv_edges(overlay, overlay.rect(), at, lines.data(), uint32_t(lines.size()), kFaint);
+            lines.clear();
+        }
+        // Each selected corner gets a 3 x 3 dot at its mark. The edges between selected corners
+        // are drawn as lines (a lone edge as a triangle whose last two corners are one), but
+        // those no longer than a dot is wide, which the dots at their ends cover: zoomed out,
+        // a selected chart is mostly such.
         const UvView& view = texture_window_view();
+        const bool home = view_at_home(view);
+        const double su = view_scale_u(view, WWIDTH), sv = view_scale_v(view, WHEIGHT);
+        const int w = WWIDTH, h = WHEIGHT;
+        auto* pixels = reinterpret_cast<uint32_t*>(overlay.bits());
+        const size_t stride = overlay.bytesPerLine() / 4;
+        // The mark of p in the area's coordinates; false when it lies far outside.
+        auto mark = [&](const UV& p, int* x, int* y) {
+            if (home) {
+                const Mark m = mark_from_uv(p.u, p.v, w, h);
+                *x = m.x - 3;
+                *y = m.y - 22;
+                return true;
+            }
+            // As view_mark_from_uv places it.
+            const double dx = 3 + (p.u - view.u0) * su + 2, dy = 22 + (p.v - view.v0) * sv - 2;
+            if (!(dx > -64 && dx < w + 64 && dy > -64 && dy < h + 64))
+                return false;
+            *x = static_cast<int>(dx) - 3;
+            *y = static_cast<int>(dy) - 22;
+            return true;
+        };
         for (uint32_t t = 0; t < ob.triangle_count; ++t) {
-            const uint8_t* s = &uv_selected[size_t(t) * 3];
-            if (!(s[0] | s[1] | s[2]))
+            const uint8_t* sel = &uv_selected[size_t(t) * 3];
+            if (!(sel[0] | sel[1] | sel[2]))
                 continue;
-            Mark m[3];
-            for (int k = 0; k < 3; ++k)
-                m[k] = view_mark_from_uv(view, ob.triangle_uvs[t].corner[k].u, ob.triangle_uvs[t].corner[k].v, WWIDTH,
-                                         WHEIGHT);
+            const UV* c = ob.triangle_uvs[t].corner;
+            int x[3], y[3];
+            bool near[3];
             for (int k = 0; k < 3; ++k) {
-                if (s[k] && s[(k + 1) % 3])
-                    painter.drawLine(m[k].x, m[k].y, m[(k + 1) % 3].x, m[(k + 1) % 3].y);
-                if (s[k])
-                    painter.fillRect(QRect(m[k].x - 1, m[k].y - 1, 3, 3), QColor(kSelected));
+                near[k] = sel[k] && mark(c[k], &x[k], &y[k]);
+                if (!near[k] || x[k] < -1 || y[k] < -1 || x[k] > w || y[k] > h)
+                    continue;
+                for (int yy = std::max(0, y[k] - 1); yy <= std::min(h - 1, y[k] + 1); ++yy)
+                    for (int xx = std::max(0, x[k] - 1); xx <= std::min(w - 1, x[k] + 1); ++xx)
+                        pixels[yy * stride + xx] = kSelected;
+            }
+            auto short_edge = [&](int i, int j) {
+                return near[i] && near[j] && std::abs(x[i] - x[j]) <= 2 && std::abs(y[i] - y[j]) <= 2;
+            };
+            if (sel[0] & sel[1] & sel[2]) {
+                if (!(short_edge(0, 1) && short_edge(1, 2) && short_edge(2, 0)))
+                    lines.push_back(ob.triangle_uvs[t]);
+                continue;
+            }
+            for (int k = 0; k < 3; ++k) {
+                const int n = (k + 1) % 3;
+                if (sel[k] && sel[n] && !short_edge(k, n))
+                    lines.push_back({{c[k], c[n], c[n]}});
             }
         }
+        // The lines go under the dots drawn already: the same colour, and opaque, either way.
+        if (!lines.empty())
+            draw_uv_edges(overlay, overlay.rect(), at, lines.data(), uint32_t(lines.size()), kSelected);
+        painter.drawImage(area.topLeft(), overlay);
     }
     if (press == Press::Box && win) {
+        painter.save();
+        painter.setClipRect(area);
         painter.setPen(QPen(QColor(kSelected), 0, Qt::DashLine));
         painter.drawRect(QRect(press_at, win->pointer()).normalized());
+        painter.restore();
     }
-    painter.restore();
 }
