@@ -451,6 +451,44 @@ void uv_edit_abandon()
     press = Press::None;
 }
 
+namespace {
+
+// What the selection's overlay was drawn from.
+struct OverlaySource {
+    uint64_t version = 0;
+    const TriangleUV* uvs = nullptr;
+    uint32_t triangle_count = 0;
+    double u0 = 0, v0 = 0;
+    int level = 0, width = 0, height = 0;
+    size_t moving = 0;  // the held layer's left-out triangles, plus one; 0 without
+    uint64_t flags = 0;
+    // The faint layer's fingerprint of the coordinates: a write into them that did not say so
+    // through object_changed still shows (the selected triangle's own aside).
+    uint64_t layout = 0;
+    bool operator==(const OverlaySource&) const = default;
+};
+
+// A fingerprint of the selection flags, eight at a time: under a millisecond for a million
+// triangles.
+uint64_t flags_fingerprint(const std::vector<uint8_t>& flags)
+{
+    uint64_t h = flags.size();
+    size_t i = 0;
+    for (; i + 8 <= flags.size(); i += 8) {
+        uint64_t w;
+        std::memcpy(&w, flags.data() + i, 8);
+        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+    }
+    for (; i < flags.size(); ++i)
+        h = (h ^ flags[i]) * 0x100000001B3ull;
+    return h;
+}
+
+// Draws the selection (and the moving triangles faintly) into overlay, transparent elsewhere.
+void draw_overlay(QImage& overlay, const UvPlacement& at, const std::vector<uint32_t>* moving);
+
+}  // namespace
+
 void draw_uv_selection(QPainter& painter, const UvPlacement& at)
 {
     const QRect area(3, 22, WWIDTH, WHEIGHT);
@@ -459,12 +497,38 @@ void draw_uv_selection(QPainter& painter, const UvPlacement& at)
         // Into a transparent layer of the area's size with the layout's own line drawing, then
         // over the area at once: a million selected corners take milliseconds, not seconds.
         static QImage overlay;
+        // Made again only when what it shows changed: a box being dragged or a pan of the
+        // picture alone redraws over the same one.
+        const std::vector<uint32_t>* moving = faint_layout_left_out();
+        const UvView& shown = texture_window_view();
+        const OverlaySource now = {object_version, ob.triangle_uvs, ob.triangle_count, shown.u0, shown.v0,
+                                   shown.level,    WWIDTH,          WHEIGHT,           moving ? moving->size() + 1 : 0,
+                                   flags_fingerprint(uv_selected), faint_layout_fingerprint()};
+        static OverlaySource made_from;
+        if (!(now == made_from) || overlay.width() != WWIDTH || overlay.height() != WHEIGHT)
+            made_from = now, draw_overlay(overlay, at, moving);
+        painter.drawImage(area.topLeft(), overlay);
+    }
+    if (press == Press::Box && win) {
+        painter.save();
+        painter.setClipRect(area);
+        painter.setPen(QPen(QColor(kSelected), 0, Qt::DashLine));
+        painter.drawRect(QRect(press_at, win->pointer()).normalized());
+        painter.restore();
+    }
+}
+
+namespace {
+
+void draw_overlay(QImage& overlay, const UvPlacement& at, const std::vector<uint32_t>* moving)
+{
+    {
         if (overlay.width() != WWIDTH || overlay.height() != WHEIGHT)
             overlay = QImage(WWIDTH, WHEIGHT, QImage::Format_ARGB32_Premultiplied);
         overlay.fill(0);
         static std::vector<TriangleUV> lines;
         lines.clear();
-        if (const std::vector<uint32_t>* moving = faint_layout_left_out()) {
+        if (moving) {
             lines.reserve(moving->size());
             for (uint32_t t : *moving)
                 lines.push_back(ob.triangle_uvs[t]);
@@ -497,6 +561,8 @@ void draw_uv_selection(QPainter& painter, const UvPlacement& at)
             *y = static_cast<int>(dy) - 22;
             return true;
         };
+        static std::vector<uint8_t> dotted;
+        dotted.assign(size_t(w) * h, 0);
         for (uint32_t t = 0; t < ob.triangle_count; ++t) {
             const uint8_t* sel = &uv_selected[size_t(t) * 3];
             if (!(sel[0] | sel[1] | sel[2]))
@@ -508,6 +574,13 @@ void draw_uv_selection(QPainter& painter, const UvPlacement& at)
                 near[k] = sel[k] && mark(c[k], &x[k], &y[k]);
                 if (!near[k] || x[k] < -1 || y[k] < -1 || x[k] > w || y[k] > h)
                     continue;
+                // Many corners share a pixel (a point's corners, and more when zoomed out).
+                if (x[k] >= 0 && y[k] >= 0 && x[k] < w && y[k] < h) {
+                    uint8_t& done = dotted[size_t(y[k]) * w + x[k]];
+                    if (done)
+                        continue;
+                    done = 1;
+                }
                 for (int yy = std::max(0, y[k] - 1); yy <= std::min(h - 1, y[k] + 1); ++yy)
                     for (int xx = std::max(0, x[k] - 1); xx <= std::min(w - 1, x[k] + 1); ++xx)
                         pixels[yy * stride + xx] = kSelected;
@@ -529,13 +602,7 @@ void draw_uv_selection(QPainter& painter, const UvPlacement& at)
         // The lines go under the dots drawn already: the same colour, and opaque, either way.
         if (!lines.empty())
             draw_uv_edges(overlay, overlay.rect(), at, lines.data(), uint32_t(lines.size()), kSelected);
-        painter.drawImage(area.topLeft(), overlay);
-    }
-    if (press == Press::Box && win) {
-        painter.save();
-        painter.setClipRect(area);
-        painter.setPen(QPen(QColor(kSelected), 0, Qt::DashLine));
-        painter.drawRect(QRect(press_at, win->pointer()).normalized());
-        painter.restore();
     }
 }
+
+}  // namespace

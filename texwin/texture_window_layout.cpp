@@ -87,6 +87,11 @@ void hold_faint_layout_layer(const std::vector<uint8_t>* moving)
     left_out.clear();
 }
 
+uint64_t faint_layout_fingerprint()
+{
+    return made ? made_from.checksum : 0;
+}
+
 const std::vector<uint32_t>* faint_layout_left_out()
 {
     return hold_now && made && made_from.hold == hold_now ? &left_out : nullptr;
@@ -104,6 +109,7 @@ const QImage* faint_layout_layer(const QImage* picture, uint64_t picture_generat
                   at.x,    at.y,                at.width, at.height, 0,    hold_now};
     // While a transform holds the layer, only the corners it leaves out move: no fingerprint.
     const bool holding = hold_now && held_moving && held_moving->size() == size_t(ob.triangle_count) * 3;
+    // After a pick only the selected triangle, which the layer leaves out, has moved.
     // After a pick only the selected triangle, which the layer leaves out, has moved.
     if (!holding)
         now.checksum = made && uvs_unchanged && made_from.uvs == now.uvs &&

@@ -28,6 +28,9 @@ void forget_faint_layout_layer();
 // the window draws those triangles itself each time. Null ends it; the flags must stay as they
 // are until then.
 void hold_faint_layout_layer(const std::vector<uint8_t>* moving);
+// The fingerprint of the coordinates (but the selected triangle's) the layer was last made or
+// checked from, 0 without a layer.
+uint64_t faint_layout_fingerprint();
 // The triangles the held layer leaves out (those with a moving corner, but the selected one),
 // or null when no layer is held.
 const std::vector<uint32_t>* faint_layout_left_out();
