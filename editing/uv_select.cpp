@@ -176,6 +176,8 @@ void select_chart(const TriangleUV* uvs, uint32_t triangle_count, uint32_t t, bo
         const uint32_t i = todo.back();
         todo.pop_back();
         for (int k = 0; k < 3; ++k) {
+            if (std::isnan(uvs[i].corner[k].u) || std::isnan(uvs[i].corner[k].v))
+                continue;  // no place in the layout: joins nothing
             const auto range = at_point.equal_range(point_key(uvs[i].corner[k]));
             for (auto it = range.first; it != range.second; ++it)
                 if (!in_chart[it->second]) {
@@ -318,19 +320,43 @@ uint32_t find_root(std::vector<uint32_t>& parent, uint32_t i)
 // to each other.
 std::vector<uint64_t> corners_by_point(const TriangleUV* uvs, uint32_t triangle_count)
 {
-    std::vector<std::pair<uint64_t, uint64_t>> keyed(size_t(triangle_count) * 3);
-    for (size_t i = 0; i < keyed.size(); ++i)
-        keyed[i] = {point_key(uvs[i / 3].corner[i % 3]), i};
-    std::sort(keyed.begin(), keyed.end());
-    std::vector<uint64_t> order(keyed.size());
-    for (size_t i = 0; i < keyed.size(); ++i)
-        order[i] = keyed[i].second;
+    // A radix sort of the keys, 16 bits a pass from the lowest: stable, so equal keys end
+    // next to each other in the order of their corners; a few times faster than a comparison
+    // sort at millions of corners.
+    struct Keyed {
+        uint64_t key, corner;
+    };
+    const size_t n = size_t(triangle_count) * 3;
+    std::vector<Keyed> a(n), b(n);
+    for (size_t i = 0; i < n; ++i)
+        a[i] = {point_key(uvs[i / 3].corner[i % 3]), i};
+    std::vector<size_t> count(65536);
+    for (int shift = 0; shift < 64; shift += 16) {
+        std::fill(count.begin(), count.end(), 0);
+        for (const Keyed& k : a)
+            ++count[(k.key >> shift) & 0xffff];
+        size_t sum = 0;
+        for (size_t& c : count) {
+            const size_t here = c;
+            c = sum;
+            sum += here;
+        }
+        for (const Keyed& k : a)
+            b[count[(k.key >> shift) & 0xffff]++] = k;
+        a.swap(b);
+    }
+    std::vector<uint64_t> order(n);
+    for (size_t i = 0; i < n; ++i)
+        order[i] = a[i].corner;
     return order;
 }
 
+// Corners at one point: the same bits, and numbers (a corner that is not a number has no
+// place in the layout, and joins nothing).
 bool same_point(const TriangleUV* uvs, uint64_t a, uint64_t b)
 {
-    return point_key(uvs[a / 3].corner[a % 3]) == point_key(uvs[b / 3].corner[b % 3]);
+    const UV& p = uvs[a / 3].corner[a % 3];
+    return point_key(p) == point_key(uvs[b / 3].corner[b % 3]) && !std::isnan(p.u) && !std::isnan(p.v);
 }
 }  // namespace
 

@@ -52,8 +52,8 @@ void select_point(const TriangleUV* uvs, uint32_t triangle_count, uint64_t c, bo
 // already fit the object, see fit_selection).
 void select_triangle(uint32_t t, bool toggle, std::vector<uint8_t>& selected);
 
-// The chart of triangle t: the triangles joined to it through corners of the same (u, v),
-// all their corners selected (with toggle added, or cleared if t's corners all were).
+// The chart of triangle t: the triangles joined to it through corners of the same (u, v)
+// (a corner that is not a number joins nothing), all their corners selected (with toggle added, or cleared if t's corners all were).
 void select_chart(const TriangleUV* uvs, uint32_t triangle_count, uint32_t t, bool toggle,
                   std::vector<uint8_t>& selected);
 
