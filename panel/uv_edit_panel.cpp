@@ -1,11 +1,13 @@
 // The main panel's "UV edit" group.
 #include "uv_edit_panel.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QPushButton>
 
 #include "panel/widgets.h"
+#include "texwin/texture_window.h"
 #include "texwin/texture_window_edit.h"
 
 void add_uv_edit_group(QBoxLayout* column)
@@ -26,6 +28,8 @@ void add_uv_edit_group(QBoxLayout* column)
         {"OB_UVSTRAIGHTEN", "Straighten", "Put the selected corners on their least-squares line", UvEdit::Straighten},
     };
     QVBoxLayout* group = framed(column, "UV edit");
+    group->parentWidget()->setObjectName(QStringLiteral("UV_EDIT_GROUP"));
+    group->parentWidget()->setVisible(uv_select_mode != 0);
     auto* grid = new QGridLayout;
     grid->setSpacing(3);
     group->addLayout(grid);
@@ -37,8 +41,17 @@ void add_uv_edit_group(QBoxLayout* column)
         b->setText(QString::fromUtf8(e.text));  // the degree sign is not one byte
         const UvEdit edit = e.edit;
         QObject::connect(b, &QPushButton::clicked, b, [edit] { run_uv_edit(edit); });
-        // Flips and turns on the first row, the three edits of points on the second.
-        grid->addWidget(b, i < 4 ? 0 : 1, i < 4 ? i : i - 4, 1, 1);
+        // Three a row, so that the group is no wider than the others in its column: the flips
+        // over the turns, then weld, split and straighten.
+        static const int place[][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {0, 2}, {1, 2}, {2, 0}};
+        grid->addWidget(b, place[i][0], place[i][1]);
         ++i;
     }
+}
+
+void show_uv_edit_group(bool shown)
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* group = top->findChild<QWidget*>(QStringLiteral("UV_EDIT_GROUP")))
+            group->setVisible(shown);
 }

@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -249,6 +250,27 @@ PanelWindow* build_camera_window()
     return window;
 }
 
+namespace {
+// A click on the About text shows or hides the key list beside it.
+class AboutKeysToggle : public QObject {
+public:
+    AboutKeysToggle(QObject* parent, QWidget* keys, QWidget* window) : QObject(parent), keys_(keys), window_(window) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            keys_->setVisible(!keys_->isVisible());
+            window_->adjustSize();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* keys_;
+    QWidget* window_;
+};
+}  // namespace
+
 PanelWindow* build_about_window()
 {
     auto* window = new PanelWindow("ABUT", "About");
@@ -258,11 +280,16 @@ PanelWindow* build_about_window()
     text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     text->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     top->addWidget(text);
+    // The texture window's keys beside the text, shown by a click on the text, so that the
+    // window opens at the size it always had (the other windows are placed around it).
     QLabel* keys = label(uv_editor_keys);
     keys->setObjectName(QStringLiteral("ABOUT_KEYS"));
     keys->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     keys->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    keys->setVisible(false);
     top->addWidget(keys);
+    text->setToolTip(QStringLiteral("Click to show or hide the keys of the texture window and its select mode"));
+    text->installEventFilter(new AboutKeysToggle(text, keys, window));
     return window;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QToolButton>
 #include <QPushButton>
 #include <QSettings>
 
@@ -113,8 +114,15 @@ protected:
     {
         QSettings(QStringLiteral("polyskin"), QStringLiteral("layout")).clear();
         PanelTest::SetUp();
+        uv_select_mode = 0;
         make_object({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {3, 0, 0}, {2, 1, 0}},
                     {{{0, 1, 2}}, {{0, 2, 3}}, {{4, 5, 6}}});
+    }
+
+    void TearDown() override
+    {
+        uv_select_mode = 0;
+        PanelTest::TearDown();
     }
 
     static void put(const Layout& layout) { std::memcpy(ob.triangle_uvs, layout.data(), 3 * sizeof(TriangleUV)); }
@@ -140,6 +148,15 @@ TEST_F(UvEditPanelTest, EachButtonGivesItsRuleAsOneStepThatUndoTakesBackBitForBi
         {"OB_UVFLIPU", "Flip U"}, {"OB_UVFLIPV", "Flip V"}, {"OB_UVROTLEFT", "90° left"},
         {"OB_UVROTRIGHT", "90° right"}, {"OB_UVWELD", "Weld"}, {"OB_UVSPLIT", "Split chart"},
         {"OB_UVSTRAIGHTEN", "Straighten"}};
+    // The group is there in select mode only: in pick mode the panel keeps its size.
+    SetAttrs(Left, MUIA_Window_Open, 1);
+    QWidget* panel = static_cast<QWidget*>(Left);
+    const QSize pick_size = panel->sizeHint();
+    EXPECT_FALSE(gadget<QPushButton>("OB_UVFLIPU")->isVisibleTo(panel));
+    uv_select_mode = 1;
+    texwin_host().mode_changed();
+    EXPECT_TRUE(gadget<QPushButton>("OB_UVFLIPU")->isVisibleTo(panel));
+    EXPECT_GT(panel->sizeHint().height(), pick_size.height());
     for (const auto& [name, text] : labels) {
         auto* b = gadget<QPushButton>(name);
         ASSERT_NE(b, nullptr) << name;
@@ -175,7 +192,8 @@ TEST_F(UvEditPanelTest, EachButtonGivesItsRuleAsOneStepThatUndoTakesBackBitForBi
     }
 }
 
-// The About window keeps its text and lists the texture window's keys beside it, on one row.
+// The About window keeps its text and size, and a click on the text lists the texture window's
+// keys beside it.
 TEST_F(UvEditPanelTest, AboutListsTheKeysBesideItsText)
 {
     auto* text = gadget<QLabel>("ABOUT_TEXT");
@@ -185,12 +203,21 @@ TEST_F(UvEditPanelTest, AboutListsTheKeysBesideItsText)
     EXPECT_TRUE(text->text().startsWith("Polyskin.\n\nProgram to texture objects\n"));
     SetAttrs(About, MUIA_Window_Open, 1);
     QTest::qWait(20);
+    // Shown on demand: the window opens at the size it always had.
+    EXPECT_FALSE(keys->isVisible());
+    const QSize before = keys->window()->size();
+    QTest::mouseClick(text, Qt::LeftButton);  // a click on the text shows them
+    QTest::qWait(20);
+    EXPECT_TRUE(keys->isVisible());
     EXPECT_EQ(keys->window(), text->window());
     EXPECT_GE(keys->x(), text->x() + text->width());
     EXPECT_EQ(keys->y(), text->y());
     for (const char* key : {"Tab", "Ctrl+A", "Home", "double click", "g r s", "Esc", " w - weld"})
         EXPECT_TRUE(keys->text().contains(QString::fromLatin1(key))) << key;
     keys->window()->grab().save("uv_edit_about.png");
+    QTest::mouseClick(text, Qt::LeftButton);
+    EXPECT_FALSE(keys->isVisible());
+    EXPECT_EQ(keys->window()->size(), before);
 }
 
 }  // namespace

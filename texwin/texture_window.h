@@ -131,6 +131,7 @@ struct TexwinHost {
     void (*corner_changed)() = nullptr;    // after a key changed rog
     void (*edited)() = nullptr;            // after a press's picks became a step of edit_history
     void (*resized)() = nullptr;           // after the window took another size
+    void (*mode_changed)() = nullptr;      // after Tab changed uv_select_mode
     void (*undo)() = nullptr;
     void (*redo)() = nullptr;
 };

@@ -304,6 +304,8 @@ bool uv_edit_message(const WinMessage& message)
         uv_edit_abandon();
         uv_select_mode = !uv_select_mode;
         show_status(uv_select_mode ? "Texture window: select mode" : "Texture window: pick mode");
+        if (texwin_host().mode_changed)
+            texwin_host().mode_changed();
         Redraw();
         return true;
     }
@@ -522,87 +524,85 @@ namespace {
 
 void draw_overlay(QImage& overlay, const UvPlacement& at, const std::vector<uint32_t>* moving)
 {
-    {
-        if (overlay.width() != WWIDTH || overlay.height() != WHEIGHT)
-            overlay = QImage(WWIDTH, WHEIGHT, QImage::Format_ARGB32_Premultiplied);
-        overlay.fill(0);
-        static std::vector<TriangleUV> lines;
+    if (overlay.width() != WWIDTH || overlay.height() != WHEIGHT)
+        overlay = QImage(WWIDTH, WHEIGHT, QImage::Format_ARGB32_Premultiplied);
+    overlay.fill(0);
+    static std::vector<TriangleUV> lines;
+    lines.clear();
+    if (moving) {
+        lines.reserve(moving->size());
+        for (uint32_t t : *moving)
+            lines.push_back(ob.triangle_uvs[t]);
+        draw_uv_edges(overlay, overlay.rect(), at, lines.data(), uint32_t(lines.size()), kFaint);
         lines.clear();
-        if (moving) {
-            lines.reserve(moving->size());
-            for (uint32_t t : *moving)
-                lines.push_back(ob.triangle_uvs[t]);
-            draw_uv_edges(overlay, overlay.rect(), at, lines.data(), uint32_t(lines.size()), kFaint);
-            lines.clear();
-        }
-        // Each selected corner gets a 3 x 3 dot at its mark. The edges between selected corners
-        // are drawn as lines (a lone edge as a triangle whose last two corners are one), but
-        // those no longer than a dot is wide, which the dots at their ends cover: zoomed out,
-        // a selected chart is mostly such.
-        const UvView& view = texture_window_view();
-        const bool home = view_at_home(view);
-        const double su = view_scale_u(view, WWIDTH), sv = view_scale_v(view, WHEIGHT);
-        const int w = WWIDTH, h = WHEIGHT;
-        auto* pixels = reinterpret_cast<uint32_t*>(overlay.bits());
-        const size_t stride = overlay.bytesPerLine() / 4;
-        // The mark of p in the area's coordinates; false when it lies far outside.
-        auto mark = [&](const UV& p, int* x, int* y) {
-            if (home) {
-                const Mark m = mark_from_uv(p.u, p.v, w, h);
-                *x = m.x - 3;
-                *y = m.y - 22;
-                return true;
-            }
-            // As view_mark_from_uv places it.
-            const double dx = 3 + (p.u - view.u0) * su + 2, dy = 22 + (p.v - view.v0) * sv - 2;
-            if (!(dx > -64 && dx < w + 64 && dy > -64 && dy < h + 64))
-                return false;
-            *x = static_cast<int>(dx) - 3;
-            *y = static_cast<int>(dy) - 22;
-            return true;
-        };
-        static std::vector<uint8_t> dotted;
-        dotted.assign(size_t(w) * h, 0);
-        for (uint32_t t = 0; t < ob.triangle_count; ++t) {
-            const uint8_t* sel = &uv_selected[size_t(t) * 3];
-            if (!(sel[0] | sel[1] | sel[2]))
-                continue;
-            const UV* c = ob.triangle_uvs[t].corner;
-            int x[3], y[3];
-            bool near[3];
-            for (int k = 0; k < 3; ++k) {
-                near[k] = sel[k] && mark(c[k], &x[k], &y[k]);
-                if (!near[k] || x[k] < -1 || y[k] < -1 || x[k] > w || y[k] > h)
-                    continue;
-                // Many corners share a pixel (a point's corners, and more when zoomed out).
-                if (x[k] >= 0 && y[k] >= 0 && x[k] < w && y[k] < h) {
-                    uint8_t& done = dotted[size_t(y[k]) * w + x[k]];
-                    if (done)
-                        continue;
-                    done = 1;
-                }
-                for (int yy = std::max(0, y[k] - 1); yy <= std::min(h - 1, y[k] + 1); ++yy)
-                    for (int xx = std::max(0, x[k] - 1); xx <= std::min(w - 1, x[k] + 1); ++xx)
-                        pixels[yy * stride + xx] = kSelected;
-            }
-            auto short_edge = [&](int i, int j) {
-                return near[i] && near[j] && std::abs(x[i] - x[j]) <= 2 && std::abs(y[i] - y[j]) <= 2;
-            };
-            if (sel[0] & sel[1] & sel[2]) {
-                if (!(short_edge(0, 1) && short_edge(1, 2) && short_edge(2, 0)))
-                    lines.push_back(ob.triangle_uvs[t]);
-                continue;
-            }
-            for (int k = 0; k < 3; ++k) {
-                const int n = (k + 1) % 3;
-                if (sel[k] && sel[n] && !short_edge(k, n))
-                    lines.push_back({{c[k], c[n], c[n]}});
-            }
-        }
-        // The lines go under the dots drawn already: the same colour, and opaque, either way.
-        if (!lines.empty())
-            draw_uv_edges(overlay, overlay.rect(), at, lines.data(), uint32_t(lines.size()), kSelected);
     }
+    // Each selected corner gets a 3 x 3 dot at its mark. The edges between selected corners
+    // are drawn as lines (a lone edge as a triangle whose last two corners are one), but
+    // those no longer than a dot is wide, which the dots at their ends cover: zoomed out,
+    // a selected chart is mostly such.
+    const UvView& view = texture_window_view();
+    const bool home = view_at_home(view);
+    const double su = view_scale_u(view, WWIDTH), sv = view_scale_v(view, WHEIGHT);
+    const int w = WWIDTH, h = WHEIGHT;
+    auto* pixels = reinterpret_cast<uint32_t*>(overlay.bits());
+    const size_t stride = overlay.bytesPerLine() / 4;
+    // The mark of p in the area's coordinates; false when it lies far outside.
+    auto mark = [&](const UV& p, int* x, int* y) {
+        if (home) {
+            const Mark m = mark_from_uv(p.u, p.v, w, h);
+            *x = m.x - 3;
+            *y = m.y - 22;
+            return true;
+        }
+        // As view_mark_from_uv places it.
+        const double dx = 3 + (p.u - view.u0) * su + 2, dy = 22 + (p.v - view.v0) * sv - 2;
+        if (!(dx > -64 && dx < w + 64 && dy > -64 && dy < h + 64))
+            return false;
+        *x = static_cast<int>(dx) - 3;
+        *y = static_cast<int>(dy) - 22;
+        return true;
+    };
+    static std::vector<uint8_t> dotted;
+    dotted.assign(size_t(w) * h, 0);
+    for (uint32_t t = 0; t < ob.triangle_count; ++t) {
+        const uint8_t* sel = &uv_selected[size_t(t) * 3];
+        if (!(sel[0] | sel[1] | sel[2]))
+            continue;
+        const UV* c = ob.triangle_uvs[t].corner;
+        int x[3], y[3];
+        bool near[3];
+        for (int k = 0; k < 3; ++k) {
+            near[k] = sel[k] && mark(c[k], &x[k], &y[k]);
+            if (!near[k] || x[k] < -1 || y[k] < -1 || x[k] > w || y[k] > h)
+                continue;
+            // Many corners share a pixel (a point's corners, and more when zoomed out).
+            if (x[k] >= 0 && y[k] >= 0 && x[k] < w && y[k] < h) {
+                uint8_t& done = dotted[size_t(y[k]) * w + x[k]];
+                if (done)
+                    continue;
+                done = 1;
+            }
+            for (int yy = std::max(0, y[k] - 1); yy <= std::min(h - 1, y[k] + 1); ++yy)
+                for (int xx = std::max(0, x[k] - 1); xx <= std::min(w - 1, x[k] + 1); ++xx)
+                    pixels[yy * stride + xx] = kSelected;
+        }
+        auto short_edge = [&](int i, int j) {
+            return near[i] && near[j] && std::abs(x[i] - x[j]) <= 2 && std::abs(y[i] - y[j]) <= 2;
+        };
+        if (sel[0] & sel[1] & sel[2]) {
+            if (!(short_edge(0, 1) && short_edge(1, 2) && short_edge(2, 0)))
+                lines.push_back(ob.triangle_uvs[t]);
+            continue;
+        }
+        for (int k = 0; k < 3; ++k) {
+            const int n = (k + 1) % 3;
+            if (sel[k] && sel[n] && !short_edge(k, n))
+                lines.push_back({{c[k], c[n], c[n]}});
+        }
+    }
+    // Drawn after the dots, in the same opaque colour: the order does not show.
+    if (!lines.empty())
+        draw_uv_edges(overlay, overlay.rect(), at, lines.data(), uint32_t(lines.size()), kSelected);
 }
 
 }  // namespace
