@@ -1,6 +1,7 @@
 // Selection of corners and triangles in the (u, v) plane and the transforms of the selection.
 #include "uv_select.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -14,18 +15,58 @@ void uv_selection_changed()
     ++uv_selection_version;
 }
 
-std::string selection_report(const std::vector<uint8_t>& selected)
+std::string selection_report(const std::vector<uint8_t>& selected, const std::vector<uint32_t>& chart_of)
 {
-    const SelectionCounts n = count_selection(selected);
+    SelectionCounts n = count_selection(selected);
+    n.charts = count_selected_charts(chart_of, selected);
     return "Selected: " + std::to_string(n.corners) + (n.corners == 1 ? " corner, " : " corners, ") +
-           std::to_string(n.triangles) + (n.triangles == 1 ? " triangle" : " triangles");
+           std::to_string(n.triangles) + (n.triangles == 1 ? " triangle, " : " triangles, ") +
+           std::to_string(n.charts) + (n.charts == 1 ? " chart" : " charts");
 }
+
+namespace {
+// What uv_selected was fitted to: the object's array of triangles, its counts and a sample of
+// its triangles' points.
+struct Owner {
+    const MeshTriangle* triangles = nullptr;
+    uint32_t triangle_count = 0, point_count = 0;
+    uint64_t sample = 0;
+    bool operator==(const Owner&) const = default;
+};
+Owner selection_owner;
+
+Owner owner_of(const MeshObject& object)
+{
+    Owner o{object.triangles, object.triangle_count, object.point_count, 0};
+    if (!object.triangles)
+        return o;
+    // Up to 4096 triangles spread over the array: microseconds at any size.
+    const uint32_t step = object.triangle_count / 4096 + 1;
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    for (uint32_t t = 0; t < object.triangle_count; t += step)
+        for (int k = 0; k < 3; ++k)
+            h = (h ^ uint32_t(object.triangles[t].vertex[k])) * 0x100000001B3ull;
+    o.sample = h;
+    return o;
+}
+}  // namespace
 
 void fit_selection(std::vector<uint8_t>& selected, uint32_t triangle_count)
 {
     const size_t size = static_cast<size_t>(triangle_count) * 3;
     if (selected.size() != size)
         selected.assign(size, 0);
+}
+
+void fit_uv_selection(const MeshObject& object)
+{
+    // Coordinate edits, their undo and put coords leave the triangles as they are; a load (or
+    // its undo) brings an array of other triangles, or at the least other counts or points.
+    const Owner now = owner_of(object);
+    if (!(now == selection_owner))
+        uv_selected.clear();
+    selection_owner = now;
+    fit_selection(uv_selected, object.triangle_count);
 }
 
 SelectionCounts count_selection(const std::vector<uint8_t>& selected)
@@ -150,6 +191,8 @@ void select_chart(const TriangleUV* uvs, uint32_t triangle_count, uint32_t t, bo
         const uint32_t i = todo.back();
         todo.pop_back();
         for (int k = 0; k < 3; ++k) {
+            if (std::isnan(uvs[i].corner[k].u) || std::isnan(uvs[i].corner[k].v))
+                continue;  // no place in the layout: joins nothing
             const auto range = at_point.equal_range(point_key(uvs[i].corner[k]));
             for (auto it = range.first; it != range.second; ++it)
                 if (!in_chart[it->second]) {
@@ -263,9 +306,236 @@ void transform_selection(const TriangleUV* from, TriangleUV* to, uint32_t triang
     for (size_t i = 0; i < selected.size(); ++i) {
         if (!selected[i])
             continue;
-        const UV& p = from[i / 3].corner[i % 3];
+        const UV p = from[i / 3].corner[i % 3];  // a copy: from and to may be one array
         UV& q = to[i / 3].corner[i % 3];
         q.u = static_cast<float>(m.a * p.u + m.b * p.v + m.tx);
         q.v = static_cast<float>(m.c * p.u + m.d * p.v + m.ty);
     }
+}
+
+UvAffine uv_flip(double cu, double cv, bool flip_u)
+{
+    if (flip_u)
+        return {-1, 0, 0, 1, 2 * cu, 0};
+    return {1, 0, 0, -1, 0, 2 * cv};
+}
+
+namespace {
+// Union-find with path halving over triangles.
+uint32_t find_root(std::vector<uint32_t>& parent, uint32_t i)
+{
+    while (parent[i] != i) {
+        parent[i] = parent[parent[i]];
+        i = parent[i];
+    }
+    return i;
+}
+
+// The corners of the object ordered by the bits of their (u, v): corners of one point are next
+// to each other.
+std::vector<uint64_t> corners_by_point(const TriangleUV* uvs, uint32_t triangle_count)
+{
+    // A radix sort of the keys, 16 bits a pass from the lowest: stable, so equal keys end
+    // next to each other in the order of their corners; a few times faster than a comparison
+    // sort at millions of corners.
+    struct Keyed {
+        uint64_t key, corner;
+    };
+    const size_t n = size_t(triangle_count) * 3;
+    std::vector<Keyed> a(n), b(n);
+    for (size_t i = 0; i < n; ++i)
+        a[i] = {point_key(uvs[i / 3].corner[i % 3]), i};
+    std::vector<size_t> count(65536);
+    for (int shift = 0; shift < 64; shift += 16) {
+        std::fill(count.begin(), count.end(), 0);
+        for (const Keyed& k : a)
+            ++count[(k.key >> shift) & 0xffff];
+        size_t sum = 0;
+        for (size_t& c : count) {
+            const size_t here = c;
+            c = sum;
+            sum += here;
+        }
+        for (const Keyed& k : a)
+            b[count[(k.key >> shift) & 0xffff]++] = k;
+        a.swap(b);
+    }
+    std::vector<uint64_t> order(n);
+    for (size_t i = 0; i < n; ++i)
+        order[i] = a[i].corner;
+    return order;
+}
+
+// Corners at one point: the same bits, and numbers (a corner that is not a number has no
+// place in the layout, and joins nothing).
+bool same_point(const TriangleUV* uvs, uint64_t a, uint64_t b)
+{
+    const UV& p = uvs[a / 3].corner[a % 3];
+    return point_key(p) == point_key(uvs[b / 3].corner[b % 3]) && !std::isnan(p.u) && !std::isnan(p.v);
+}
+}  // namespace
+
+std::vector<uint32_t> point_charts(const TriangleUV* uvs, uint32_t triangle_count)
+{
+    std::vector<uint32_t> parent(triangle_count);
+    for (uint32_t t = 0; t < triangle_count; ++t)
+        parent[t] = t;
+    const std::vector<uint64_t> order = corners_by_point(uvs, triangle_count);
+    for (size_t i = 1; i < order.size(); ++i)
+        if (same_point(uvs, order[i - 1], order[i])) {
+            const uint32_t a = find_root(parent, uint32_t(order[i - 1] / 3));
+            const uint32_t b = find_root(parent, uint32_t(order[i] / 3));
+            if (a != b)
+                parent[std::max(a, b)] = std::min(a, b);
+        }
+    std::vector<uint32_t> chart(triangle_count);
+    uint32_t next = 0;
+    for (uint32_t t = 0; t < triangle_count; ++t) {
+        const uint32_t root = find_root(parent, t);
+        // Roots are the smallest triangle of their chart, so a root is numbered before its others.
+        chart[t] = root == t ? next++ : chart[root];
+    }
+    return chart;
+}
+
+uint64_t count_selected_charts(const std::vector<uint32_t>& chart_of, const std::vector<uint8_t>& selected)
+{
+    if (selected.size() != chart_of.size() * 3)
+        return 0;
+    std::vector<uint8_t> seen(chart_of.size(), 0);
+    uint64_t n = 0;
+    for (size_t t = 0; t < chart_of.size(); ++t)
+        if ((selected[t * 3] | selected[t * 3 + 1] | selected[t * 3 + 2]) && !seen[chart_of[t]]) {
+            seen[chart_of[t]] = 1;
+            ++n;
+        }
+    return n;
+}
+
+namespace {
+struct Bounds {
+    double lo_u = std::numeric_limits<double>::infinity(), lo_v = lo_u, hi_u = -lo_u, hi_v = -lo_u;
+    void add(const UV& p)
+    {
+        if (!std::isfinite(p.u) || !std::isfinite(p.v))
+            return;
+        lo_u = std::fmin(lo_u, p.u);
+        hi_u = std::fmax(hi_u, p.u);
+        lo_v = std::fmin(lo_v, p.v);
+        hi_v = std::fmax(hi_v, p.v);
+    }
+    bool empty() const { return !(lo_u <= hi_u); }
+    double cu() const { return (lo_u + hi_u) / 2; }
+    double cv() const { return (lo_v + hi_v) / 2; }
+};
+
+bool whole_triangle(const std::vector<uint8_t>& selected, size_t t)
+{
+    return selected[t * 3] && selected[t * 3 + 1] && selected[t * 3 + 2];
+}
+}  // namespace
+
+uint64_t split_selection(TriangleUV* uvs, uint32_t triangle_count, const std::vector<uint8_t>& selected)
+{
+    if (!uvs || selected.size() != size_t(triangle_count) * 3)
+        return 0;
+    // Corners of one point lie together in order; a point of the piece that an unselected
+    // triangle also uses makes that triangle a neighbour.
+    const std::vector<uint64_t> order = corners_by_point(uvs, triangle_count);
+    std::vector<uint8_t> neighbour(triangle_count, 0);
+    bool seam = false;
+    for (size_t first = 0; first < order.size();) {
+        size_t last = first + 1;
+        while (last < order.size() && same_point(uvs, order[first], order[last]))
+            ++last;
+        bool in_piece = false, outside = false;
+        for (size_t i = first; i < last; ++i)
+            (whole_triangle(selected, order[i] / 3) ? in_piece : outside) = true;
+        if (in_piece && outside) {
+            seam = true;
+            for (size_t i = first; i < last; ++i)
+                if (!whole_triangle(selected, order[i] / 3))
+                    neighbour[order[i] / 3] = 1;
+        }
+        first = last;
+    }
+    if (!seam)
+        return 0;
+    Bounds piece, around;
+    for (uint32_t t = 0; t < triangle_count; ++t)
+        for (int k = 0; k < 3; ++k) {
+            if (whole_triangle(selected, t))
+                piece.add(uvs[t].corner[k]);
+            else if (neighbour[t])
+                around.add(uvs[t].corner[k]);
+        }
+    if (piece.empty() || around.empty())
+        return 0;
+    double du = piece.cu() - around.cu(), dv = piece.cv() - around.cv();
+    const double length = std::hypot(du, dv);
+    if (length > 0) {
+        du /= length;
+        dv /= length;
+    } else {
+        du = 1;
+        dv = 0;
+    }
+    const double gap = std::fmax(piece.hi_u - piece.lo_u, piece.hi_v - piece.lo_v) / 50;
+    uint64_t changed = 0;
+    for (uint32_t t = 0; t < triangle_count; ++t) {
+        if (!whole_triangle(selected, t))
+            continue;
+        for (int k = 0; k < 3; ++k) {
+            UV& p = uvs[t].corner[k];
+            const UV moved = {static_cast<float>(p.u + gap * du), static_cast<float>(p.v + gap * dv)};
+            changed += std::memcmp(&p, &moved, sizeof moved) != 0;
+            p = moved;
+        }
+    }
+    return changed;
+}
+
+uint64_t straighten_selection(TriangleUV* uvs, uint32_t triangle_count, const std::vector<uint8_t>& selected)
+{
+    if (!uvs || selected.size() != size_t(triangle_count) * 3)
+        return 0;
+    double su = 0, sv = 0;
+    uint64_t n = 0;
+    for (size_t i = 0; i < selected.size(); ++i) {
+        const UV& p = uvs[i / 3].corner[i % 3];
+        if (selected[i] && std::isfinite(p.u) && std::isfinite(p.v)) {
+            su += p.u;
+            sv += p.v;
+            ++n;
+        }
+    }
+    if (n < 2)
+        return 0;
+    const double mu = su / n, mv = sv / n;
+    double suu = 0, svv = 0, suv = 0;
+    for (size_t i = 0; i < selected.size(); ++i) {
+        const UV& p = uvs[i / 3].corner[i % 3];
+        if (selected[i] && std::isfinite(p.u) && std::isfinite(p.v)) {
+            suu += (p.u - mu) * (p.u - mu);
+            svv += (p.v - mv) * (p.v - mv);
+            suv += (p.u - mu) * (p.v - mv);
+        }
+    }
+    if (suu == 0 && svv == 0)
+        return 0;  // all at one point: no line
+    // The principal axis of the 2 x 2 spread is at half the angle of (suu - svv, 2 suv); atan2
+    // gives 0 (along u) when the spread is the same every way.
+    const double angle = std::atan2(2 * suv, suu - svv) / 2;
+    const double cu = std::cos(angle), cv = std::sin(angle);
+    uint64_t changed = 0;
+    for (size_t i = 0; i < selected.size(); ++i) {
+        UV& p = uvs[i / 3].corner[i % 3];
+        if (!selected[i] || !std::isfinite(p.u) || !std::isfinite(p.v))
+            continue;
+        const double along = (p.u - mu) * cu + (p.v - mv) * cv;
+        const UV on_line = {static_cast<float>(mu + along * cu), static_cast<float>(mv + along * cv)};
+        changed += std::memcmp(&p, &on_line, sizeof on_line) != 0;
+        p = on_line;
+    }
+    return changed;
 }

@@ -198,6 +198,11 @@ void rasterise_range(Coverage& coverage, const QRect& clip, const UvPlacement& a
             coverage.line_near(fx[2], fy[2], fx[0], fy[0]);
             continue;
         }
+        // Zoomed in, most lie wholly beyond one side of the area: nothing of them shows.
+        const float fr = static_cast<float>(clip.width()), fb = static_cast<float>(clip.height());
+        if ((fx[0] < -1.0f && fx[1] < -1.0f && fx[2] < -1.0f) || (fx[0] > fr && fx[1] > fr && fx[2] > fr) ||
+            (fy[0] < -1.0f && fy[1] < -1.0f && fy[2] < -1.0f) || (fy[0] > fb && fy[1] > fb && fy[2] > fb))
+            continue;
         // The others in double precision, so that a corner far out still gives the right line
         // where it crosses the area.
         double x[3], y[3];

@@ -12,6 +12,7 @@
 #include "panel/slider.h"
 #include "panel/selection_actions.h"
 #include "panel/uv_sets_panel.h"
+#include "panel/uv_edit_panel.h"
 #include "panel/uv_tools_panel.h"
 #include "texwin/texture_window.h"
 #include "view/view.h"
@@ -125,6 +126,7 @@ void connect_texture_window()
     };
     host.corner_changed = show_state;
     host.edited = show_state;
+    host.mode_changed = [] { show_uv_edit_group(uv_select_mode != 0); };
     host.resized = make_room_for_texture_window;
     host.undo = undo_edit;
     host.redo = redo_edit;

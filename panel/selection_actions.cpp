@@ -69,7 +69,7 @@ void pick_from_view(uint32_t triangle, bool add)
     // A transform under way in the texture window would go on with another selection.
     uv_edit_abandon();
     wyb_trojkat = triangle;
-    fit_selection(uv_selected, ob.triangle_count);
+    fit_uv_selection(ob);
     if (!add)
         uv_selected.assign(uv_selected.size(), 0);
     for (int k = 0; k < 3; ++k)
@@ -77,5 +77,5 @@ void pick_from_view(uint32_t triangle, bool add)
     uv_selection_changed();
     show_state();
     texture_window_follow_selection();
-    show_status(selection_report(uv_selected));
+    report_uv_selection();
 }

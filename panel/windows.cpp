@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include "panel/status_line.h"
 #include "panel/selection_actions.h"
 #include "panel/uv_sets_panel.h"
+#include "panel/uv_edit_panel.h"
 #include "panel/uv_tools_panel.h"
 #include "panel/uv_work.h"
 #include "panel/widgets.h"
@@ -61,6 +63,30 @@ static const char* const about_text =
     " 1 2 3 - select corner\n"
     " click - place the corner\n"
     " camera keys as above\n";
+
+// The keys of the texture window's zoom and select mode, shown beside the text above.
+static const char* const uv_editor_keys =
+    "Texture window, both modes:\n"
+    " wheel - zoom about the pointer\n"
+    " middle drag, Space+drag - pan\n"
+    " Home - the whole square\n"
+    " Tab - pick mode / select mode\n"
+    " Ctrl+A - select all\n"
+    " Ctrl+Shift+A - select none\n"
+    " Ctrl+Z / Ctrl+Y - undo / redo\n"
+    "\n"
+    "Select mode:\n"
+    " click - select a point or triangle\n"
+    " Shift+click - add or take away\n"
+    " drag - select by box (Shift adds)\n"
+    " drag a selected corner - move\n"
+    " l, double click - select the chart\n"
+    " g r s - move, rotate, scale\n"
+    " Ctrl - snap while moving\n"
+    " Return, click - end the transform\n"
+    " Esc, right button - cancel it\n"
+    " f - frame the selection\n"
+    " w - weld\n";
 
 PanelWindow* build_main_panel()
 {
@@ -149,6 +175,7 @@ PanelWindow* build_main_panel()
     list->setMaximumHeight(list->sizeHintForRow(0) * 3 + 2 * list->frameWidth() + 4);
     OB_TEXTURESHOW = list;
     coords->addWidget(list);
+    add_uv_edit_group(right);
 
     QVBoxLayout* colors = framed(right, "Colors");
     labelled(colors, "Red", slider(OB_SL_RED, "OB_SL_RED", 0, 100, 100, "%ld%%"));
@@ -246,15 +273,46 @@ PanelWindow* build_camera_window()
     return window;
 }
 
+namespace {
+// A click on the About text shows or hides the key list beside it.
+class AboutKeysToggle : public QObject {
+public:
+    AboutKeysToggle(QObject* parent, QWidget* keys, QWidget* window) : QObject(parent), keys_(keys), window_(window) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            keys_->setVisible(!keys_->isVisible());
+            window_->adjustSize();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* keys_;
+    QWidget* window_;
+};
+}  // namespace
+
 PanelWindow* build_about_window()
 {
     auto* window = new PanelWindow("ABUT", "About");
-    auto* top = new QVBoxLayout(window);
+    auto* top = new QHBoxLayout(window);
     QLabel* text = label(about_text);
     text->setObjectName(QStringLiteral("ABOUT_TEXT"));
     text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     text->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     top->addWidget(text);
+    // The texture window's keys beside the text, shown by a click on the text, so that the
+    // window opens at the size it always had (the other windows are placed around it).
+    QLabel* keys = label(uv_editor_keys);
+    keys->setObjectName(QStringLiteral("ABOUT_KEYS"));
+    keys->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    keys->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    keys->setVisible(false);
+    top->addWidget(keys);
+    text->setToolTip(QStringLiteral("Click to show or hide the keys of the texture window and its select mode"));
+    text->installEventFilter(new AboutKeysToggle(text, keys, window));
     return window;
 }
 

@@ -180,6 +180,15 @@ QPoint at_uv(double u, double v)
     return {int(3 + 256 * u), int(22 + 256 * v)};
 }
 
+std::vector<int> selected_corners_list()
+{
+    std::vector<int> out;
+    for (size_t i = 0; i < uv_selected.size(); ++i)
+        if (uv_selected[i])
+            out.push_back(int(i));
+    return out;
+}
+
 int count_selected()
 {
     return int(count_selection(uv_selected).corners);
@@ -221,13 +230,13 @@ TEST_F(UvSelectModeTest, ClicksAndBoxesSelectAndNothingIsPicked)
     click(at_uv(0.25, 0.25) + QPoint(1, 1));
     EXPECT_EQ(count_selected(), 2);
     EXPECT_EQ(uv_selected[0] + uv_selected[3], 2);
-    EXPECT_EQ(last_status(), "Selected: 2 corners, 0 triangles");
+    EXPECT_EQ(last_status(), "Selected: 2 corners, 0 triangles, 1 chart");
     EXPECT_EQ(ob.triangle_uvs[0].corner[0].u, 0.25f);  // no pick in select mode
     EXPECT_EQ(edit_history.steps(), 0u);
     // Shift adds the small triangle, clicked inside; a click on empty space clears.
     click(at_uv(0.12, 0.83), Qt::ShiftModifier);
     EXPECT_EQ(count_selected(), 5);
-    EXPECT_EQ(last_status(), "Selected: 5 corners, 1 triangle");
+    EXPECT_EQ(last_status(), "Selected: 5 corners, 1 triangle, 2 charts");
     // Selected corners are drawn in yellow.
     const Mark m = mark_from_uv(0.2f, 0.8f, 256, 256);
     EXPECT_EQ(px(m.x, m.y + 1), 0xffffff00u);
@@ -246,7 +255,7 @@ TEST_F(UvSelectModeTest, ClicksAndBoxesSelectAndNothingIsPicked)
     // Ctrl+A all, Ctrl+Shift+A none.
     QTest::keyClick(win, Qt::Key_A, Qt::ControlModifier);
     ReakcjaWin();
-    EXPECT_EQ(last_status(), "Selected: 9 corners, 3 triangles");
+    EXPECT_EQ(last_status(), "Selected: 9 corners, 3 triangles, 2 charts");
     QTest::keyClick(win, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
     ReakcjaWin();
     EXPECT_EQ(count_selected(), 0);
@@ -356,7 +365,7 @@ TEST_F(UvSelectModeTest, LSelectsTheChartUnderThePointerAndFFramesIt)
 {
     QTest::mouseMove(win, at_uv(0.7, 0.3));
     type('l');
-    EXPECT_EQ(last_status(), "Selected: 6 corners, 2 triangles");
+    EXPECT_EQ(last_status(), "Selected: 6 corners, 2 triangles, 1 chart");
     // The square is half the area across: framed with its margin (1 / 0.55 = 1.82 at most),
     // it is shown 2^(3/4) times as large, centred.
     type('f');
@@ -370,6 +379,54 @@ TEST_F(UvSelectModeTest, LSelectsTheChartUnderThePointerAndFFramesIt)
     click({131, 150});
     EXPECT_FLOAT_EQ(ob.triangle_uvs[0].corner[0].u, 0.5f);
     EXPECT_EQ(edit_history.steps(), 1u);
+}
+
+TEST_F(UvSelectModeTest, DoubleClickSelectsTheChartAndShiftAddsOne)
+{
+    // Inside triangle 0 of the square: its chart is both triangles of the square.
+    QTest::mouseDClick(win, Qt::LeftButton, Qt::NoModifier, at_uv(0.7, 0.3));
+    for (int i = 0; i < 6; ++i)
+        ReakcjaWin();
+    EXPECT_EQ(selected_corners_list(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(last_status(), "Selected: 6 corners, 2 triangles, 1 chart");
+    // With Shift the small triangle's chart joins it, whatever its first click did.
+    QTest::mouseDClick(win, Qt::LeftButton, Qt::ShiftModifier, at_uv(0.12, 0.83));
+    for (int i = 0; i < 6; ++i)
+        ReakcjaWin();
+    EXPECT_EQ(count_selected(), 9);
+    EXPECT_EQ(last_status(), "Selected: 9 corners, 3 triangles, 2 charts");
+    // A double click on empty space leaves nothing selected, and nothing was picked or edited.
+    QTest::mouseDClick(win, Qt::LeftButton, Qt::NoModifier, at_uv(0.95, 0.05));
+    for (int i = 0; i < 6; ++i)
+        ReakcjaWin();
+    EXPECT_EQ(count_selected(), 0);
+    EXPECT_EQ(edit_history.steps(), 0u);
+}
+
+TEST_F(UvSelectModeTest, TheSelectionStaysThroughUndoAndGoesWithAnotherObject)
+{
+    QTest::mouseMove(win, at_uv(0.7, 0.3));
+    type('l');
+    ASSERT_EQ(count_selected(), 6);
+    // A step on the coordinates and its undo keep the same triangles: the selection stays.
+    type('g');
+    QTest::mouseMove(win, at_uv(0.7, 0.3) + QPoint(16, 0));
+    ReakcjaWin();
+    type('\r');
+    ASSERT_EQ(edit_history.steps(), 1u);
+    QTest::keyClick(win, Qt::Key_Z, Qt::ControlModifier);
+    ReakcjaWin();
+    Redraw();
+    EXPECT_EQ(count_selected(), 6);
+    // Another object of as many triangles (whose array may even take the old one's place):
+    // nothing of the old selection is drawn or counted.
+    make_square_layout();
+    const MeshTriangle points[3] = {{{0, 1, 2}}, {{0, 2, 1}}, {{2, 1, 0}}};
+    std::memcpy(ob.triangles, points, sizeof points);
+    Redraw();
+    EXPECT_EQ(count_selected(), 0);
+    const Mark m = mark_from_uv(0.75f, 0.25f, 256, 256);
+    EXPECT_NE(px(m.x, m.y + 1), 0xffffff00u);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // The texture window as a UV editor on a real X server, driven by xdotool, without a window
 // manager and under openbox: zoom in, box-select the square chart, move it with the mouse,
-// rotate it with "r", undo both.
+// rotate it with "r", flip it with the panel's "Flip U", undo all three.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 #include <cstring>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "editing/history.h"
 #include "editing/uv_select.h"
 #include "editing/uv_view.h"
+#include "panel/mui.h"
 #include "panel/panel.h"
 #include "texture_window_fixtures.h"
 #include "texture_window_frames.h"
@@ -57,6 +59,7 @@ TEST_P(UvEditorX11, ZoomSelectMoveRotateUndo)
             GTEST_SKIP() << "openbox is not installed";
     }
     test_application("xcb");
+    ASSERT_EQ(InitMUIGUI(), 0);
     connect_texture_window();
     set_error_sink([](const char* text) { ADD_FAILURE() << "Error: " << text; });
     WWIDTH = WHEIGHT = 256;
@@ -98,7 +101,7 @@ TEST_P(UvEditorX11, ZoomSelectMoveRotateUndo)
     ASSERT_TRUE(run_frames_until([] { return view_at_home(texture_window_view()); }, 10000));
     drag({60, 80}, {220, 230});
     EXPECT_EQ(count_selection(uv_selected).corners, 6u);
-    EXPECT_EQ(last_status(), "Selected: 6 corners, 2 triangles");
+    EXPECT_EQ(last_status(), "Selected: 6 corners, 2 triangles, 1 chart");
     if (win)
         win->screen().save("uv_editor_x11_selected.png");
 
@@ -132,7 +135,42 @@ TEST_P(UvEditorX11, ZoomSelectMoveRotateUndo)
     if (win)
         win->screen().save("uv_editor_x11_rotated.png");
 
-    // Two undos: the coordinates as they started, bit for bit.
+    // The panel's "Flip U" on the same selection: mirrored across the vertical line through
+    // the centre of its bounds (u = 0.625), u becomes 1.25 - u.
+    const std::vector<TriangleUV> turned(ob.triangle_uvs, ob.triangle_uvs + 3);
+    {
+        QWidget* panel = static_cast<QWidget*>(Left);
+        panel->move(340, 40);
+        SetAttrs(Left, MUIA_Window_Open, 1);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel, 15000));
+        auto* flip = panel->findChild<QPushButton*>(QStringLiteral("OB_UVFLIPU"));
+        ASSERT_NE(flip, nullptr);
+        run_frames_for(200);
+        const QPoint at = flip->mapToGlobal(flip->rect().center());
+        ASSERT_TRUE(xdotool("mousemove --sync " + std::to_string(at.x()) + " " + std::to_string(at.y())));
+        run_frames_for(50);
+        ASSERT_TRUE(xdotool("click 1"));
+        ASSERT_TRUE(run_frames_until([] { return edit_history.steps() == 3u; }, 10000));
+        for (int t = 0; t < 2; ++t)
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_FLOAT_EQ(ob.triangle_uvs[t].corner[k].u, 1.25f - turned[t].corner[k].u);
+                EXPECT_EQ(ob.triangle_uvs[t].corner[k].v, turned[t].corner[k].v);
+            }
+        EXPECT_EQ(std::memcmp(&ob.triangle_uvs[2], &start[2], sizeof(TriangleUV)), 0);
+        run_frames_for(100);
+        panel->grab().save("uv_editor_x11_panel.png");
+        if (win)
+            win->screen().save("uv_editor_x11_flipped.png");
+        win->activateWindow();
+        run_frames_until([] { return win->isActiveWindow(); }, 5000);
+        const QPoint inside = win->mapToGlobal(QPoint(131, 150));
+        ASSERT_TRUE(xdotool("mousemove --sync " + std::to_string(inside.x()) + " " + std::to_string(inside.y())));
+        run_frames_for(100);
+    }
+
+    // Three undos: the coordinates as they started, bit for bit.
+    ASSERT_TRUE(xdotool("key ctrl+z"));
+    run_frames_for(150);
     ASSERT_TRUE(xdotool("key ctrl+z"));
     run_frames_for(150);
     ASSERT_TRUE(xdotool("key ctrl+z"));
@@ -140,6 +178,7 @@ TEST_P(UvEditorX11, ZoomSelectMoveRotateUndo)
         [&] { return std::memcmp(ob.triangle_uvs, start.data(), 3 * sizeof(TriangleUV)) == 0; }, 10000));
 
     close_texture_window();
+    CloseMUIGUI();
     free_backing_bitmap();
     CloseObj(ob);
     set_error_sink(nullptr);

@@ -223,4 +223,76 @@ TEST(UvSelect, ATransformRecordedAsOneStepUndoesBitForBit)
     free(object.triangle_uvs);
 }
 
+// Charts join through any corner of the same (u, v), not only through shared edges; -0 and 0
+// are apart, as the layout keeps them; a corner that is not a number joins nothing.
+TEST(UvSelect, ChartsJoinThroughEqualCornersAndAreCountedOnceEach)
+{
+    const float nan = std::nanf("");
+    const std::vector<TriangleUV> uvs = {
+        {{{0.1f, 0.1f}, {0.2f, 0.1f}, {0.1f, 0.2f}}},    // 0: chart A
+        {{{0.2f, 0.1f}, {0.3f, 0.1f}, {0.3f, 0.2f}}},    // 1: joins 0 at one corner only
+        {{{0.3f, 0.2f}, {0.4f, 0.3f}, {0.3f, 0.3f}}},    // 2: joins 1, so A
+        {{{0.0f, 0.5f}, {0.1f, 0.5f}, {0.0f, 0.6f}}},    // 3: chart B
+        {{{-0.0f, 0.5f}, {0.1f, 0.7f}, {0.0f, 0.7f}}},   // 4: -0 is not 0: chart C
+        {{{nan, 0.9f}, {0.5f, 0.9f}, {0.5f, 0.95f}}},    // 5: chart D
+        {{{nan, 0.9f}, {0.6f, 0.9f}, {0.6f, 0.95f}}},    // 6: NaN joins nothing: chart E
+    };
+    const std::vector<uint32_t> chart = point_charts(uvs.data(), 7);
+    EXPECT_EQ(chart, (std::vector<uint32_t>{0, 0, 0, 1, 2, 3, 4}));
+    struct Case {
+        std::vector<int> corners;
+        uint64_t charts;
+    };
+    const Case cases[] = {
+        {{}, 0},
+        {{0}, 1},
+        {{0, 5, 8}, 1},           // three triangles of one chart
+        {{2, 9, 12, 15, 18}, 5},  // a corner in each chart
+        {{9, 10, 11, 12}, 2},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> sel(21, 0);
+        for (int i : c.corners)
+            sel[i] = 1;
+        EXPECT_EQ(count_selected_charts(chart, sel), c.charts) << c.corners.size();
+    }
+    // Flags that do not fit count nothing.
+    EXPECT_EQ(count_selected_charts(chart, std::vector<uint8_t>(20, 1)), 0u);
+}
+
+// The selection belongs to the object's triangles: kept for the same ones whatever their
+// coordinates do, cleared for other triangles, counts or points.
+TEST(UvSelect, SelectionIsKeptForTheSameTrianglesOnly)
+{
+    std::vector<MeshTriangle> triangles = {{{0, 1, 2}}, {{0, 2, 3}}};
+    std::vector<TriangleUV> uvs(2);
+    MeshObject object{};
+    object.point_count = 4;
+    object.triangle_count = 2;
+    object.triangles = triangles.data();
+    object.triangle_uvs = uvs.data();
+    fit_uv_selection(object);
+    uv_selected[4] = 1;
+    uvs[1].corner[1] = {0.5f, 0.5f};
+    fit_uv_selection(object);
+    EXPECT_EQ(uv_selected[4], 1);  // the coordinates moved: kept
+
+    std::vector<MeshTriangle> others = triangles;
+    others[1].vertex[2] = 1;
+    object.triangles = others.data();  // another array
+    fit_uv_selection(object);
+    EXPECT_EQ(uv_selected, std::vector<uint8_t>(6, 0));
+
+    uv_selected[4] = 1;
+    object.point_count = 5;  // the same array, but another object's count of points
+    fit_uv_selection(object);
+    EXPECT_EQ(uv_selected, std::vector<uint8_t>(6, 0));
+
+    uv_selected[4] = 1;
+    others[0].vertex[0] = 3;  // the same array and counts, written with other triangles
+    fit_uv_selection(object);
+    EXPECT_EQ(uv_selected, std::vector<uint8_t>(6, 0));
+    uv_selected.clear();
+}
+
 }  // namespace

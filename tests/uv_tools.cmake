@@ -10,3 +10,5 @@ polyskin_test(NAME texture_window_drag_x11_test SOURCES texture_window_drag_x11_
 polyskin_test(NAME unwrap_test SOURCES unwrap_test.cpp LIBS ps_editing LABELS core)
 # The "UV set" chooser in the panel.
 polyskin_test(NAME uv_sets_panel_test SOURCES uv_sets_panel_test.cpp LIBS ps_app Qt6::Test LABELS gui)
+# The panel's "UV edit" group.
+polyskin_test(NAME uv_edit_panel_test SOURCES uv_edit_panel_test.cpp LIBS ps_app Qt6::Test LABELS gui)

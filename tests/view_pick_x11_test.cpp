@@ -176,14 +176,14 @@ TEST_P(ViewPickX11, CtrlClickPicksTheTriangleUnderThePointer)
     const Mark first_corner = mark_from_uv(0.6f, 0.9f, WWIDTH, WHEIGHT);
     EXPECT_EQ(wybrany_trojkat[0].x, first_corner.x);
     EXPECT_EQ(wybrany_trojkat[0].y, first_corner.y);
-    EXPECT_EQ(last_status(), "Selected: 3 corners, 1 triangle");
+    EXPECT_EQ(last_status(), "Selected: 3 corners, 1 triangle, 1 chart");
 
     // Ctrl+Shift+click on the left one adds it.
     click(left, "ctrl+shift");
     ASSERT_TRUE(view_frames_until([] { return wyb_trojkat == 0; }, 10000));
     EXPECT_TRUE(selected(0));
     EXPECT_TRUE(selected(1));
-    EXPECT_EQ(last_status(), "Selected: 6 corners, 2 triangles");
+    EXPECT_EQ(last_status(), "Selected: 6 corners, 2 triangles, 2 charts");
 
     // The selection is outlined in yellow over the grey faces: the frame as drawn.
     draw_frame();

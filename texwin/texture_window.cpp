@@ -399,7 +399,7 @@ void redraw(bool uvs_unchanged)
                 painter.drawImage(QPoint(5, kPictureY), *layer, QRect(2, 0, WWIDTH - 2, WHEIGHT));
         }
 
-        draw_uv_selection(painter);
+        draw_uv_selection(painter, at);
         painter.setPen(QPen(QColor(kPen2), 0));
         QFont font = win->font();
         font.setStyleStrategy(QFont::NoAntialias);

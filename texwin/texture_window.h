@@ -50,6 +50,7 @@ enum : uint16_t {
     QUALIFIER_SHIFT = 0x0001,
     QUALIFIER_CONTROL = 0x0008,
     QUALIFIER_SPACE = 0x0100,
+    QUALIFIER_DOUBLE = 0x8000,  // the left button's press that is the second of a double click
 };
 
 // Class and code of the last message the window delivered; they keep their values from one
@@ -130,6 +131,7 @@ struct TexwinHost {
     void (*corner_changed)() = nullptr;    // after a key changed rog
     void (*edited)() = nullptr;            // after a press's picks became a step of edit_history
     void (*resized)() = nullptr;           // after the window took another size
+    void (*mode_changed)() = nullptr;      // after Tab changed uv_select_mode
     void (*undo)() = nullptr;
     void (*redo)() = nullptr;
 };

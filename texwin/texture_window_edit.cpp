@@ -15,7 +15,9 @@
 #include "editing/object_version.h"
 #include "editing/uv_select.h"
 #include "editing/uv_view.h"
+#include "images/uv_layout.h"
 #include "texture_window.h"
+#include "texture_window_layout.h"
 #include "texture_window_widget.h"
 
 int32_t uv_select_mode = 0;
@@ -47,10 +49,24 @@ void point_uv(QPoint p, double* u, double* v)
     view_point_uv(texture_window_view(), p.x(), p.y(), WWIDTH, WHEIGHT, u, v);
 }
 
+// The charts of the object's coordinates, made again only after the object changed.
+const std::vector<uint32_t>& charts_now()
+{
+    static std::vector<uint32_t> charts;
+    static uint64_t made_at = 0;
+    static const TriangleUV* made_from = nullptr;
+    if (made_at != object_version || made_from != ob.triangle_uvs || charts.size() != ob.triangle_count) {
+        charts = ob.triangle_uvs ? point_charts(ob.triangle_uvs, ob.triangle_count) : std::vector<uint32_t>();
+        made_at = object_version;
+        made_from = ob.triangle_uvs;
+    }
+    return charts;
+}
+
 void selection_changed()
 {
     uv_selection_changed();
-    show_status(selection_report(uv_selected));
+    report_uv_selection();
     Redraw();
 }
 
@@ -61,7 +77,7 @@ bool has_uvs()
 
 void click(QPoint at, bool shift)
 {
-    fit_selection(uv_selected, ob.triangle_count);
+    fit_uv_selection(ob);
     double u, v;
     point_uv(at, &u, &v);
     const UvView& view = texture_window_view();
@@ -96,7 +112,7 @@ void start_transform(Transform kind, bool by_drag)
 {
     if (!has_uvs())
         return;
-    fit_selection(uv_selected, ob.triangle_count);
+    fit_uv_selection(ob);
     double lo_u, lo_v, hi_u, hi_v;
     if (!selection_bounds(ob.triangle_uvs, ob.triangle_count, uv_selected, &lo_u, &lo_v, &hi_u, &hi_v))
         return;
@@ -105,6 +121,8 @@ void start_transform(Transform kind, bool by_drag)
     original.assign(ob.triangle_uvs, ob.triangle_uvs + ob.triangle_count);
     transformed_uvs = ob.triangle_uvs;
     transform = kind;
+    // The faint layer keeps what does not move; each update draws only the moving triangles.
+    hold_faint_layout_layer(&uv_selected);
     transform_by_drag = by_drag;
     transform_from = by_drag ? press_at : win->pointer();
     transform_last = transform_from;
@@ -160,11 +178,24 @@ void apply_transform(QPoint p)
     texture_window_follow_selection();
 }
 
+// The coordinates become edited as one step of the history.
+void commit_uvs(const std::vector<TriangleUV>& edited)
+{
+    edit_history.begin_coords(ob, current_selection());
+    std::memcpy(ob.triangle_uvs, edited.data(), edited.size() * sizeof(TriangleUV));
+    edit_history.end_edit(ob, current_selection());
+    object_changed();
+    if (texwin_host().edited)
+        texwin_host().edited();
+    texture_window_follow_selection();
+}
+
 void cancel_transform()
 {
     if (transform == Transform::None)
         return;
     transform = Transform::None;
+    hold_faint_layout_layer(nullptr);
     if (still_the_same_object()) {
         std::memcpy(ob.triangle_uvs, original.data(), original.size() * sizeof(TriangleUV));
         object_changed();
@@ -179,6 +210,7 @@ void finish_transform()
     if (transform == Transform::None)
         return;
     transform = Transform::None;
+    hold_faint_layout_layer(nullptr);
     if (!still_the_same_object()) {
         original.clear();
         return;
@@ -187,12 +219,9 @@ void finish_transform()
     if (std::memcmp(ob.triangle_uvs, original.data(), bytes) != 0) {
         std::vector<TriangleUV> result(ob.triangle_uvs, ob.triangle_uvs + ob.triangle_count);
         std::memcpy(ob.triangle_uvs, original.data(), bytes);
-        edit_history.begin_coords(ob, current_selection());
-        std::memcpy(ob.triangle_uvs, result.data(), bytes);
-        edit_history.end_edit(ob, current_selection());
-        object_changed();
-        if (texwin_host().edited)
-            texwin_host().edited();
+        original.clear();
+        commit_uvs(result);
+        return;
     }
     original.clear();
     texture_window_follow_selection();
@@ -200,55 +229,54 @@ void finish_transform()
 
 void frame_selection()
 {
-    fit_selection(uv_selected, ob.triangle_count);
+    fit_uv_selection(ob);
     double lo_u, lo_v, hi_u, hi_v;
     if (!has_uvs() || !selection_bounds(ob.triangle_uvs, ob.triangle_count, uv_selected, &lo_u, &lo_v, &hi_u, &hi_v))
         return;
     set_texture_window_view(view_framing(texture_window_view(), lo_u, lo_v, hi_u, hi_v));
 }
 
-// "l": the chart under the pointer (a corner near it, or a triangle it is inside).
-void chart_under_pointer()
+// "l" or a double click: the chart under the point (a corner near it, or a triangle it is
+// inside); with Shift "l" adds it or takes it away, and a double click adds it (its first
+// click has already toggled what it hit).
+void chart_at(QPoint at, bool shift, bool double_click)
 {
     if (!has_uvs() || transform != Transform::None)
         return;
-    fit_selection(uv_selected, ob.triangle_count);
+    fit_uv_selection(ob);
     double u, v;
-    point_uv(win->pointer(), &u, &v);
+    point_uv(at, &u, &v);
     const UvView& view = texture_window_view();
     const int64_t c = corner_near(ob.triangle_uvs, ob.triangle_count, u, v, view_scale_u(view, WWIDTH),
                                   view_scale_v(view, WHEIGHT), kClickRadius);
     const int64_t t = c >= 0 ? c / 3 : triangle_at(ob.triangle_uvs, ob.triangle_count, u, v);
-    if (t < 0)
+    if (t < 0) {
+        // A double click on empty space is a click there: without Shift nothing stays selected.
+        if (double_click && !shift) {
+            uv_selected.assign(uv_selected.size(), 0);
+            selection_changed();
+        }
         return;
-    const bool shift = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
-    select_chart(ob.triangle_uvs, ob.triangle_count, uint32_t(t), shift, uv_selected);
+    }
+    if (double_click && shift) {
+        std::vector<uint8_t> chart;
+        select_chart(ob.triangle_uvs, ob.triangle_count, uint32_t(t), false, chart);
+        for (size_t i = 0; i < chart.size(); ++i)
+            uv_selected[i] |= chart[i];
+    } else {
+        select_chart(ob.triangle_uvs, ob.triangle_count, uint32_t(t), shift, uv_selected);
+    }
     selection_changed();
-}
-
-// "w": the selected corners of each point get their mean; one step of the history.
-void weld()
-{
-    if (!has_uvs() || !ob.triangles || transform != Transform::None)
-        return;
-    fit_selection(uv_selected, ob.triangle_count);
-    std::vector<TriangleUV> welded(ob.triangle_uvs, ob.triangle_uvs + ob.triangle_count);
-    if (weld_selection(ob.triangles, welded.data(), ob.triangle_count, uv_selected) == 0)
-        return;
-    edit_history.begin_coords(ob, current_selection());
-    std::memcpy(ob.triangle_uvs, welded.data(), welded.size() * sizeof(TriangleUV));
-    edit_history.end_edit(ob, current_selection());
-    object_changed();
-    if (texwin_host().edited)
-        texwin_host().edited();
-    texture_window_follow_selection();
 }
 
 bool key(uint16_t ch)
 {
     switch (ch) {
-    case 'w': weld(); return true;
-    case 'l': chart_under_pointer(); return true;
+    case 'w':
+        if (transform == Transform::None)
+            run_uv_edit(UvEdit::Weld);
+        return true;
+    case 'l': chart_at(win->pointer(), QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier, false); return true;
     case 'g': start_transform(Transform::Move, false); return true;
     case 'r': start_transform(Transform::Rotate, false); return true;
     case 's': start_transform(Transform::Scale, false); return true;
@@ -261,6 +289,11 @@ bool key(uint16_t ch)
 
 }  // namespace
 
+void report_uv_selection()
+{
+    show_status(selection_report(uv_selected, charts_now()));
+}
+
 bool uv_edit_message(const WinMessage& message)
 {
     // Tab changes the mode; Ctrl+A and Ctrl+Shift+A select in either mode.
@@ -268,6 +301,8 @@ bool uv_edit_message(const WinMessage& message)
         uv_edit_abandon();
         uv_select_mode = !uv_select_mode;
         show_status(uv_select_mode ? "Texture window: select mode" : "Texture window: pick mode");
+        if (texwin_host().mode_changed)
+            texwin_host().mode_changed();
         Redraw();
         return true;
     }
@@ -275,7 +310,7 @@ bool uv_edit_message(const WinMessage& message)
     const bool none = message.clas == IDCMP_RAWKEY && message.code == RAWKEY_SELECT_NONE;
     if (all || none) {
         if (transform == Transform::None) {
-            fit_selection(uv_selected, ob.triangle_count);
+            fit_uv_selection(ob);
             uv_selected.assign(uv_selected.size(), all ? 1 : 0);
             selection_changed();
         }
@@ -301,11 +336,18 @@ bool uv_edit_message(const WinMessage& message)
         }
         if (!has_uvs())
             return true;
+        if (message.qualifier & QUALIFIER_DOUBLE) {
+            // The first press and release selected what was under the pointer; the chart
+            // replaces (or with Shift joins) that.
+            press = Press::None;
+            chart_at(message.position, message.qualifier & QUALIFIER_SHIFT, true);
+            return true;
+        }
         press = Press::Pending;
         press_at = message.position;
         press_shift = message.qualifier & QUALIFIER_SHIFT;
         {
-            fit_selection(uv_selected, ob.triangle_count);
+            fit_uv_selection(ob);
             double u, v;
             point_uv(press_at, &u, &v);
             const UvView& view = texture_window_view();
@@ -357,6 +399,7 @@ void uv_edit_follow()
     if (transform != Transform::None) {
         if (!still_the_same_object()) {
             transform = Transform::None;
+            hold_faint_layout_layer(nullptr);
             original.clear();
             return;
         }
@@ -367,39 +410,196 @@ void uv_edit_follow()
     }
 }
 
+bool run_uv_edit(UvEdit edit)
+{
+    uv_edit_abandon();
+    if (!has_uvs())
+        return false;
+    fit_uv_selection(ob);
+    std::vector<TriangleUV> edited(ob.triangle_uvs, ob.triangle_uvs + ob.triangle_count);
+    const uint32_t n = ob.triangle_count;
+    double lo_u, lo_v, hi_u, hi_v;
+    if (!selection_bounds(ob.triangle_uvs, n, uv_selected, &lo_u, &lo_v, &hi_u, &hi_v)) {
+        show_status("Nothing selected");
+        return false;
+    }
+    const double cu = (lo_u + hi_u) / 2, cv = (lo_v + hi_v) / 2;
+    switch (edit) {
+    // v grows downwards in the window, so a turn against the clock there is a negative one
+    // from +u towards +v.
+    case UvEdit::FlipU: transform_selection(edited.data(), edited.data(), n, uv_selected, uv_flip(cu, cv, true)); break;
+    case UvEdit::FlipV: transform_selection(edited.data(), edited.data(), n, uv_selected, uv_flip(cu, cv, false)); break;
+    case UvEdit::RotateLeft: transform_selection(edited.data(), edited.data(), n, uv_selected, uv_rotate(cu, cv, -90)); break;
+    case UvEdit::RotateRight: transform_selection(edited.data(), edited.data(), n, uv_selected, uv_rotate(cu, cv, 90)); break;
+    case UvEdit::Weld:
+        if (ob.triangles)
+            weld_selection(ob.triangles, edited.data(), n, uv_selected);
+        break;
+    case UvEdit::Split: split_selection(edited.data(), n, uv_selected); break;
+    case UvEdit::Straighten: straighten_selection(edited.data(), n, uv_selected); break;
+    }
+    if (std::memcmp(edited.data(), ob.triangle_uvs, edited.size() * sizeof(TriangleUV)) == 0)
+        return false;
+    commit_uvs(edited);
+    return true;
+}
+
 void uv_edit_abandon()
 {
     cancel_transform();
     press = Press::None;
 }
 
-void draw_uv_selection(QPainter& painter)
+namespace {
+
+// What the selection's overlay was drawn from.
+struct OverlaySource {
+    uint64_t version = 0;
+    const TriangleUV* uvs = nullptr;
+    uint32_t triangle_count = 0;
+    double u0 = 0, v0 = 0;
+    int level = 0, width = 0, height = 0;
+    size_t moving = 0;  // the held layer's left-out triangles, plus one; 0 without
+    uint64_t flags = 0;
+    // The faint layer's fingerprint of the coordinates: a write into them that did not say so
+    // through object_changed still shows (the selected triangle's own aside).
+    uint64_t layout = 0;
+    bool operator==(const OverlaySource&) const = default;
+};
+
+// A fingerprint of the selection flags, eight at a time: under a millisecond for a million
+// triangles.
+uint64_t flags_fingerprint(const std::vector<uint8_t>& flags)
+{
+    uint64_t h = flags.size();
+    size_t i = 0;
+    for (; i + 8 <= flags.size(); i += 8) {
+        uint64_t w;
+        std::memcpy(&w, flags.data() + i, 8);
+        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+    }
+    for (; i < flags.size(); ++i)
+        h = (h ^ flags[i]) * 0x100000001B3ull;
+    return h;
+}
+
+// Draws the selection (and the moving triangles faintly) into overlay, transparent elsewhere.
+void draw_overlay(QImage& overlay, const UvPlacement& at, const std::vector<uint32_t>* moving);
+
+}  // namespace
+
+void draw_uv_selection(QPainter& painter, const UvPlacement& at)
 {
     const QRect area(3, 22, WWIDTH, WHEIGHT);
-    painter.save();
-    painter.setClipRect(area);
-    painter.setPen(QPen(QColor(kSelected), 0));
-    if (ob.triangle_uvs && uv_selected.size() == size_t(ob.triangle_count) * 3) {
-        const UvView& view = texture_window_view();
-        for (uint32_t t = 0; t < ob.triangle_count; ++t) {
-            const uint8_t* s = &uv_selected[size_t(t) * 3];
-            if (!(s[0] | s[1] | s[2]))
-                continue;
-            Mark m[3];
-            for (int k = 0; k < 3; ++k)
-                m[k] = view_mark_from_uv(view, ob.triangle_uvs[t].corner[k].u, ob.triangle_uvs[t].corner[k].v, WWIDTH,
-                                         WHEIGHT);
-            for (int k = 0; k < 3; ++k) {
-                if (s[k] && s[(k + 1) % 3])
-                    painter.drawLine(m[k].x, m[k].y, m[(k + 1) % 3].x, m[(k + 1) % 3].y);
-                if (s[k])
-                    painter.fillRect(QRect(m[k].x - 1, m[k].y - 1, 3, 3), QColor(kSelected));
-            }
-        }
+    fit_uv_selection(ob);
+    if (ob.triangle_uvs && WWIDTH > 0 && WHEIGHT > 0) {
+        // Into a transparent layer of the area's size with the layout's own line drawing, then
+        // over the area at once: a million selected corners take milliseconds, not seconds.
+        static QImage overlay;
+        // Made again only when what it shows changed: a box being dragged or a pan of the
+        // picture alone redraws over the same one.
+        const std::vector<uint32_t>* moving = faint_layout_left_out();
+        const UvView& shown = texture_window_view();
+        const OverlaySource now = {object_version, ob.triangle_uvs, ob.triangle_count, shown.u0, shown.v0,
+                                   shown.level,    WWIDTH,          WHEIGHT,           moving ? moving->size() + 1 : 0,
+                                   flags_fingerprint(uv_selected), faint_layout_fingerprint()};
+        static OverlaySource made_from;
+        if (!(now == made_from) || overlay.width() != WWIDTH || overlay.height() != WHEIGHT)
+            made_from = now, draw_overlay(overlay, at, moving);
+        painter.drawImage(area.topLeft(), overlay);
     }
     if (press == Press::Box && win) {
+        painter.save();
+        painter.setClipRect(area);
         painter.setPen(QPen(QColor(kSelected), 0, Qt::DashLine));
         painter.drawRect(QRect(press_at, win->pointer()).normalized());
+        painter.restore();
     }
-    painter.restore();
 }
+
+namespace {
+
+void draw_overlay(QImage& overlay, const UvPlacement& at, const std::vector<uint32_t>* moving)
+{
+    if (overlay.width() != WWIDTH || overlay.height() != WHEIGHT)
+        overlay = QImage(WWIDTH, WHEIGHT, QImage::Format_ARGB32_Premultiplied);
+    overlay.fill(0);
+    static std::vector<TriangleUV> lines;
+    lines.clear();
+    if (moving) {
+        lines.reserve(moving->size());
+        for (uint32_t t : *moving)
+            lines.push_back(ob.triangle_uvs[t]);
+        draw_uv_edges(overlay, overlay.rect(), at, lines.data(), uint32_t(lines.size()), kFaint);
+        lines.clear();
+    }
+    // Each selected corner gets a 3 x 3 dot at its mark. The edges between selected corners
+    // are drawn as lines (a lone edge as a triangle whose last two corners are one), but
+    // those no longer than a dot is wide, which the dots at their ends cover: zoomed out,
+    // a selected chart is mostly such.
+    const UvView& view = texture_window_view();
+    const bool home = view_at_home(view);
+    const double su = view_scale_u(view, WWIDTH), sv = view_scale_v(view, WHEIGHT);
+    const int w = WWIDTH, h = WHEIGHT;
+    auto* pixels = reinterpret_cast<uint32_t*>(overlay.bits());
+    const size_t stride = overlay.bytesPerLine() / 4;
+    // The mark of p in the area's coordinates; false when it lies far outside.
+    auto mark = [&](const UV& p, int* x, int* y) {
+        if (home) {
+            const Mark m = mark_from_uv(p.u, p.v, w, h);
+            *x = m.x - 3;
+            *y = m.y - 22;
+            return true;
+        }
+        // As view_mark_from_uv places it.
+        const double dx = 3 + (p.u - view.u0) * su + 2, dy = 22 + (p.v - view.v0) * sv - 2;
+        if (!(dx > -64 && dx < w + 64 && dy > -64 && dy < h + 64))
+            return false;
+        *x = static_cast<int>(dx) - 3;
+        *y = static_cast<int>(dy) - 22;
+        return true;
+    };
+    static std::vector<uint8_t> dotted;
+    dotted.assign(size_t(w) * h, 0);
+    for (uint32_t t = 0; t < ob.triangle_count; ++t) {
+        const uint8_t* sel = &uv_selected[size_t(t) * 3];
+        if (!(sel[0] | sel[1] | sel[2]))
+            continue;
+        const UV* c = ob.triangle_uvs[t].corner;
+        int x[3], y[3];
+        bool near[3];
+        for (int k = 0; k < 3; ++k) {
+            near[k] = sel[k] && mark(c[k], &x[k], &y[k]);
+            if (!near[k] || x[k] < -1 || y[k] < -1 || x[k] > w || y[k] > h)
+                continue;
+            // Many corners share a pixel (a point's corners, and more when zoomed out).
+            if (x[k] >= 0 && y[k] >= 0 && x[k] < w && y[k] < h) {
+                uint8_t& done = dotted[size_t(y[k]) * w + x[k]];
+                if (done)
+                    continue;
+                done = 1;
+            }
+            for (int yy = std::max(0, y[k] - 1); yy <= std::min(h - 1, y[k] + 1); ++yy)
+                for (int xx = std::max(0, x[k] - 1); xx <= std::min(w - 1, x[k] + 1); ++xx)
+                    pixels[yy * stride + xx] = kSelected;
+        }
+        auto short_edge = [&](int i, int j) {
+            return near[i] && near[j] && std::abs(x[i] - x[j]) <= 2 && std::abs(y[i] - y[j]) <= 2;
+        };
+        if (sel[0] & sel[1] & sel[2]) {
+            if (!(short_edge(0, 1) && short_edge(1, 2) && short_edge(2, 0)))
+                lines.push_back(ob.triangle_uvs[t]);
+            continue;
+        }
+        for (int k = 0; k < 3; ++k) {
+            const int n = (k + 1) % 3;
+            if (sel[k] && sel[n] && !short_edge(k, n))
+                lines.push_back({{c[k], c[n], c[n]}});
+        }
+    }
+    // Drawn after the dots, in the same opaque colour: the order does not show.
+    if (!lines.empty())
+        draw_uv_edges(overlay, overlay.rect(), at, lines.data(), uint32_t(lines.size()), kSelected);
+}
+
+}  // namespace

@@ -4,9 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class QImage;
 struct UvPlacement;
+
+// The faint edges' colour: white at half strength, which shows over dark and light pictures
+// alike without hiding them, and stays apart from the selected triangle's magenta.
+constexpr uint32_t kFaint = 0x80ffffff;
 
 // The layer for the drawing area, WWIDTH x WHEIGHT: over picture (the backing bitmap, whose
 // content is numbered by picture_generation), or over pen 1 when picture is null. Null when
@@ -18,3 +23,14 @@ const QImage* faint_layout_layer(const QImage* picture, uint64_t picture_generat
                                  bool uvs_unchanged, const UvPlacement& at);
 // Forgets the layer (the window closed, or its size changed).
 void forget_faint_layout_layer();
+// While a transform moves the corners flagged in moving (one flag per corner, see uv_selected),
+// the layer leaves out every triangle with a moving corner and is not made again for the moves:
+// the window draws those triangles itself each time. Null ends it; the flags must stay as they
+// are until then.
+void hold_faint_layout_layer(const std::vector<uint8_t>* moving);
+// The fingerprint of the coordinates (but the selected triangle's) the layer was last made or
+// checked from, 0 without a layer.
+uint64_t faint_layout_fingerprint();
+// The triangles the held layer leaves out (those with a moving corner, but the selected one),
+// or null when no layer is held.
+const std::vector<uint32_t>* faint_layout_left_out();

@@ -135,6 +135,15 @@ void TextureWindow::mousePressEvent(QMouseEvent* event)
         post_message(IDCMP_MOUSEBUTTONS, MENUDOWN);
 }
 
+void TextureWindow::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The second press of a double click is a press like any other, marked as such.
+    mousePressEvent(event);
+    if (event->button() == Qt::LeftButton && !queue_.empty() && queue_.back().clas == IDCMP_MOUSEBUTTONS &&
+        queue_.back().code == SELECTDOWN)
+        queue_.back().qualifier |= QUALIFIER_DOUBLE;
+}
+
 void TextureWindow::mouseReleaseEvent(QMouseEvent* event)
 {
     pointer_ = event->position().toPoint();
