@@ -49,6 +49,8 @@ int load_start_object(const char* path)
     frame_object();
     bounds_after_load(false);
     show_state();
+    // The texture window shows the new object's layout now, as after Load Object.
+    Redraw();
     remember_loaded_file(path);
     report_loaded(path, report);
     return 0;

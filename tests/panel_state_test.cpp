@@ -40,7 +40,10 @@ using PanelStateTest = PanelTest;
 TEST_F(PanelStateTest, ObjectNamedOnTheCommandLineShowsItsBoundsAndTriangles)
 {
     const std::string path = write_sample(dir, "start.lwo");
+    open_texture_window();
     ASSERT_EQ(load_start_object(path.c_str()), 0);
+    // The texture window shows the new object at once, not at the next key.
+    EXPECT_TRUE(redrawn());
     EXPECT_EQ(xget(OB_SL_TRIAN, MUIA_Numeric_Max), 2u);
     EXPECT_EQ(text_of(OB_MINMAXX), "-1.00000/2.00000/3.00000");
     EXPECT_EQ(text_of(OB_MINMAXY), "0.00000/3.00000/3.00000");
