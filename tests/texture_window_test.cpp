@@ -409,6 +409,24 @@ TEST_F(TextureWindowTest, HeldPickRepeatsUntilTheButtonIsLetGo)
     EXPECT_FLOAT_EQ(ob.triangle_uvs[0].corner[0].u, 9.0f);
 }
 
+// A tick still waiting before a release picks where the button was let go, not where the
+// pointer went after it: a busy program that reads both late leaves the corner at the release.
+TEST_F(TextureWindowTest, HeldPickEndsWhereTheButtonWasLetGo)
+{
+    make_test_object(1);
+    Init_Window();
+    QTest::mousePress(win, Qt::LeftButton, Qt::NoModifier, QPoint(60, 70));
+    ReakcjaWin();
+    win->post_message(IDCMP_INTUITICKS, 0);
+    QTest::mouseRelease(win, Qt::LeftButton, Qt::NoModifier, QPoint(131, 150));
+    QTest::mouseMove(win, QPoint(200, 210));
+    for (int i = 0; i < 4; ++i)
+        ReakcjaWin();
+    // (131, 150) picks (0.5, 0.5), as in the test above.
+    EXPECT_FLOAT_EQ(ob.triangle_uvs[0].corner[0].u, 0.5f);
+    EXPECT_FLOAT_EQ(ob.triangle_uvs[0].corner[0].v, 0.5f);
+}
+
 TEST_F(TextureWindowTest, PickWithoutCoordinatesMovesTheMarkOnly)
 {
     make_test_object(2, false);

@@ -163,6 +163,11 @@ void ReakcjaWin()
     // lasts until the button is let go.
     const bool held_pick = clas == IDCMP_MOUSEBUTTONS && code == SELECTDOWN;
     const bool ticking_pick = clas == IDCMP_INTUITICKS && button_held;
-    if (win && (held_pick || ticking_pick))
-        pick(win->pointer());
+    if (win && (held_pick || ticking_pick)) {
+        // A release still waiting ends the drag where the button was let go: the pointer may
+        // have moved on since.
+        QPoint at = win->pointer();
+        win->pending_release(&at);
+        pick(at);
+    }
 }

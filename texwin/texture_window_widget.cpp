@@ -54,6 +54,16 @@ bool TextureWindow::take_message(WinMessage* message)
     return true;
 }
 
+bool TextureWindow::pending_release(QPoint* at) const
+{
+    for (const WinMessage& m : queue_)
+        if (m.clas == IDCMP_MOUSEBUTTONS && m.code == SELECTUP) {
+            *at = m.position;
+            return true;
+        }
+    return false;
+}
+
 void TextureWindow::post_message(uint32_t clas, uint16_t code)
 {
     if ((clas == IDCMP_INTUITICKS || clas == IDCMP_MOUSEMOVE) && !queue_.empty() &&

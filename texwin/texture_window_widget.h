@@ -41,6 +41,8 @@ public:
     // into one still waiting of the same class, as the window system does.
     void post_message(uint32_t clas, uint16_t code);
     std::size_t pending_messages() const { return queue_.size(); }
+    // Where the left button was let go, when that release still waits in the queue.
+    bool pending_release(QPoint* at) const;
     // The pointer's last known position in client coordinates.
     QPoint pointer() const { return pointer_; }
 
