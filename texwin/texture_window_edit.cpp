@@ -49,6 +49,15 @@ void point_uv(QPoint p, double* u, double* v)
     view_point_uv(texture_window_view(), p.x(), p.y(), WWIDTH, WHEIGHT, u, v);
 }
 
+// The corner within kClickRadius pixels of p, or -1; *u and *v get p's (u, v).
+int64_t corner_under(QPoint p, double* u, double* v)
+{
+    point_uv(p, u, v);
+    const UvView& view = texture_window_view();
+    return corner_near(ob.triangle_uvs, ob.triangle_count, *u, *v, view_scale_u(view, WWIDTH),
+                       view_scale_v(view, WHEIGHT), kClickRadius);
+}
+
 // The charts of the object's coordinates, made again only after the object changed.
 const std::vector<uint32_t>& charts_now()
 {
@@ -79,10 +88,7 @@ void click(QPoint at, bool shift)
 {
     fit_uv_selection(ob);
     double u, v;
-    point_uv(at, &u, &v);
-    const UvView& view = texture_window_view();
-    const int64_t c = corner_near(ob.triangle_uvs, ob.triangle_count, u, v, view_scale_u(view, WWIDTH),
-                                  view_scale_v(view, WHEIGHT), kClickRadius);
+    const int64_t c = corner_under(at, &u, &v);
     if (c >= 0) {
         select_point(ob.triangle_uvs, ob.triangle_count, uint64_t(c), shift, uv_selected);
     } else if (const int64_t t = triangle_at(ob.triangle_uvs, ob.triangle_count, u, v); t >= 0) {
@@ -245,10 +251,7 @@ void chart_at(QPoint at, bool shift, bool double_click)
         return;
     fit_uv_selection(ob);
     double u, v;
-    point_uv(at, &u, &v);
-    const UvView& view = texture_window_view();
-    const int64_t c = corner_near(ob.triangle_uvs, ob.triangle_count, u, v, view_scale_u(view, WWIDTH),
-                                  view_scale_v(view, WHEIGHT), kClickRadius);
+    const int64_t c = corner_under(at, &u, &v);
     const int64_t t = c >= 0 ? c / 3 : triangle_at(ob.triangle_uvs, ob.triangle_count, u, v);
     if (t < 0) {
         // A double click on empty space is a click there: without Shift nothing stays selected.
@@ -349,10 +352,7 @@ bool uv_edit_message(const WinMessage& message)
         {
             fit_uv_selection(ob);
             double u, v;
-            point_uv(press_at, &u, &v);
-            const UvView& view = texture_window_view();
-            const int64_t c = corner_near(ob.triangle_uvs, ob.triangle_count, u, v, view_scale_u(view, WWIDTH),
-                                          view_scale_v(view, WHEIGHT), kClickRadius);
+            const int64_t c = corner_under(press_at, &u, &v);
             press_on_selected = c >= 0 && uv_selected[size_t(c)];
         }
         return true;
